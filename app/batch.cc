@@ -1,0 +1,156 @@
+#include "app/batch.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+#include "app/command_line.h"
+#include "app/generators.h"
+
+namespace korval {
+namespace {
+
+struct BatchOptions {
+  std::vector<Generator> outputs{Generator::kDupes, Generator::kAscii, Generator::kDxBase,
+                                 Generator::kSummary};
+  DxBaseOptions dxBase;
+  std::optional<bool> inCalifornia;
+  bool verbose = false;
+  std::vector<std::string> logWords;
+};
+
+std::string describe(FileError error) {
+  switch (error) {
+    case FileError::kDiskNotReady:
+      return "disk not ready";
+    case FileError::kFileNotFound:
+      return "file not found";
+    case FileError::kPathNotFound:
+      return "path not found";
+    default:
+      return "cannot be read";
+  }
+}
+
+// Parses the options; returns an error text for a usage error.
+std::optional<std::string> parse(const std::vector<std::string>& arguments, BatchOptions& options) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--batch") continue;
+    if (argument == "--delete-japan") {
+      options.dxBase.deleteJapan = true;
+    } else if (argument == "--delete-usa") {
+      options.dxBase.deleteUsa = true;
+    } else if (argument == "--verbose") {
+      options.verbose = true;
+    } else if (argument == "--california=yes") {
+      options.inCalifornia = true;
+    } else if (argument == "--california=no") {
+      options.inCalifornia = false;
+    } else if (argument.rfind("--outputs=", 0) == 0) {
+      options.outputs.clear();
+      std::string list = argument.substr(10) + ",";
+      std::size_t start = 0;
+      for (std::size_t comma; (comma = list.find(',', start)) != std::string::npos;
+           start = comma + 1) {
+        const std::string item = list.substr(start, comma - start);
+        if (item == "dupes") {
+          options.outputs.push_back(Generator::kDupes);
+        } else if (item == "ascii") {
+          options.outputs.push_back(Generator::kAscii);
+        } else if (item == "dxbase") {
+          options.outputs.push_back(Generator::kDxBase);
+        } else if (item == "summary") {
+          options.outputs.push_back(Generator::kSummary);
+        } else {
+          return "unknown output '" + item + "' (use dupes, ascii, dxbase, summary)";
+        }
+      }
+    } else if (argument.rfind("--", 0) == 0) {
+      return "unknown option " + argument;
+    } else {
+      options.logWords.push_back(argument);
+    }
+  }
+  if (options.logWords.empty()) return "no log named";
+  return std::nullopt;
+}
+
+bool readWholeFile(FileSystem& files, const std::string& name, std::string& bytes,
+                   FileError& error) {
+  std::unique_ptr<ReadableFile> file;
+  if ((error = files.openForReading(name, file)) != FileError::kNone) return false;
+  std::uint64_t length = 0;
+  if ((error = file->length(length)) != FileError::kNone) return false;
+  // A log far beyond the store is refused by its length alone.
+  const std::uint64_t limit = static_cast<std::uint64_t>(kMaxQsoRecords + 2) * kRecordSize;
+  bytes.assign(static_cast<std::size_t>(std::min(length, limit)), '\0');
+  std::size_t got = 0;
+  error = file->read(0, bytes.size(), reinterpret_cast<std::uint8_t*>(bytes.data()), got);
+  bytes.resize(got);
+  if (length > limit) bytes.append(kRecordSize, '\0');  // keeps the count above the limit
+  return error == FileError::kNone;
+}
+
+}  // namespace
+
+int runBatch(const std::vector<std::string>& arguments, FileSystem& files, std::ostream& out,
+             std::ostream& err) {
+  BatchOptions options;
+  if (auto usage = parse(arguments, options)) {
+    err << "korval: " << *usage << "; see korval --help\n";
+    return kExitUsage;
+  }
+  Context context;
+  const LogName name = splitCommandLine(normalizeCommandLine(joinArguments(options.logWords)));
+  context.logPath = name.logPath;
+  context.logId = name.logId;
+  context.logGivenOnCommandLine = true;
+  const std::string logName = context.logFileName();
+
+  std::string bytes;
+  FileError error;
+  if (!readWholeFile(files, logName, bytes, error)) {
+    err << "korval: " << logName << ": " << describe(error) << "\n";
+    return kExitUsage;
+  }
+  SilentProgress silent;
+  switch (loadFromBytes(context, bytes, options.inCalifornia, silent)) {
+    case LoadOutcome::kLoaded:
+      break;
+    case LoadOutcome::kOldFormat:
+      err << "korval: " << logName
+          << ": not a log of the current format (written by KMR 3.5 or earlier); "
+             "convert it with KMR 4.5 or later\n";
+      return kExitUsage;
+    case LoadOutcome::kLocationUnknown:
+      err << "korval: " << logName
+          << ": the log does not say whether the station was in California; "
+             "give --california=yes or --california=no\n";
+      return kExitUsage;
+    case LoadOutcome::kTooManyRecords:
+      err << "korval: " << logName << ": " << capacityMessage(CapacityError::kTooManyRecords)
+          << "\n";
+      return kExitUsage;
+    case LoadOutcome::kTooManyPrefixes:
+      err << "korval: " << logName << ": " << capacityMessage(CapacityError::kTooManyPrefixes)
+          << "\n";
+      return kExitUsage;
+  }
+
+  int status = kExitOk;
+  for (Generator generator : options.outputs) {
+    for (const OutputFile& output : buildOutputs(generator, context, options.dxBase, silent)) {
+      const std::string outputName = context.outputName(output.extension);
+      if (auto failure = files.replaceFile(outputName, output.bytes)) {
+        err << "korval: cannot write " << outputName << ": " << failure->reason << "\n";
+        status = kExitWriteFailed;
+      } else if (options.verbose) {
+        out << outputName << "\n";
+      }
+    }
+  }
+  return status;
+}
+
+}  // namespace korval

@@ -1,0 +1,112 @@
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/batch.h"
+#include "app/command_line.h"
+#include "app/shell.h"
+#include "terminal/terminal.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: korval [LOG]\n"
+    "       korval --batch [--outputs=LIST] [--delete-japan] [--delete-usa]\n"
+    "              [--california=yes|no] [--verbose] LOG\n"
+    "\n"
+    "Turns a KMR contest log into dupe sheets, an ASCII log, a DX-Base import\n"
+    "file and the sponsor's summary sheet with its hourly breakdown.\n"
+    "\n"
+    "  LOG              the log, e.g. 93WPXCW (looked for in C:\\KMR\\, that is\n"
+    "                   ~/KMR), D:\\LOGS\\93SSCW.KMR or ./93wpxcw.kmr\n"
+    "  --batch          write the outputs without the full-screen program\n"
+    "  --outputs=LIST   comma list of dupes, ascii, dxbase, summary (default all)\n"
+    "  --delete-japan   leave Japanese stations out of the DX-Base file\n"
+    "  --delete-usa     leave USA stations out of the DX-Base file\n"
+    "  --california=yes|no  where a QSO-party station was, when the log does\n"
+    "                   not say\n"
+    "  --verbose        list the files written\n"
+    "  --help, --version\n"
+    "\n"
+    "Drive letters: X: is the directory in KORVAL_DRIVE_X; C: defaults to your\n"
+    "home directory. Exit status: 0 done, 1 an output could not be written,\n"
+    "2 usage error or a log that cannot be loaded.\n";
+
+// Forwards to the terminal once it exists: the terminal needs the console's
+// screen, the console needs a device.
+class DeviceProxy final : public korval::Device {
+ public:
+  korval::Device* target = nullptr;
+  korval::Key readKey() override { return target->readKey(); }
+  korval::Key waitKey() override { return target->waitKey(); }
+  void bell() override { target->bell(); }
+  void screenChanged() override { target->screenChanged(); }
+};
+
+int runTerminalProgram(const std::vector<std::string>& arguments, bool keyEcho) {
+  if (!korval::haveTerminal()) {
+    std::cerr << "korval: the interactive program needs a terminal; "
+                 "use korval --batch LOG to write the outputs without one\n";
+    return korval::kExitUsage;
+  }
+  DeviceProxy proxy;
+  korval::Console console(proxy);
+  int status = 0;
+  {
+    korval::CursesTerminal terminal(console.screen());
+    proxy.target = &terminal;
+    if (keyEcho) {
+      status = korval::runKeyEcho(console);
+    } else {
+      korval::Context context;
+      korval::HostFileSystem files;
+      status = korval::runInteractive(
+          context, console, files,
+          korval::normalizeCommandLine(korval::joinArguments(arguments)));
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  bool batch = false;
+  bool keyEcho = false;
+  for (const std::string& argument : arguments) {
+    if (argument == "--help" || argument == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (argument == "--version") {
+      std::cout << "korval 2.0\n";
+      return 0;
+    }
+    if (argument == "--batch") batch = true;
+    if (argument == "--key-echo") keyEcho = true;
+  }
+  try {
+    if (batch) {
+      korval::HostFileSystem files;
+      return korval::runBatch(arguments, files, std::cout, std::cerr);
+    }
+    if (!keyEcho) {
+      for (const std::string& argument : arguments) {
+        if (argument.rfind("--", 0) == 0) {
+          std::cerr << "korval: unknown option " << argument << "; see korval --help\n";
+          return korval::kExitUsage;
+        }
+      }
+    }
+    return runTerminalProgram(keyEcho ? std::vector<std::string>{} : arguments, keyEcho);
+  } catch (const korval::ScriptExhausted&) {
+    std::cerr << "korval: no more keys\n";
+  } catch (const std::exception& e) {
+    std::cerr << "korval: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "korval: unexpected failure\n";
+  }
+  return 70;
+}

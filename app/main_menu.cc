@@ -1,0 +1,69 @@
+#include "app/generators.h"
+#include "app/shell.h"
+
+namespace korval {
+
+void drawMainMenuScreen(Console& console, const Context& context) {
+  console.setColor(kLightGrey, kBlack);
+  console.writeAt(3, 23, "W E L C O M E   T O  K O R V A L ", true);
+  console.writeAt(5, 12, "Post-Contest logging program for the KMR, WPX and SS contests", true);
+  console.writeAt(6, 34, "Version 2.0", true);
+  console.writeAt(7, 20, "Dupe sheets, logs and summaries for the sponsor", true);
+  console.writeAt(9, 25, "Log File ID: " + context.logFileName(), true);
+  console.drawBox(13, 27, 8, 25, kLightGrey, kBlack, BoxStyle::kSingle);
+  console.writeAt(14, 30, "Make Selection:");
+  console.writeAt(15, 31, "(A)scii log file");
+  console.writeAt(16, 31, "(D)upesheets");
+  console.writeAt(17, 31, "D(X)-BASE log");
+  console.writeAt(18, 31, "(S)ummary sheet");
+  console.writeAt(19, 31, "(Q)uit program");
+  console.hideCursor();
+}
+
+namespace {
+
+void confirmQuit(Console& console) {
+  console.setColor(kLightGrey, kBlack);
+  console.writeAt(22, 15, " Quit Program (Y/N)?:N");
+  const Key key = console.waitKey();
+  if (key == "Y" || key == "y") throw ProgramEnd{0};
+  console.blank(22, 15, 35);
+}
+
+}  // namespace
+
+void runMainMenu(Context& context, Console& console, FileSystem& files) {
+  for (;;) {
+    console.locate(14, 45);
+    console.showCursor();
+    const Key key = console.waitKey();
+    const char c = key.size() == 1 ? key[0] : '\0';
+    switch (c) {
+      case 'Q':
+      case 'q':
+        confirmQuit(console);
+        break;
+      case 'D':
+      case 'd':
+        runDupeSheets(context, console, files);
+        break;
+      case 'X':
+      case 'x':
+        runDxBaseFile(context, console, files);
+        break;
+      case 'A':
+      case 'a':
+        runAsciiLog(context, console, files);
+        break;
+      case 'S':
+      case 's':
+        runSummarySheet(context, console, files);
+        break;
+      default:
+        console.bell();
+        break;
+    }
+  }
+}
+
+}  // namespace korval

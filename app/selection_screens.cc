@@ -1,0 +1,121 @@
+#include "app/shell.h"
+#include "console/field_editor.h"
+
+namespace korval {
+namespace {
+
+constexpr int kExitF1 = 1;
+constexpr int kExitF7 = 7;
+constexpr int kExitEsc = 31;
+
+std::string trimBlanks(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  const std::size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+void drawWelcomeScreen(Console& console) {
+  console.setColor(kLightGrey, kBlack);
+  console.clear();
+  console.setColor(kBlack, kLightGrey);
+  console.writeAt(25, 4, " ENTER ");
+  console.writeAt(25, 34, " F1 ");
+  console.writeAt(25, 58, " ESC ");
+  console.setColor(kLightGrey, kBlack);
+  console.writeAt(25, 11, "-Selection OK");
+  console.writeAt(25, 38, "-Start over");
+  console.writeAt(25, 63, "-Quit KORVAL");
+  console.writeAt(3, 22, "W E L C O M E   T O  K O R V A L", true);
+  console.writeAt(5, 12, "Post-Contest logging program for the KMR, WPX and SS contests", true);
+  console.writeAt(6, 34, "Version 1.5", true);
+  console.writeAt(7, 20, "Dupe sheets, logs and summaries for the sponsor", true);
+  console.drawBox(9, 1, 16, 80, kLightGrey, kBlack, BoxStyle::kSingle);
+}
+
+enum class Outcome { kDone, kAgain };
+
+// The confirmation of a log named on the command line.
+Outcome confirmCommandLineLog(Context& context, Console& console) {
+  console.writeAt(12, 4, "Chosen log file is: " + context.logFileName(), true);
+  console.writeAt(13, 4, "If incorrect, press F1 to pick another file or ESC to quit.", true);
+  console.writeAt(14, 4, "If OK, press any other key to continue.", true);
+  const Key key = console.waitKey();
+  if (key == kKeyF1) {
+    context.logGivenOnCommandLine = false;
+    return Outcome::kAgain;
+  }
+  if (key == kKeyEsc) throw ProgramEnd{0};
+  for (int row = 12; row <= 14; ++row) console.writeAt(row, 4, std::string(75, ' '), true);
+  return Outcome::kDone;
+}
+
+Outcome askForIdentifier(Context& context, Console& console) {
+  console.setColor(kLightGrey, kBlack);
+  console.writeAt(13, 10, "Enter identifier of logs for this session:", true);
+  console.writeAt(15, 10, "(Enter up to eight characters to identify contest log", true);
+  console.writeAt(16, 10, "file w/o extension (e.g., 93WPXCW). Must be a valid", true);
+  console.writeAt(17, 10, "logfile made by Merrow program KMR, version 4.0 or later.", true);
+  console.writeAt(18, 10, "This program will add the extension .KMR to it.)", true);
+  for (;;) {
+    context.logId.clear();
+    console.setColor(kBlack, kLightGrey);
+    console.writeAt(13, 54, std::string(8, ' '), true);
+    const int exit = static_cast<int>(editField(console, kBlack, kLightGrey, context.logId, 13, 54, 8, 1));
+    if (exit == kExitF1) {
+      context.logId.clear();
+      return Outcome::kAgain;
+    }
+    if (exit == kExitF7 || exit == kExitEsc) throw ProgramEnd{0};
+    context.logId = trimBlanks(context.logId);
+    if (!context.logId.empty() && context.logId.find_first_of("/\\") == std::string::npos) {
+      return Outcome::kDone;
+    }
+  }
+}
+
+Outcome askForDirectory(Context& context, Console& console) {
+  console.setColor(kLightGrey, kBlack);
+  console.writeAt(20, 10, "Enter full path (including drive) for files:", true);
+  console.writeAt(22, 10, "(Use existing directories only.  Default path is C:\\KMR\\)", true);
+  console.setColor(kBlack, kLightGrey);
+  console.writeAt(20, 55, std::string(20, ' '), true);
+  const int exit = static_cast<int>(editField(console, kBlack, kLightGrey, context.logPath, 20, 55, 20, 1));
+  if (exit == kExitF1) return Outcome::kAgain;
+  if (exit == kExitF7 || exit == kExitEsc) throw ProgramEnd{0};
+  std::string path = trimBlanks(context.logPath);
+  // Host directories typed with "/" keep "/" as their separator.
+  const bool hostStyle = path.find('/') != std::string::npos && path.find('\\') == std::string::npos;
+  const bool isLetter = path.size() == 1 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  if (path.empty()) {
+    path = "C:\\KMR\\";
+  } else if (isLetter) {
+    path += ':';
+  } else if (path.back() != '\\' && path.back() != '/') {
+    path += hostStyle ? '/' : '\\';
+  }
+  context.logPath = path;
+  return Outcome::kDone;
+}
+
+}  // namespace
+
+void runSelectionScreens(Context& context, Console& console) {
+  for (;;) {
+    if (!context.logGivenOnCommandLine) {
+      context.logId.clear();
+      context.logPath.clear();
+    }
+    drawWelcomeScreen(console);
+    if (context.logGivenOnCommandLine) {
+      if (confirmCommandLineLog(context, console) == Outcome::kDone) return;
+      continue;
+    }
+    if (askForIdentifier(context, console) == Outcome::kAgain) continue;
+    if (askForDirectory(context, console) == Outcome::kAgain) continue;
+    console.setColor(kLightGrey, kBlack);
+    return;
+  }
+}
+
+}  // namespace korval

@@ -1,0 +1,33 @@
+#include "app/shell.h"
+
+#include "app/command_line.h"
+
+namespace korval {
+
+int runInteractive(Context& context, Console& console, FileSystem& files,
+                   const std::string& commandLine) {
+  console.setCursorShape(5, 7);
+  if (!commandLine.empty()) {
+    const LogName name = splitCommandLine(commandLine);
+    context.logPath = name.logPath;
+    context.logId = name.logId;
+    context.logGivenOnCommandLine = true;
+  }
+  try {
+    // The selection-and-load cycle: again while a start over is asked.
+    for (;;) {
+      try {
+        runSelectionScreens(context, console);
+        console.setColor(kLightGrey, kBlack);
+        loadLog(context, console, files);
+        if (!context.startOver) break;
+      } catch (const StartOver&) {
+      }
+    }
+    runMainMenu(context, console, files);
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  }
+}
+
+}  // namespace korval

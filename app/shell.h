@@ -1,0 +1,60 @@
+#pragma once
+
+// The interactive program: the selection-and-load cycle, the main menu and
+// the handling of errors while the log is opened.
+
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "log/contest_log.h"
+
+namespace korval {
+
+/// Thrown to go back to the selection screens; caught by the
+/// selection-and-load cycle. Derives from nothing so no handler on the way
+/// swallows it.
+struct StartOver {};
+
+/// Thrown to end the program; caught once by the shell. status is the exit
+/// status of the process.
+struct ProgramEnd {
+  int status = 0;
+};
+
+/// Runs the whole interactive program on an empty command line or one that
+/// names a log; returns the exit status.
+int runInteractive(Context& context, Console& console, FileSystem& files,
+                   const std::string& commandLine);
+
+/// The welcome screen, the confirmation of a command-line log or the entry of
+/// identifier and directory. Returns with logId and logPath set; throws
+/// ProgramEnd when the operator quits.
+void runSelectionScreens(Context& context, Console& console);
+
+/// Opens and reads the log named by the context with the open-error handler
+/// armed, asks the location question when needed, draws the main menu
+/// screen, and tallies. Sets context.startOver when the operator asks to
+/// start over at the location question; throws StartOver or ProgramEnd from
+/// the error handler.
+void loadLog(Context& context, Console& console, FileSystem& files);
+
+void drawMainMenuScreen(Console& console, const Context& context);
+/// Reads menu keys and runs the generators until the operator quits (throws
+/// ProgramEnd).
+[[noreturn]] void runMainMenu(Context& context, Console& console, FileSystem& files);
+
+/// Result of the error box: 0 for Esc or F7, 2 for F1, 1 for any other key.
+enum class ErrorBoxResult { kQuit = 0, kOther = 1, kStartOver = 2 };
+
+/// Shows a framed message over rows 15 to 18 and waits for a key; the rows
+/// get their characters back afterwards. An empty title is the default
+/// "  FILE OR DISK ERROR!!  ".
+ErrorBoxResult showErrorBox(Console& console, std::string_view first, std::string_view second,
+                            std::string_view title = {});
+
+/// Reports a failed file operation on the log. Returns when the operation
+/// is to be tried again; otherwise throws StartOver or ProgramEnd.
+void openErrorHandler(Context& context, Console& console, FileError error);
+
+}  // namespace korval

@@ -1,0 +1,135 @@
+#include "log/log_format.h"
+
+#include <cmath>
+
+namespace korval {
+
+namespace {
+
+std::int16_t readInt16(const std::uint8_t* bytes) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
+}
+
+void writeInt16(std::uint8_t* bytes, std::int16_t value) {
+  const auto raw = static_cast<std::uint16_t>(value);
+  bytes[0] = static_cast<std::uint8_t>(raw & 0xFF);
+  bytes[1] = static_cast<std::uint8_t>(raw >> 8);
+}
+
+template <std::size_t N>
+void readText(const std::uint8_t* bytes, std::array<char, N>& field) {
+  for (std::size_t i = 0; i < N; ++i) field[i] = static_cast<char>(bytes[i]);
+}
+
+template <std::size_t N>
+void writeText(std::uint8_t* bytes, const std::array<char, N>& field) {
+  for (std::size_t i = 0; i < N; ++i) bytes[i] = static_cast<std::uint8_t>(field[i]);
+}
+
+int floorDiv(int a, int b) {
+  int q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+}  // namespace
+
+QsoRecord QsoRecord::decode(const std::uint8_t* bytes) {
+  QsoRecord r;
+  r.qsoDate = readInt16(bytes + 0);
+  r.qsoTime = readInt16(bytes + 2);
+  r.bandModeCode = readInt16(bytes + 4);
+  readText(bytes + 6, r.callSign);
+  r.sentSerial = readInt16(bytes + 16);
+  r.rcvdSerial = readInt16(bytes + 18);
+  readText(bytes + 20, r.exchange);
+  r.qsoPoints = static_cast<char>(bytes[25]);
+  return r;
+}
+
+std::array<std::uint8_t, kRecordSize> QsoRecord::encode() const {
+  std::array<std::uint8_t, kRecordSize> bytes{};
+  writeInt16(bytes.data() + 0, qsoDate);
+  writeInt16(bytes.data() + 2, qsoTime);
+  writeInt16(bytes.data() + 4, bandModeCode);
+  writeText(bytes.data() + 6, callSign);
+  writeInt16(bytes.data() + 16, sentSerial);
+  writeInt16(bytes.data() + 18, rcvdSerial);
+  writeText(bytes.data() + 20, exchange);
+  bytes[25] = static_cast<std::uint8_t>(qsoPoints);
+  return bytes;
+}
+
+std::string LogHeader::contestCode() const {
+  std::string code;
+  for (int i = 20; i < 25; ++i) code += static_cast<char>(bytes[i]);
+  return code;
+}
+
+int recordCountForLength(std::uint64_t length) {
+  const std::uint64_t whole = length / kRecordSize;
+  const std::uint64_t rest = length % kRecordSize;
+  std::uint64_t count = whole;
+  // 14..25 bytes round up, 1..12 down; exactly half a record goes to the even
+  // neighbour, so it counts only when the whole records before it are odd.
+  if (2 * rest > kRecordSize || (2 * rest == kRecordSize && whole % 2 == 1)) ++count;
+  return count > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(count);
+}
+
+int bandIndex(BandModeCode code) { return code - floorDiv(code, 9) * 8; }
+
+int pointsValue(char qsoPoints) {
+  return qsoPoints >= '0' && qsoPoints <= '9' ? qsoPoints - '0' : 0;
+}
+
+int readNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  // Accumulated in floating point so that long digit runs cannot overflow;
+  // the result is limited to the int range.
+  double value = 0;
+  bool anyDigit = false;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    value = value * 10 + (text[i] - '0');
+    anyDigit = true;
+    ++i;
+  }
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    double scale = 0.1;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+      value += (text[i] - '0') * scale;
+      scale /= 10;
+      anyDigit = true;
+      ++i;
+    }
+  }
+  if (!anyDigit) return 0;
+  if (negative) value = -value;
+  const double rounded = std::nearbyint(value);  // default mode: half to even
+  if (rounded > 2147483647.0) return 2147483647;
+  if (rounded < -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(rounded);
+}
+
+int multiplierNumber(const QsoRecord& r) { return readNumber(trimRight(r.exchangeText())); }
+
+int sectionNumber(const QsoRecord& r) { return readNumber(r.exchangeText().substr(3, 2)); }
+
+std::string_view trimRight(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+std::string_view trim(std::string_view text) {
+  text = trimRight(text);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return text;
+}
+
+}  // namespace korval

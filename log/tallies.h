@@ -1,0 +1,52 @@
+#pragma once
+
+// Every figure computed once after a log has been loaded. Arrays are indexed
+// from 1 as the log numbers things: band-mode codes 1..16, bands 1..8, WPX
+// bands 1..6, contest hours 1..48, QSO numbers 1..2400.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "log/log_format.h"
+
+namespace korval {
+
+constexpr int kMaxContestHours = 48;
+constexpr int kPartyContestHours = 30;
+constexpr int kWpxBands = 6;
+constexpr int kMaxLogDays = 18;
+
+using HourBandTable = std::array<std::array<std::int16_t, 9>, kMaxContestHours + 1>;
+
+struct LoadTallies {
+  std::array<std::int16_t, 17> qsosByBandMode{};
+  std::array<std::int16_t, 17> partyDupesByBandMode{};
+  std::int16_t partyPhoneQsos = 0;
+  std::int16_t partyCwQsos = 0;
+  std::int16_t ssDupes = 0;
+  std::int32_t totalQsoPoints = 0;
+  std::int16_t multiplierCount = 0;
+  std::int32_t claimedScore = 0;
+
+  /// WPX: the new prefixes (trailing blanks removed), sorted after the pass.
+  std::vector<std::string> wpxPrefixes;  // element 0 unused
+  std::int16_t wpxPrefixCount = 0;
+  std::array<std::int16_t, kWpxBands + 1> wpxBandQsos{};
+  std::array<std::int16_t, kWpxBands + 1> wpxBandPoints{};
+  std::array<std::int16_t, kWpxBands + 1> wpxBandPrefixes{};
+  std::array<float, kWpxBands + 1> wpxBandPointsPerQso{};
+
+  /// Minutes since 00:00 UTC of the first log day, per QSO number.
+  std::vector<std::int16_t> minuteStamp;  // element 0 unused
+  std::int16_t dayNumber = 1;
+  std::int16_t operatingMinutes = 0;
+
+  HourBandTable hourBandQsos{};
+  HourBandTable partyCwHourBandQsos{};  // hours 1..30 used
+  std::array<std::int16_t, kMaxContestHours + 1> wpxHourPoints{};
+  std::array<std::int16_t, kMaxContestHours + 1> wpxHourPrefixes{};
+};
+
+}  // namespace korval

@@ -1,0 +1,121 @@
+#include "outputs/dupes/dupe_sheets.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+namespace korval {
+namespace {
+
+// A call sheet is 7 calls of 10 characters per line, a prefix sheet 15
+// prefixes of 5 characters; no separators, no heading, CR LF line ends.
+constexpr int kCallsPerLine = 7;
+constexpr int kPrefixesPerLine = 15;
+constexpr std::size_t kPrefixWidth = 5;
+constexpr std::string_view kLineEnd = "\r\n";
+
+bool slotGreater(const CallSlot& a, const CallSlot& b) {
+  return (a.leading > b.leading) | ((a.leading == b.leading) & (a.trailing > b.trailing));
+}
+
+std::string callSheetBytes(const std::vector<CallSlot>& callWork, int n) {
+  std::string bytes;
+  const int lines = (n + kCallsPerLine - 1) / kCallsPerLine;
+  bytes.reserve(static_cast<std::size_t>(n) * 10 +
+                static_cast<std::size_t>(lines) * kLineEnd.size());
+  for (int i = 1; i <= n; ++i) {
+    const std::array<char, 10> call = callWork[i].text();
+    bytes.append(call.data(), call.size());
+    if (i % kCallsPerLine == 0 || i == n) bytes.append(kLineEnd);
+  }
+  return bytes;
+}
+
+std::string prefixSheetBytes(const LoadTallies& tallies) {
+  std::string bytes;
+  // The stored list is the authority for how many prefixes there are; the
+  // count never reaches past it.
+  const int available = static_cast<int>(tallies.wpxPrefixes.size()) - 1;
+  const int count = std::min<int>(tallies.wpxPrefixCount, available < 0 ? 0 : available);
+  for (int i = 1; i <= count; ++i) {
+    const std::string& prefix = tallies.wpxPrefixes[i];
+    bytes.append(prefix);
+    if (prefix.size() < kPrefixWidth) bytes.append(kPrefixWidth - prefix.size(), ' ');
+    if (i % kPrefixesPerLine == 0 || i == count) bytes.append(kLineEnd);
+  }
+  return bytes;
+}
+
+std::string sheetLabel(BandModeCode code) {
+  std::string label(kBandLabels[bandIndex(code)]);
+  label += isPhoneCode(code) ? " SSB" : " CW";
+  return label;
+}
+
+}  // namespace
+
+CallSlot CallSlot::fromCall(const std::array<char, 10>& callSign) {
+  CallSlot slot;
+  for (int i = 0; i < 8; ++i)
+    slot.leading = slot.leading << 8 | static_cast<unsigned char>(callSign[i]);
+  slot.trailing = static_cast<std::uint16_t>(static_cast<unsigned char>(callSign[8]) << 8 |
+                                             static_cast<unsigned char>(callSign[9]));
+  return slot;
+}
+
+std::array<char, 10> CallSlot::text() const {
+  std::array<char, 10> call;
+  for (int i = 0; i < 8; ++i) call[i] = static_cast<char>(leading >> (56 - 8 * i) & 0xFF);
+  call[8] = static_cast<char>(trailing >> 8);
+  call[9] = static_cast<char>(trailing & 0xFF);
+  return call;
+}
+
+void shellSortCalls(std::vector<CallSlot>& callWork, int n) { shellSort(callWork, n, slotGreater); }
+
+std::string dupeSheetExtension(BandModeCode code) {
+  const BandModeCode clamped = clampedCode(code);
+  std::string extension = ".";
+  extension += trimRight(kBandLabels[bandIndex(clamped)].substr(0, 2));
+  extension += isPhoneCode(clamped) ? 'S' : 'C';
+  return extension;
+}
+
+OutputFiles buildDupeSheets(const Context& context, Progress& progress) {
+  OutputFiles files;
+  const int qsoCount = context.qsoCount();
+  std::vector<CallSlot> callWork;
+
+  if (context.isQsoParty || context.isWpx) {
+    // Records with a code outside 1..16 belong to the 6 m CW sheet, as the
+    // tallies count them, so every sheet holds exactly its own calls.
+    std::array<int, 17> callsByCode{};
+    for (int q = 1; q <= qsoCount; ++q) ++callsByCode[clampedCode(context.qso(q).bandModeCode)];
+
+    for (BandModeCode code = 1; code <= 16; ++code) {
+      const int n = callsByCode[code];
+      if (n == 0) continue;
+      callWork.assign(static_cast<std::size_t>(n) + 1, CallSlot{});
+      progress.show(23, 20, "Processing " + sheetLabel(code) + "  ");
+      int slot = 0;
+      for (int q = 1; q <= qsoCount; ++q) {
+        const QsoRecord& record = context.qso(q);
+        if (clampedCode(record.bandModeCode) == code)
+          callWork[++slot] = CallSlot::fromCall(record.callSign);
+      }
+      shellSortCalls(callWork, n);
+      files.push_back({dupeSheetExtension(code), callSheetBytes(callWork, n)});
+    }
+    if (context.isWpx) files.push_back({".PFX", prefixSheetBytes(context.tallies)});
+    return files;
+  }
+
+  progress.show(23, 20, "Processing SS Dupe file . . .");
+  callWork.assign(static_cast<std::size_t>(qsoCount) + 1, CallSlot{});
+  for (int q = 1; q <= qsoCount; ++q) callWork[q] = CallSlot::fromCall(context.qso(q).callSign);
+  shellSortCalls(callWork, qsoCount);
+  files.push_back({".DUP", callSheetBytes(callWork, qsoCount)});
+  return files;
+}
+
+}  // namespace korval

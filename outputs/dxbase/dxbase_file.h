@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "log/contest_log.h"
+
+namespace korval {
+
+struct DxBaseOptions {
+  bool deleteJapan = false;
+  bool deleteUsa = false;
+};
+
+/// The ".SDF" import file: one 92-character line per QSO kept, in log order.
+/// Shows its progress lines on rows 22 and 23.
+OutputFile buildDxBaseFile(const Context& context, const DxBaseOptions& options,
+                           Progress& progress);
+
+/// The prefix of a call sign (no leading or trailing blanks).
+std::string callPrefix(std::string_view call);
+/// True when a prefix counts as a USA station.
+bool isUsaPrefix(std::string_view prefix);
+
+}  // namespace korval

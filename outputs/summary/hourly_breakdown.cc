@@ -1,0 +1,199 @@
+// The ".BRK" file: one row per contest hour with the QSOs on each band, the
+// hour's total and the running total, then the band totals. QSO-party cells
+// are "phone/CW"; WPX rows add the hour's points, points per QSO and new
+// prefixes. Items are placed with moveToColumn, so a cell too wide for its
+// column pushes the rest of the row onto a new line at the next item's
+// column.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "outputs/summary/summary_forms.h"
+
+namespace korval {
+namespace {
+
+struct ColumnHead {
+  int column;
+  std::string_view text;
+};
+
+struct BreakdownLayout {
+  int hourRows;
+  int bands;
+  int dashes;
+  std::array<ColumnHead, 16> heads;
+  int headCount;
+  std::array<int, 9> hourCellColumns;   // per band, element 0 unused
+  std::array<int, 9> totalCellColumns;  // per band in the band-totals row
+  int hourTotalColumn;
+  int cumulativeColumn;
+};
+
+constexpr BreakdownLayout kPartyLayout{
+    kPartyContestHours,
+    8,
+    66,
+    {{{1, "Hour"},
+      {7, "10"},
+      {13, "15"},
+      {19, "20"},
+      {25, "40"},
+      {32, "80"},
+      {38, "160"},
+      {44, "6m"},
+      {48, "2m"},
+      {52, "Total"},
+      {59, "Cumulative"}}},
+    11,
+    {0, 5, 12, 19, 25, 31, 38, 44, 48},
+    {0, 5, 12, 19, 25, 31, 38, 44, 48},
+    53,
+    62,
+};
+
+constexpr BreakdownLayout kSweepstakesLayout{
+    kPartyContestHours,
+    6,
+    66,
+    {{{1, "Hour"},
+      {7, "10"},
+      {13, "15"},
+      {19, "20"},
+      {25, "40"},
+      {32, "80"},
+      {38, "160"},
+      {42, "Total"},
+      {50, "Cumulative"}}},
+    9,
+    {0, 7, 13, 19, 25, 32, 38, 0, 0},
+    {0, 6, 13, 19, 25, 32, 38, 0, 0},
+    43,
+    53,
+};
+
+constexpr BreakdownLayout kWpxLayout{
+    kMaxContestHours,
+    6,
+    77,
+    {{{1, "Hour"},
+      {7, "10"},
+      {13, "15"},
+      {19, "20"},
+      {25, "40"},
+      {32, "80"},
+      {38, "160"},
+      {42, "Total"},
+      {50, "Cumulative"},
+      {61, "Pts"},
+      {66, "Pts/Q"},
+      {73, "Pfxs"}}},
+    12,
+    {0, 7, 13, 19, 25, 32, 38, 0, 0},
+    {0, 6, 13, 19, 25, 32, 38, 0, 0},
+    43,
+    53,
+};
+
+void writeHeading(ColumnWriter& out, const Context& context, const BreakdownLayout& layout) {
+  out.writeBlanks(15);
+  out.write("QSO TOTALS BY BAND PER HOUR");
+  out.endLine();
+  if (context.isQsoParty) {
+    out.moveToColumn(21);
+    out.write("(Phone/CW QSO's)");
+    out.endLine();
+  }
+  out.endLine();
+  for (int i = 0; i < layout.headCount; ++i) {
+    out.moveToColumn(layout.heads[i].column);
+    out.write(layout.heads[i].text);
+  }
+  out.endLine();
+  out.endLine();
+}
+
+}  // namespace
+
+void writeHourlyBreakdown(ColumnWriter& out, const Context& context) {
+  const LoadTallies& t = context.tallies;
+  // The contest is chosen as for the form: QSO party, else Sweepstakes,
+  // else WPX.
+  const bool isWpxLayout = !context.isQsoParty && !context.isSweepstakes;
+  const BreakdownLayout& layout =
+      context.isQsoParty ? kPartyLayout : (context.isSweepstakes ? kSweepstakesLayout : kWpxLayout);
+
+  writeHeading(out, context, layout);
+
+  // Working totals of this breakdown only, so a second run writes the same.
+  std::int64_t cumulative = 0;
+  std::array<std::int64_t, 9> bandTotals{};
+  std::array<std::int64_t, 9> cwBandTotals{};
+
+  for (int h = 1; h <= layout.hourRows; ++h) {
+    std::int64_t hourTotal = 0;
+    out.moveToColumn(1);
+    out.writePrinted(h);
+    for (int b = 1; b <= layout.bands; ++b) {
+      const int phone = t.hourBandQsos[h][b];
+      out.moveToColumn(layout.hourCellColumns[b]);
+      out.write(plainFigure(phone));
+      bandTotals[b] += phone;
+      hourTotal += phone;
+      if (context.isQsoParty) {
+        const int cw = t.partyCwHourBandQsos[h][b];
+        out.write("/");
+        out.write(plainFigure(cw));
+        cwBandTotals[b] += cw;
+        hourTotal += cw;
+      }
+    }
+    cumulative += hourTotal;
+    out.moveToColumn(layout.hourTotalColumn);
+    out.writePrinted(hourTotal);
+    out.moveToColumn(layout.cumulativeColumn);
+    out.writePrinted(cumulative);
+    if (isWpxLayout) {
+      const float pointsPerQso =
+          hourTotal == 0 ? 0.0F
+                         : static_cast<float>(t.wpxHourPoints[h]) / static_cast<float>(hourTotal);
+      out.moveToColumn(61);
+      out.write(plainFigure(t.wpxHourPoints[h]));
+      out.moveToColumn(66);
+      out.writeUsing("#.##", pointsPerQso);
+      out.moveToColumn(74);
+      out.write(plainFigure(t.wpxHourPrefixes[h]));
+    }
+    out.endLine();
+  }
+
+  out.writeRepeated('-', layout.dashes);
+  out.endLine();
+  out.write("All");
+  for (int b = 1; b <= layout.bands; ++b) {
+    out.moveToColumn(layout.totalCellColumns[b]);
+    out.write(plainFigure(bandTotals[b]));
+    if (context.isQsoParty) out.write("/");
+  }
+
+  if (context.isQsoParty) {
+    // The CW totals stand under the phone totals; the file ends after the
+    // blank that follows the last of them.
+    out.endLine();
+    for (int b = 1; b <= layout.bands; ++b) {
+      out.moveToColumn(layout.totalCellColumns[b]);
+      out.writePrinted(cwBandTotals[b]);
+    }
+  } else if (isWpxLayout) {
+    out.moveToColumn(59);
+    out.write(rightAligned(t.totalQsoPoints, 4));
+    out.moveToColumn(66);
+    out.writeUsing("#.##", wpxPointsPerQso(context));
+    out.moveToColumn(72);
+    out.write(rightAligned(t.multiplierCount, 4));
+    out.endLine();
+  }
+}
+
+}  // namespace korval

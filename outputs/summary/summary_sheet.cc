@@ -1,0 +1,30 @@
+#include "outputs/summary/summary_sheet.h"
+
+#include "outputs/summary/column_writer.h"
+#include "outputs/summary/summary_forms.h"
+
+namespace korval {
+
+OutputFiles buildSummaryFiles(const Context& context) {
+  ColumnWriter sheet;
+  sheet.reserve(4096);
+  if (context.isQsoParty) {
+    writeQsoPartyForm(sheet, context);
+  } else if (context.isSweepstakes) {
+    writeSweepstakesForm(sheet, context);
+  } else {
+    writeWpxForm(sheet, context);
+  }
+  writeClosingBlock(sheet, context);
+
+  ColumnWriter breakdown;
+  breakdown.reserve(4096);
+  writeHourlyBreakdown(breakdown, context);
+
+  OutputFiles files;
+  files.push_back({".SUM", sheet.take()});
+  files.push_back({".BRK", breakdown.take()});
+  return files;
+}
+
+}  // namespace korval

@@ -1,0 +1,334 @@
+#include "log/log_loader.h"
+
+#include <gtest/gtest.h>
+
+#include "log/contest_log.h"
+#include "tests/support/fixture.h"
+#include "tools/kmr_text.h"
+
+namespace korval {
+namespace {
+
+using korval::testing::loadFixture;
+
+LogHeader headerWithCode(std::string_view code) {
+  LogHeader header;
+  header.bytes.fill(' ');
+  for (std::size_t i = 0; i < code.size(); ++i)
+    header.bytes[20 + i] = static_cast<std::uint8_t>(code[i]);
+  return header;
+}
+
+std::string binaryOf(std::string_view text) {
+  std::string binary;
+  std::string error;
+  EXPECT_TRUE(kmrTextToBinary(text, binary, error)) << error;
+  return binary;
+}
+
+// A log of n identical QSO records after the given contest code; every
+// record carries the same exchange.
+std::string repeatedLog(std::string_view code, int n, std::string_view exchange = "") {
+  std::string text = "header|" + std::string(code) + "\n";
+  for (int i = 1; i <= n; ++i) {
+    text += "10233|1200|3|K6AAA|" + std::to_string(i) + "|1|" + std::string(exchange) + "|3\n";
+  }
+  return binaryOf(text);
+}
+
+// Records what the loader reports, one line per call.
+class RecordingProgress final : public Progress {
+ public:
+  void show(int row, int column, std::string_view text) override {
+    calls.push_back(std::to_string(row) + "," + std::to_string(column) + " \"" + std::string(text) +
+                    "\"");
+  }
+  void showNumber(int row, int column, long value) override {
+    calls.push_back(std::to_string(row) + "," + std::to_string(column) + " #" +
+                    std::to_string(value));
+  }
+  std::vector<std::string> calls;
+};
+
+TEST(DetectContest, ContestAndModeTable) {
+  struct Row {
+    std::string_view code;
+    Contest contest;
+    bool isCw;
+    StationLocation location;
+  };
+  const auto kNone = StationLocation::kNotRecorded;
+  const Row rows[] = {
+      {"WPXCW", Contest::kWpx, true, kNone},
+      {"WPXPH", Contest::kWpx, false, kNone},
+      {"WPX  ", Contest::kWpx, false, kNone},
+      {"WPXcw", Contest::kWpx, false, kNone},  // only "CW" means CW
+      {"WPXC ", Contest::kWpx, false, kNone},
+      {"SS CW", Contest::kSweepstakes, true, kNone},
+      {"SS PH", Contest::kSweepstakes, false, kNone},
+      {"SS   ", Contest::kSweepstakes, false, kNone},
+      {"KMRIN", Contest::kQsoParty, true, StationLocation::kInCalifornia},
+      {"KMROS", Contest::kQsoParty, true, StationLocation::kOutsideCalifornia},
+      {"KMR  ", Contest::kQsoParty, true, kNone},
+      {"KMRin", Contest::kQsoParty, true, kNone},
+      {"KMRCW", Contest::kQsoParty, true, kNone},
+      {"SSXCW", Contest::kOldFormat, false, kNone},  // "SS" needs the blank
+      {"wpxCW", Contest::kOldFormat, false, kNone},  // lower case is refused
+      {"kmrIN", Contest::kOldFormat, false, kNone},
+      {"ss CW", Contest::kOldFormat, false, kNone},
+      {" WPXC", Contest::kOldFormat, false, kNone},
+      {"     ", Contest::kOldFormat, false, kNone},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE("contest code \"" + std::string(row.code) + "\"");
+    const HeaderInfo info = detectContest(headerWithCode(row.code));
+    EXPECT_EQ(info.contest, row.contest);
+    if (row.contest == Contest::kWpx || row.contest == Contest::kSweepstakes) {
+      EXPECT_EQ(info.isCw, row.isCw);
+    }
+    if (row.contest == Contest::kQsoParty) {
+      EXPECT_EQ(info.location, row.location);
+    }
+  }
+}
+
+TEST(ApplyHeader, FlagsAndOffTimeThreshold) {
+  struct Row {
+    std::string_view code;
+    bool isQsoParty, isWpx, isSweepstakes, isCw, isPhone, inCalifornia;
+    int threshold;
+  };
+  const Row rows[] = {
+      {"KMRIN", true, false, false, true, true, true, 15},
+      {"KMROS", true, false, false, true, true, false, 15},
+      {"KMR  ", true, false, false, true, true, true, 15},  // asked; YES is preset
+      {"WPXCW", false, true, false, true, false, false, 60},
+      {"WPXPH", false, true, false, false, true, false, 60},
+      {"SS CW", false, false, true, true, false, false, 30},
+      {"SS  ", false, false, true, false, true, false, 30},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE("contest code \"" + std::string(row.code) + "\"");
+    Context context;
+    applyHeader(context, detectContest(headerWithCode(row.code)));
+    EXPECT_EQ(context.isQsoParty, row.isQsoParty);
+    EXPECT_EQ(context.isWpx, row.isWpx);
+    EXPECT_EQ(context.isSweepstakes, row.isSweepstakes);
+    EXPECT_EQ(context.isCw, row.isCw);
+    EXPECT_EQ(context.isPhone, row.isPhone);
+    if (row.isQsoParty) {
+      EXPECT_EQ(context.inCalifornia, row.inCalifornia);
+    }
+    EXPECT_EQ(context.offTimeThreshold, row.threshold);
+  }
+}
+
+TEST(StoreRecords, PartialRecordsReadZerosBeyondTheEnd) {
+  const std::string full = binaryOf(
+      "header|WPXCW\n"
+      "10233|0005|3|K6AAA|1|7|K6|3\n"
+      "10233|0010|3|W1XYZ|2|9|W1|2\n");
+  ASSERT_EQ(full.size(), 78u);
+
+  struct Row {
+    std::size_t length;
+    int recordCount;
+  };
+  // 52 + 13: two whole records (even) and half a record: not counted.
+  // 52 + 14: the third record counts and lacks 12 bytes.
+  const Row rows[] = {{78, 3}, {65, 2}, {66, 3}, {60, 2}, {52, 2}, {39, 2}, {40, 2}, {27, 1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE("length " + std::to_string(row.length));
+    Context context;
+    storeRecords(context, full.substr(0, row.length));
+    EXPECT_EQ(context.recordCount, row.recordCount);
+    EXPECT_EQ(context.headerBuffer.contestCode(), "WPXCW");
+    for (int k = 1; k < row.recordCount; ++k) {
+      std::array<std::uint8_t, kRecordSize> expected{};
+      for (std::size_t i = 0; i < kRecordSize; ++i) {
+        const std::size_t at = static_cast<std::size_t>(k) * kRecordSize + i;
+        if (at < row.length) expected[i] = static_cast<std::uint8_t>(full[at]);
+      }
+      EXPECT_EQ(context.logStore[k].encode(), expected) << "record " << k;
+    }
+  }
+  // 40 bytes: the second record keeps date, time, code and the first
+  // eight characters of the call; the rest reads as zeros.
+  Context context;
+  storeRecords(context, full.substr(0, 40));
+  const QsoRecord& r = context.logStore[1];
+  EXPECT_EQ(r.qsoTime, 5);
+  EXPECT_EQ(r.call(), std::string_view("K6AAA   \0\0", 10));
+  EXPECT_EQ(r.rcvdSerial, 0);
+  EXPECT_EQ(r.qsoPoints, '\0');
+}
+
+TEST(LoadFromBytes, HeaderOnlyLogHasAllFiguresZero) {
+  RecordingProgress progress;
+  Context context;
+  ASSERT_EQ(loadFromBytes(context, binaryOf("header|SS CW\n"), std::nullopt, progress),
+            LoadOutcome::kLoaded);
+  EXPECT_EQ(context.recordCount, 1);
+  EXPECT_EQ(context.qsoCount(), 0);
+  EXPECT_EQ(context.tallies.totalQsoPoints, 0);
+  EXPECT_EQ(context.tallies.claimedScore, 0);
+  EXPECT_EQ(context.tallies.multiplierCount, 0);
+  EXPECT_EQ(context.tallies.operatingMinutes, 0);
+  EXPECT_EQ(context.tallies.dayNumber, 1);
+  const std::vector<std::string> expected = {"22,15 \" Loading record #\"",
+                                             "22,15 \"" + std::string(35, ' ') + "\""};
+  EXPECT_EQ(progress.calls, expected);
+}
+
+TEST(LoadFromBytes, ShortFilesAreRefusedUnlessTheCodeIsPresent) {
+  const std::string header = binaryOf("header|WPXCW\n");
+  struct Row {
+    std::size_t length;
+    LoadOutcome outcome;
+  };
+  // Bytes 20..22 ("WPX") are enough; missing bytes read as zeros, so the
+  // mode then reads as phone.
+  const Row rows[] = {{0, LoadOutcome::kOldFormat},  {10, LoadOutcome::kOldFormat},
+                      {20, LoadOutcome::kOldFormat}, {22, LoadOutcome::kOldFormat},
+                      {23, LoadOutcome::kLoaded},    {25, LoadOutcome::kLoaded}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE("length " + std::to_string(row.length));
+    Context context;
+    SilentProgress progress;
+    EXPECT_EQ(loadFromBytes(context, header.substr(0, row.length), std::nullopt, progress),
+              row.outcome);
+    if (row.outcome == LoadOutcome::kLoaded) {
+      EXPECT_TRUE(context.isWpx);
+      EXPECT_EQ(context.isCw, row.length >= 25);
+      EXPECT_EQ(context.qsoCount(), 0);
+    }
+  }
+}
+
+TEST(LoadFromBytes, OldFormatAndUnknownLocation) {
+  Context context;
+  SilentProgress progress;
+  EXPECT_EQ(loadFromBytes(context, binaryOf("header|wpxcw\n"), std::nullopt, progress),
+            LoadOutcome::kOldFormat);
+  EXPECT_FALSE(context.isWpx || context.isQsoParty || context.isSweepstakes);
+
+  const std::string party = binaryOf("header|KMR\n10233|1700|3|K6AAA|1|1|SF|3\n");
+  EXPECT_EQ(loadFromBytes(context, party, std::nullopt, progress), LoadOutcome::kLocationUnknown);
+  EXPECT_EQ(context.tallies.multiplierCount, 0);  // nothing tallied
+
+  Context outside;
+  ASSERT_EQ(loadFromBytes(outside, party, false, progress), LoadOutcome::kLoaded);
+  EXPECT_FALSE(outside.inCalifornia);
+  // A recorded location wins over an answer given beforehand.
+  Context recorded;
+  ASSERT_EQ(loadFromBytes(recorded, binaryOf("header|KMRIN\n"), false, progress),
+            LoadOutcome::kLoaded);
+  EXPECT_TRUE(recorded.inCalifornia);
+}
+
+TEST(LoadFromBytes, FillsTheTablesOnlyOnTheFirstLoad) {
+  Context context;
+  SilentProgress progress;
+  const std::string party = binaryOf("header|KMR\n10233|1700|3|K6AAA|1|1|SF|3\n");
+  // The operator starts over at the location question: nothing loaded, but
+  // the tables are filled.
+  ASSERT_EQ(loadFromBytes(context, party, std::nullopt, progress), LoadOutcome::kLocationUnknown);
+  EXPECT_FALSE(context.firstLoad);
+  EXPECT_EQ(context.tables.multiplierNames[1], "AL");
+  context.tables.sectionNames[1] = "changed";
+  ASSERT_EQ(loadFromBytes(context, party, true, progress), LoadOutcome::kLoaded);
+  EXPECT_EQ(context.tables.sectionNames[1], "changed");
+  EXPECT_EQ(context.tables.californiaWorked(), 'Y');
+}
+
+TEST(Capacity, QsoRecordLimit) {
+  for (const int n : {2400, 2401}) {
+    SCOPED_TRACE(std::to_string(n) + " QSO records");
+    Context context;
+    SilentProgress progress;
+    const LoadOutcome outcome =
+        loadFromBytes(context, repeatedLog("SS CW", n, "A7305"), std::nullopt, progress);
+    if (n <= kMaxQsoRecords) {
+      ASSERT_EQ(outcome, LoadOutcome::kLoaded);
+      EXPECT_EQ(context.qsoCount(), n);
+      EXPECT_EQ(context.tallies.qsosByBandMode[3], n);
+      EXPECT_EQ(context.tallies.totalQsoPoints, 2 * n);
+    } else {
+      EXPECT_EQ(outcome, LoadOutcome::kTooManyRecords);
+      EXPECT_EQ(checkCapacity(context), CapacityError::kTooManyRecords);
+      EXPECT_EQ(capacityMessage(context, CapacityError::kTooManyRecords),
+                "The log holds 2401 QSO records; KORVAL handles at most 2400.");
+      EXPECT_EQ(context.tallies.qsosByBandMode[3], 0);  // refused before tallying
+    }
+  }
+}
+
+TEST(Capacity, WpxPrefixLimit) {
+  for (const int n : {1000, 1001}) {
+    SCOPED_TRACE(std::to_string(n) + " prefixes");
+    Context context;
+    SilentProgress progress;
+    const LoadOutcome outcome =
+        loadFromBytes(context, repeatedLog("WPXCW", n, "K6"), std::nullopt, progress);
+    if (n <= kMaxWpxPrefixes) {
+      ASSERT_EQ(outcome, LoadOutcome::kLoaded);
+      EXPECT_EQ(context.tallies.wpxPrefixCount, n);
+      EXPECT_EQ(context.tallies.multiplierCount, n);
+    } else {
+      EXPECT_EQ(outcome, LoadOutcome::kTooManyPrefixes);
+      EXPECT_EQ(capacityMessage(context, CapacityError::kTooManyPrefixes),
+                "The log holds 1001 WPX prefixes; KORVAL handles at most 1000.");
+      EXPECT_EQ(context.tallies.wpxPrefixCount, 0);
+    }
+  }
+  // The same number of exchanges is no problem outside WPX.
+  Context context;
+  SilentProgress progress;
+  EXPECT_EQ(loadFromBytes(context, repeatedLog("SS CW", 1001, "A7305"), std::nullopt, progress),
+            LoadOutcome::kLoaded);
+  EXPECT_EQ(capacityMessage(CapacityError::kTooManyRecords),
+            "The log holds more than 2400 QSO records; KORVAL handles at most 2400.");
+  EXPECT_EQ(capacityMessage(CapacityError::kNone), "");
+}
+
+TEST(LoadFromBytes, SurvivesTruncationAtEveryLength) {
+  const std::string full = binaryOf(
+      "header|WPXCW\n"
+      "10233|0005|3|K6AAA|1|7|K6|3\n"
+      "10233|0010|15|W1XYZ|2|9|W1|2\n"
+      "10233|0100|0|JA1ABC|3|9|JA1|3\n"
+      "10243|0000|20|OH2BH|4|9||1\n");
+  for (std::size_t length = 0; length <= full.size(); ++length) {
+    SCOPED_TRACE("length " + std::to_string(length));
+    Context context;
+    SilentProgress progress;
+    const LoadOutcome outcome =
+        loadFromBytes(context, full.substr(0, length), std::nullopt, progress);
+    if (length < 23) {
+      EXPECT_EQ(outcome, LoadOutcome::kOldFormat);
+      continue;
+    }
+    ASSERT_EQ(outcome, LoadOutcome::kLoaded);
+    EXPECT_EQ(context.recordCount, recordCountForLength(length));
+    int total = 0;
+    for (int code = 1; code <= 16; ++code) total += context.tallies.qsosByBandMode[code];
+    EXPECT_EQ(total, context.qsoCount());
+  }
+}
+
+TEST(TallyPass, ReportsEachRecordAndTheSort) {
+  RecordingProgress progress;
+  Context context;
+  ASSERT_EQ(loadFromBytes(context,
+                          binaryOf("header|WPXCW\n10233|0005|3|K6AAA|1|1|K6|3\n"
+                                   "10233|0006|3|K6BBB|2|1||3\n"),
+                          std::nullopt, progress),
+            LoadOutcome::kLoaded);
+  const std::vector<std::string> expected = {"22,15 \" Loading record #\"", "22,33 #1", "22,33 #2",
+                                             "22,15 \"    Sorting WPX Prefixes...   \"",
+                                             "22,15 \"" + std::string(35, ' ') + "\""};
+  EXPECT_EQ(progress.calls, expected);
+}
+
+}  // namespace
+}  // namespace korval

@@ -1,0 +1,319 @@
+// End-to-end tests of the real terminal: the probe program runs in a detached
+// tmux session of exactly 80x25 on a private socket; keys go in with
+// send-keys and the screen comes back with capture-pane. Every wait is
+// bounded.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string kProbe = KORVAL_BINARY_DIR "/tests/terminal_probe";
+
+std::string quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted.push_back(c);
+    }
+  }
+  return quoted + "'";
+}
+
+/// Runs a shell command and returns its standard output.
+std::string run(const std::string& command, int* status = nullptr) {
+  std::string output;
+  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (!pipe) return output;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  const int result = pclose(pipe);
+  if (status) *status = result;
+  return output;
+}
+
+bool haveTmux() {
+  int status = -1;
+  run("tmux -V", &status);
+  return status == 0;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+/// One tmux server of our own with one 80x25 session running a script.
+class TmuxSession {
+ public:
+  explicit TmuxSession(const std::string& script) {
+    static int counter = 0;
+    socket_ = "korval-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    tmux("new-session -d -x 80 -y 25 -s korval " + quote("sh -c " + quote(script)));
+  }
+  ~TmuxSession() { tmux("kill-server"); }
+
+  std::string tmux(const std::string& arguments) const {
+    return run("tmux -L " + socket_ + " -f /dev/null " + arguments);
+  }
+  void sendKeys(const std::string& keys) const { tmux("send-keys -t korval " + keys); }
+  std::string capture(bool escapes = false) const {
+    return tmux(std::string("capture-pane -p -N ") + (escapes ? "-e " : "") + "-t korval");
+  }
+  std::string row(int number) const {
+    std::vector<std::string> lines = splitLines(capture());
+    return number >= 1 && number <= static_cast<int>(lines.size()) ? lines[number - 1] : "";
+  }
+
+  /// Polls the screen until the condition holds, for at most a few seconds.
+  bool waitFor(const std::function<bool(const std::string&)>& condition,
+               std::chrono::milliseconds limit = std::chrono::seconds(5)) const {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      if (condition(capture())) return true;
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  bool waitForText(const std::string& text) const {
+    return waitFor([&](const std::string& screen) { return screen.find(text) != std::string::npos; });
+  }
+
+  /// The process ids of the pane's shell's children.
+  std::vector<int> paneChildren() const {
+    const std::string pid = tmux("display-message -p -t korval '#{pane_pid}'");
+    std::vector<int> children;
+    std::ifstream in("/proc/" + std::to_string(std::atoi(pid.c_str())) + "/task/" +
+                     std::to_string(std::atoi(pid.c_str())) + "/children");
+    for (int child; in >> child;) children.push_back(child);
+    return children;
+  }
+
+ private:
+  std::string socket_;
+};
+
+/// A script that runs the probe and then reports how it ended and whether
+/// the terminal modes are as they were before it started.
+std::string probeScript(const std::string& mode, const std::string& environment) {
+  const std::string before = "/tmp/korval-tty-" + std::to_string(getpid()) + "-before";
+  const std::string after = "/tmp/korval-tty-" + std::to_string(getpid()) + "-after";
+  return "trap : INT; stty -g > " + before + "; env " + environment + " " + kProbe + " " + mode +
+         "; echo EXIT=$?; stty -g > " + after + "; cmp -s " + before + " " + after +
+         " && echo TTY-RESTORED; rm -f " + before + " " + after + "; sleep 60";
+}
+
+/// The SGR parameters of the escape sequences right before text on its line.
+std::set<std::string> styleBefore(const std::string& screen, const std::string& text) {
+  std::set<std::string> params;
+  const std::size_t at = screen.find(text);
+  if (at == std::string::npos) return params;
+  std::size_t end = at;
+  while (end > 0 && screen[end - 1] == 'm') {
+    const std::size_t start = screen.rfind("\x1b[", end - 1);
+    if (start == std::string::npos || screen.find('\n', start) < end) break;
+    std::string body = screen.substr(start + 2, end - 1 - (start + 2));
+    std::istringstream in(body);
+    for (std::string param; std::getline(in, param, ';');) params.insert(param);
+    end = start;
+  }
+  return params;
+}
+
+class TerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!haveTmux()) GTEST_SKIP() << "tmux is not installed; the terminal tests need it";
+    if (access(kProbe.c_str(), X_OK) != 0) FAIL() << "terminal_probe not built: " << kProbe;
+    setenv("LANG", "C.UTF-8", 1);
+  }
+};
+
+TEST_F(TerminalTest, FramesCp437TextAndScreenEdges) {
+  TmuxSession tmux(probeScript("demo", "LANG=C.UTF-8 TERM=tmux-256color"));
+  ASSERT_TRUE(tmux.waitForText("ROW25")) << tmux.capture();
+  const std::vector<std::string> rows = splitLines(tmux.capture());
+  ASSERT_GE(rows.size(), 25u);
+  auto line = [](const std::string& corner, const std::string& bar, int count,
+                 const std::string& end) {
+    std::string text = corner;
+    for (int i = 0; i < count; ++i) text += bar;
+    return text + end;
+  };
+  EXPECT_EQ(rows[0], line("╔", "═", 18, "╗") + " " + line("┌", "─", 18, "┐") + " " +
+                         std::string(20, '*'));
+  EXPECT_EQ(rows[1].substr(0, 12), "║ DOUBLE  ");
+  EXPECT_EQ(rows[3], line("╚", "═", 18, "╝") + " " + line("└", "─", 18, "┘") + " " +
+                         std::string(20, '*'));
+  EXPECT_EQ(rows[5], "CP437: Çüéß░▒▓█☺☻♥▲▼⌂π°½£");
+  EXPECT_EQ(rows[13].substr(0, 20), "│ inside the box  ");
+  // The box's corner in row 24, column 80 did not scroll the screen.
+  EXPECT_EQ(rows[23], line("└", "─", 78, "┘"));
+  EXPECT_EQ(rows[24], "ROW25" + std::string(72, ' ') + "END");
+}
+
+TEST_F(TerminalTest, LineDrawingFallbackOutsideUtf8) {
+  TmuxSession tmux(probeScript("demo", "LANG=C LC_ALL=C TERM=screen"));
+  ASSERT_TRUE(tmux.waitForText("ROW25")) << tmux.capture();
+  const std::vector<std::string> rows = splitLines(tmux.capture());
+  ASSERT_GE(rows.size(), 24u);
+  // Double frames fall back to the single line-drawing set.
+  EXPECT_EQ(rows[0].substr(0, 9), "┌──");
+  EXPECT_EQ(rows[23].substr(0, 9), "└──");
+  EXPECT_EQ(rows[5].substr(0, 11), "CP437: ????");
+}
+
+TEST_F(TerminalTest, Colours) {
+  struct Case {
+    const char* term;
+    std::set<std::string> keyCaption, bright;
+  };
+  const Case cases[] = {
+      {"tmux-256color", {"30", "47"}, {"97"}},
+      {"screen", {"30", "47"}, {"1"}},
+      {"vt100", {"7"}, {"1"}},  // no colour: reverse video and bold
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    TmuxSession tmux(probeScript("demo", std::string("LANG=C.UTF-8 TERM=") + c.term));
+    ASSERT_TRUE(tmux.waitForText("ROW25")) << tmux.capture();
+    const std::string screen = tmux.capture(true);
+    std::set<std::string> caption = styleBefore(screen, " ENTER ");
+    for (const std::string& param : c.keyCaption) EXPECT_TRUE(caption.count(param)) << param;
+    std::set<std::string> bright = styleBefore(screen, "BRIGHT");
+    for (const std::string& param : c.bright) EXPECT_TRUE(bright.count(param)) << param;
+    // The ordinary text after the caption is back to plain light grey.
+    EXPECT_FALSE(styleBefore(screen, "-Selection OK").count("7"));
+    EXPECT_FALSE(styleBefore(screen, "-Selection OK").count("47"));
+  }
+}
+
+TEST_F(TerminalTest, KeysArriveAsDosCodes) {
+  struct Case {
+    const char* keys;  // tmux send-keys arguments
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"F1", "KEY 0 59"},        {"F2", "KEY 0 60"},        {"F5", "KEY 0 63"},
+      {"F7", "KEY 0 65"},        {"F10", "KEY 0 68"},       {"M-F1", "KEY 0 104"},
+      {"M-F10", "KEY 0 113"},    {"C-F1", "KEY 0 94"},      {"C-F2", "KEY 0 95"},
+      {"Up", "KEY 0 72"},        {"Down", "KEY 0 80"},      {"Left", "KEY 0 75"},
+      {"Right", "KEY 0 77"},     {"Home", "KEY 0 71"},      {"End", "KEY 0 79"},
+      {"IC", "KEY 0 82"},        {"DC", "KEY 0 83"},        {"PPage", "KEY 0 73"},
+      {"NPage", "KEY 0 81"},     {"C-PPage", "KEY 0 132"},  {"C-NPage", "KEY 0 118"},
+      {"Tab", "KEY 9"},          {"BTab", "KEY 0 15"},      {"Enter", "KEY 13"},
+      {"BSpace", "KEY 8"},       {"C-h", "KEY 8"},          {"C-y", "KEY 25"},
+      {"M-q", "KEY 0 16"},       {"M-Q", "KEY 0 16"},       {"M-p", "KEY 0 25"},
+      {"M-a", "KEY 0 30"},       {"M-l", "KEY 0 38"},       {"M-z", "KEY 0 44"},
+      {"M-m", "KEY 0 50"},       {"M-c", "KEY 0 46"},       {"Escape", "KEY 27"},
+      {"a", "KEY 97"},           {"Z", "KEY 90"},           {"'~'", "KEY 126"},
+      {"é", "KEY 130"},          {"ß", "KEY 225"},          {"Space", "KEY 32"},
+  };
+  TmuxSession tmux(probeScript("echo", "LANG=C.UTF-8 TERM=tmux-256color"));
+  ASSERT_TRUE(tmux.waitForText("Keys: 0")) << tmux.capture();
+  int count = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    tmux.sendKeys(c.keys);
+    const std::string counted = "Keys: " + std::to_string(++count) + " ";
+    ASSERT_TRUE(tmux.waitForText(counted)) << tmux.capture();
+    EXPECT_EQ(tmux.row(3).substr(0, 30), "Last key: " + (c.shown + std::string(20, ' ')).substr(0, 20));
+  }
+}
+
+TEST_F(TerminalTest, EscToldFromAltLetterAndEscTwiceLeaves) {
+  TmuxSession tmux(probeScript("echo", "LANG=C.UTF-8 TERM=tmux-256color"));
+  ASSERT_TRUE(tmux.waitForText("Keys: 0")) << tmux.capture();
+  tmux.sendKeys("Escape");
+  ASSERT_TRUE(tmux.waitForText("Keys: 1 ")) << tmux.capture();
+  EXPECT_EQ(tmux.row(3).substr(0, 16), "Last key: KEY 27");
+  // q typed after the Esc has been taken is a plain q, not Alt-Q.
+  tmux.sendKeys("q");
+  ASSERT_TRUE(tmux.waitForText("Keys: 2 ")) << tmux.capture();
+  EXPECT_EQ(tmux.row(3).substr(0, 18), "Last key: KEY 113 ");
+  tmux.sendKeys("M-q");
+  ASSERT_TRUE(tmux.waitForText("Keys: 3 ")) << tmux.capture();
+  EXPECT_EQ(tmux.row(3).substr(0, 19), "Last key: KEY 0 16 ");
+  // Two Esc bytes in one burst are two Esc keys, and end the echo.
+  tmux.sendKeys("Escape Escape");
+  EXPECT_TRUE(tmux.waitForText("EXIT=0")) << tmux.capture();
+  EXPECT_TRUE(tmux.waitForText("TTY-RESTORED")) << tmux.capture();
+}
+
+TEST_F(TerminalTest, KeysTypedWhileBusyArriveInOrder) {
+  TmuxSession tmux(probeScript("busy", "LANG=C.UTF-8 TERM=tmux-256color"));
+  ASSERT_TRUE(tmux.waitForText("BUSY")) << tmux.capture();
+  tmux.sendKeys("a b F1 c");
+  ASSERT_TRUE(tmux.waitForText("Keys: 4 ")) << tmux.capture();
+  const std::vector<std::string> rows = splitLines(tmux.capture());
+  ASSERT_GE(rows.size(), 9u);
+  EXPECT_EQ(rows[5].substr(0, 8), "KEY 97  ");
+  EXPECT_EQ(rows[6].substr(0, 8), "KEY 98  ");
+  EXPECT_EQ(rows[7].substr(0, 9), "KEY 0 59 ");
+  EXPECT_EQ(rows[8].substr(0, 8), "KEY 99  ");
+}
+
+TEST_F(TerminalTest, SmallTerminalShowsMessageAndResizeRedraws) {
+  TmuxSession tmux(probeScript("demo", "LANG=C.UTF-8 TERM=tmux-256color"));
+  ASSERT_TRUE(tmux.waitForText("ROW25")) << tmux.capture();
+  tmux.tmux("resize-window -t korval -x 80 -y 24");
+  ASSERT_TRUE(tmux.waitForText("This terminal has 80 columns and 24 rows.")) << tmux.capture();
+  const std::string message = tmux.capture();
+  EXPECT_NE(message.find("KORVAL needs at least 80 columns and 25 rows."), std::string::npos);
+  EXPECT_EQ(message.find("DOUBLE"), std::string::npos);
+  tmux.tmux("resize-window -t korval -x 80 -y 25");
+  ASSERT_TRUE(tmux.waitForText("ROW25")) << tmux.capture();
+  EXPECT_EQ(tmux.capture().find("KORVAL needs"), std::string::npos);
+  EXPECT_EQ(tmux.row(2).substr(0, 12), "║ DOUBLE  ");
+  tmux.sendKeys("x");
+  EXPECT_TRUE(tmux.waitForText("EXIT=0")) << tmux.capture();
+}
+
+TEST_F(TerminalTest, TerminalRestoredOnEveryWayOut) {
+  struct Case {
+    const char* name;
+    std::function<void(const TmuxSession&)> end;
+    const char* exit;
+  };
+  auto signal = [](int number) {
+    return [number](const TmuxSession& tmux) {
+      for (int child : tmux.paneChildren()) kill(child, number);
+    };
+  };
+  const Case cases[] = {
+      {"a key", [](const TmuxSession& tmux) { tmux.sendKeys("Enter"); }, "EXIT=0"},
+      {"Ctrl-C", [](const TmuxSession& tmux) { tmux.sendKeys("C-c"); }, "EXIT=130"},
+      {"SIGTERM", signal(SIGTERM), "EXIT=143"},
+      {"SIGHUP", signal(SIGHUP), "EXIT=129"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TmuxSession tmux(probeScript("demo", "LANG=C.UTF-8 TERM=tmux-256color"));
+    ASSERT_TRUE(tmux.waitForText("ROW25")) << tmux.capture();
+    c.end(tmux);
+    ASSERT_TRUE(tmux.waitForText(c.exit)) << tmux.capture();
+    EXPECT_TRUE(tmux.waitForText("TTY-RESTORED")) << tmux.capture();
+    // Back on the normal screen: the probe's frames are gone.
+    EXPECT_EQ(tmux.capture().find("DOUBLE"), std::string::npos);
+    EXPECT_EQ(tmux.capture(true).find("\x1b[7m"), std::string::npos);
+  }
+}
+
+}  // namespace
