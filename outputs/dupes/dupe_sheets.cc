@@ -10,10 +10,14 @@ namespace {
 // A call sheet is 7 calls of 10 characters per line, a prefix sheet 15
 // prefixes of 5 characters; no separators, no heading, CR LF line ends.
 constexpr int kCallsPerLine = 7;
+constexpr std::size_t kCallWidth = 10;
 constexpr int kPrefixesPerLine = 15;
 constexpr std::size_t kPrefixWidth = 5;
 constexpr std::string_view kLineEnd = "\r\n";
 
+// Strictly greater as 10 unsigned bytes, first character first; no branch
+// between the two halves, as the sort of a full sheet compares some 160000
+// times.
 bool slotGreater(const CallSlot& a, const CallSlot& b) {
   return (a.leading > b.leading) | ((a.leading == b.leading) & (a.trailing > b.trailing));
 }
@@ -21,7 +25,7 @@ bool slotGreater(const CallSlot& a, const CallSlot& b) {
 std::string callSheetBytes(const std::vector<CallSlot>& callWork, int n) {
   std::string bytes;
   const int lines = (n + kCallsPerLine - 1) / kCallsPerLine;
-  bytes.reserve(static_cast<std::size_t>(n) * 10 +
+  bytes.reserve(static_cast<std::size_t>(n) * kCallWidth +
                 static_cast<std::size_t>(lines) * kLineEnd.size());
   for (int i = 1; i <= n; ++i) {
     const std::array<char, 10> call = callWork[i].text();

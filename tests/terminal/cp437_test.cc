@@ -28,8 +28,12 @@ TEST(Cp437Test, UpperHalfRoundTripsAndGlyphsAreDistinct) {
   for (int c = 0; c < 256; ++c) {
     SCOPED_TRACE(c);
     const char32_t unicode = cp437ToUnicode(static_cast<std::uint8_t>(c));
-    if (c >= 0x80) EXPECT_EQ(unicodeToCp437(unicode), c);
-    if (c != 0) EXPECT_TRUE(seen.insert(unicode).second);
+    if (c >= 0x80) {
+      EXPECT_EQ(unicodeToCp437(unicode), c);
+    }
+    if (c != 0) {
+      EXPECT_TRUE(seen.insert(unicode).second);
+    }
   }
   EXPECT_EQ(unicodeToCp437(U'q'), 'q');
   EXPECT_EQ(unicodeToCp437(U'\u00D8'), -1);  // not in the table

@@ -162,7 +162,8 @@ TEST_F(TerminalTest, FramesCp437TextAndScreenEdges) {
   EXPECT_EQ(rows[1].substr(0, 12), "║ DOUBLE  ");
   EXPECT_EQ(rows[3], line("╚", "═", 18, "╝") + " " + line("└", "─", 18, "┘") + " " +
                          std::string(20, '*'));
-  EXPECT_EQ(rows[5], "CP437: Çüéß░▒▓█☺☻♥▲▼⌂π°½£");
+  const std::string cp437 = "CP437: Çüéß░▒▓█☺☻♥▲▼⌂π°½£";
+  EXPECT_EQ(rows[5], cp437 + std::string(80 - 25, ' '));
   EXPECT_EQ(rows[13].substr(0, 20), "│ inside the box  ");
   // The box's corner in row 24, column 80 did not scroll the screen.
   EXPECT_EQ(rows[23], line("└", "─", 78, "┘"));
@@ -172,12 +173,17 @@ TEST_F(TerminalTest, FramesCp437TextAndScreenEdges) {
 TEST_F(TerminalTest, LineDrawingFallbackOutsideUtf8) {
   TmuxSession tmux(probeScript("demo", "LANG=C LC_ALL=C TERM=screen"));
   ASSERT_TRUE(tmux.waitForText("ROW25")) << tmux.capture();
-  const std::vector<std::string> rows = splitLines(tmux.capture());
+  // capture-pane shows the line-drawing set as its letters after a shift-out
+  // (SO, 0x0E): l q k are the top corners and line, m j the bottom corners.
+  // Double frames fall back to the single lines of that set.
+  const std::vector<std::string> rows = splitLines(tmux.capture(true));
   ASSERT_GE(rows.size(), 24u);
-  // Double frames fall back to the single line-drawing set.
-  EXPECT_EQ(rows[0].substr(0, 9), "┌──");
-  EXPECT_EQ(rows[23].substr(0, 9), "└──");
-  EXPECT_EQ(rows[5].substr(0, 11), "CP437: ????");
+  EXPECT_NE(rows[0].find("\x0elqqqqqqqqqqqqqqqqqqk\x0f \x0elqqqqqqqqqqqqqqqqqqk\x0f *****"),
+            std::string::npos);
+  EXPECT_NE(rows[23].find("\x0em" + std::string(78, 'q') + "j"), std::string::npos);
+  // Letters the locale cannot show become '?'; shades, blocks and the few
+  // symbols of the set come from it.
+  EXPECT_NE(rows[5].find("CP437: ????\x0eaaa0\x0f???"), std::string::npos);
 }
 
 TEST_F(TerminalTest, Colours) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -180,10 +182,10 @@ TEST(DupeSheetsTest, ProgressNamesEachSheetAtRow23Column20) {
 }
 
 CallSlot slot(std::string_view call) {
-  CallSlot result;
-  result.fill(' ');
-  std::copy(call.begin(), call.end(), result.begin());
-  return result;
+  std::array<char, 10> text;
+  text.fill(' ');
+  std::copy(call.begin(), call.end(), text.begin());
+  return CallSlot::fromCall(text);
 }
 
 TEST(ShellSortCallsTest, OrdersByUnsignedByteWithBlanksFirst) {
@@ -195,6 +197,11 @@ TEST(ShellSortCallsTest, OrdersByUnsignedByteWithBlanksFirst) {
                                        slot("K2"),    slot("K6AA"), slot("K6AA"),
                                        slot("K6AAA"), slot("KA1"),  slot("\xC8XX")};
   EXPECT_EQ(callWork, expected);
+}
+
+TEST(CallSlotTest, KeepsEveryByteOfTheCall) {
+  std::array<char, 10> call{'K', '6', '\x00', '\xFF', 'A', '\x80', ' ', '/', '\x7F', '\xC8'};
+  EXPECT_EQ(CallSlot::fromCall(call).text(), call);
 }
 
 TEST(ShellSortCallsTest, LeavesSlotsOutsideOneToNAlone) {
@@ -216,7 +223,11 @@ TEST(ShellSortCallsTest, SortsLargeSheetsWithManyDuplicates) {
     callWork[i] = slot(call);
   }
   std::vector<CallSlot> expected(callWork.begin() + 1, callWork.end());
-  std::sort(expected.begin(), expected.end());
+  std::sort(expected.begin(), expected.end(), [](const CallSlot& a, const CallSlot& b) {
+    const std::array<char, 10> textA = a.text();
+    const std::array<char, 10> textB = b.text();
+    return std::memcmp(textA.data(), textB.data(), textA.size()) < 0;
+  });
   shellSortCalls(callWork, 2400);
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), callWork.begin() + 1));
 }
