@@ -33,40 +33,22 @@ constexpr const char* kUsage =
     "home directory. Exit status: 0 done, 1 an output could not be written,\n"
     "2 usage error or a log that cannot be loaded.\n";
 
-// Forwards to the terminal once it exists: the terminal needs the console's
-// screen, the console needs a device.
-class DeviceProxy final : public korval::Device {
- public:
-  korval::Device* target = nullptr;
-  korval::Key readKey() override { return target->readKey(); }
-  korval::Key waitKey() override { return target->waitKey(); }
-  void bell() override { target->bell(); }
-  void screenChanged() override { target->screenChanged(); }
-};
-
 int runTerminalProgram(const std::vector<std::string>& arguments, bool keyEcho) {
   if (!korval::haveTerminal()) {
     std::cerr << "korval: the interactive program needs a terminal; "
                  "use korval --batch LOG to write the outputs without one\n";
     return korval::kExitUsage;
   }
-  DeviceProxy proxy;
-  korval::Console console(proxy);
-  int status = 0;
-  {
-    korval::CursesTerminal terminal(console.screen());
-    proxy.target = &terminal;
-    if (keyEcho) {
-      status = korval::runKeyEcho(console);
-    } else {
-      korval::Context context;
-      korval::HostFileSystem files;
-      status = korval::runInteractive(
-          context, console, files,
-          korval::normalizeCommandLine(korval::joinArguments(arguments)));
-    }
-  }
-  return status;
+  // The terminal is restored when it goes out of scope, also when an
+  // exception passes on its way to main's handler.
+  korval::CursesTerminal terminal;
+  korval::Console console(terminal);
+  terminal.show(console.screen());
+  if (keyEcho) return korval::runKeyEcho(console);
+  korval::Context context;
+  korval::HostFileSystem files;
+  return korval::runInteractive(context, console, files,
+                                korval::normalizeCommandLine(korval::joinArguments(arguments)));
 }
 
 }  // namespace

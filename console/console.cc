@@ -76,8 +76,7 @@ void Screen::write(std::string_view text, bool endLine) {
   bool full = false;
   for (char c : text) {
     if (full) break;
-    cells_[cellIndex(cursorRow_, cursorColumn_)] =
-        Cell{static_cast<std::uint8_t>(c), attribute_};
+    cells_[cellIndex(cursorRow_, cursorColumn_)] = Cell{static_cast<std::uint8_t>(c), attribute_};
     wrapped = false;
     if (cursorColumn_ < kScreenColumns) {
       ++cursorColumn_;
@@ -112,9 +111,7 @@ Key ScriptedDevice::waitKey() {
   return readKey();
 }
 
-void Console::setColor(int foreground, int background) {
-  screen_.setColor(foreground, background);
-}
+void Console::setColor(int foreground, int background) { screen_.setColor(foreground, background); }
 
 void Console::clear() {
   screen_.clear();
@@ -177,15 +174,14 @@ std::string Console::readScreenRow(int count) const {
   for (int i = 0; i < count; ++i) {
     int column = screen_.cursorColumn() + i;
     // Cells past column 80 read as blanks so the result keeps its length.
-    text.push_back(column <= kScreenColumns
-                       ? static_cast<char>(screen_.cell(row, column).character)
-                       : ' ');
+    text.push_back(column <= kScreenColumns ? static_cast<char>(screen_.cell(row, column).character)
+                                            : ' ');
   }
   return text;
 }
 
-void Console::drawBox(int top, int left, int height, int width, int foreground,
-                      int background, BoxStyle style) {
+void Console::drawBox(int top, int left, int height, int width, int foreground, int background,
+                      BoxStyle style) {
   struct Frame {
     char topLeft, topRight, bottomLeft, bottomRight, horizontal, vertical;
   };

@@ -44,9 +44,7 @@ enum class BoxStyle { kDouble = 1, kSingle = 2, kAsterisk = 3 };
 using Key = std::string;
 
 /// Builds the two-byte form of an extended key from its scan code.
-inline Key extendedKey(int scanCode) {
-  return Key{'\0', static_cast<char>(scanCode)};
-}
+inline Key extendedKey(int scanCode) { return Key{'\0', static_cast<char>(scanCode)}; }
 inline bool isExtended(const Key& key) { return key.size() == 2 && key[0] == '\0'; }
 inline int scanCode(const Key& key) {
   return isExtended(key) ? static_cast<std::uint8_t>(key[1]) : -1;

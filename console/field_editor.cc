@@ -14,25 +14,44 @@ std::optional<FieldExitCode> extendedExitCode(int code) {
   if (code >= scan::kAltF1 && code <= scan::kAltF1 + 9)
     return static_cast<FieldExitCode>(code - scan::kAltF1 + 11);
   switch (code) {
-    case scan::kAltC: return FieldExitCode::kAltC;
-    case scan::kAltE: return FieldExitCode::kAltE;
-    case scan::kAltH: return FieldExitCode::kAltH;
-    case scan::kAltS: return FieldExitCode::kAltS;
-    case scan::kAltQ: return FieldExitCode::kAltQ;
-    case scan::kAltV: return FieldExitCode::kAltV;
-    case scan::kAltR: return FieldExitCode::kAltR;
-    case scan::kAltT: return FieldExitCode::kAltT;
-    case scan::kAltY: return FieldExitCode::kAltY;
-    case scan::kShiftTab: return FieldExitCode::kShiftTab;
-    case scan::kPgUp: return FieldExitCode::kPgUp;
-    case scan::kPgDn: return FieldExitCode::kPgDn;
-    case scan::kCtrlPgUp: return FieldExitCode::kCtrlPgUp;
-    case scan::kCtrlPgDn: return FieldExitCode::kCtrlPgDn;
-    case scan::kUp: return FieldExitCode::kUp;
-    case scan::kDown: return FieldExitCode::kDown;
-    case scan::kCtrlF1: return FieldExitCode::kCtrlF1;
-    case scan::kCtrlF2: return FieldExitCode::kCtrlF2;
-    default: return std::nullopt;
+    case scan::kAltC:
+      return FieldExitCode::kAltC;
+    case scan::kAltE:
+      return FieldExitCode::kAltE;
+    case scan::kAltH:
+      return FieldExitCode::kAltH;
+    case scan::kAltS:
+      return FieldExitCode::kAltS;
+    case scan::kAltQ:
+      return FieldExitCode::kAltQ;
+    case scan::kAltV:
+      return FieldExitCode::kAltV;
+    case scan::kAltR:
+      return FieldExitCode::kAltR;
+    case scan::kAltT:
+      return FieldExitCode::kAltT;
+    case scan::kAltY:
+      return FieldExitCode::kAltY;
+    case scan::kShiftTab:
+      return FieldExitCode::kShiftTab;
+    case scan::kPgUp:
+      return FieldExitCode::kPgUp;
+    case scan::kPgDn:
+      return FieldExitCode::kPgDn;
+    case scan::kCtrlPgUp:
+      return FieldExitCode::kCtrlPgUp;
+    case scan::kCtrlPgDn:
+      return FieldExitCode::kCtrlPgDn;
+    case scan::kUp:
+      return FieldExitCode::kUp;
+    case scan::kDown:
+      return FieldExitCode::kDown;
+    case scan::kCtrlF1:
+      return FieldExitCode::kCtrlF1;
+    case scan::kCtrlF2:
+      return FieldExitCode::kCtrlF2;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -82,7 +101,8 @@ class FieldEditor {
   void drawText(int trailingBlanks) {
     console_.hideCursor();
     console_.setColor(foreground_, background_);
-    console_.writeAt(row_, first_, text_ + std::string(static_cast<std::size_t>(trailingBlanks), ' '));
+    console_.writeAt(row_, first_,
+                     text_ + std::string(static_cast<std::size_t>(trailingBlanks), ' '));
   }
 
   std::optional<FieldExitCode> handle(const Key& key) {
@@ -90,15 +110,23 @@ class FieldEditor {
     if (key.size() != 1) return std::nullopt;
     const char c = key[0];
     switch (c) {
-      case '\r': return FieldExitCode::kEnter;
-      case '\t': return FieldExitCode::kTab;
-      case '\x1b': return FieldExitCode::kEsc;
-      case '\b': backspace(); return std::nullopt;
-      case kCtrlY: clearField(); return std::nullopt;
+      case '\r':
+        return FieldExitCode::kEnter;
+      case '\t':
+        return FieldExitCode::kTab;
+      case '\x1b':
+        return FieldExitCode::kEsc;
+      case '\b':
+        backspace();
+        return std::nullopt;
+      case kCtrlY:
+        clearField();
+        return std::nullopt;
       case ' ':
         if (spaceEnds_) return FieldExitCode::kSpace;
         break;
-      default: break;
+      default:
+        break;
     }
     if (static_cast<unsigned char>(c) < 32) {
       console_.bell();

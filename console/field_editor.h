@@ -13,21 +13,57 @@ namespace korval {
 /// What Space and Ins do, and whether the entry starts in insert or
 /// overwrite mode. The program itself always uses kEditInsEnds.
 enum EditMode : int {
-  kEditInsEnds = 1,      // Space is typed, Ins ends the entry, insert mode
-  kEditInsToggles = 2,   // Space is typed, Ins toggles insert/overwrite, insert mode
-  kEditSpaceEnds = 3,    // Space ends the entry, Ins ends the entry, insert mode
-  kEditOverwrite = 4,    // Space is typed, Ins toggles insert/overwrite, overwrite mode
+  kEditInsEnds = 1,     // Space is typed, Ins ends the entry, insert mode
+  kEditInsToggles = 2,  // Space is typed, Ins toggles insert/overwrite, insert mode
+  kEditSpaceEnds = 3,   // Space ends the entry, Ins ends the entry, insert mode
+  kEditOverwrite = 4,   // Space is typed, Ins toggles insert/overwrite, overwrite mode
 };
 
 /// The key that ended an entry. No key gives 30.
 enum class FieldExitCode : int {
-  kF1 = 1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10,
-  kAltF1 = 11, kAltF2, kAltF3, kAltF4, kAltF5, kAltF6, kAltF7, kAltF8, kAltF9, kAltF10,
-  kAltC = 21, kAltE = 22, kAltH = 23, kAltS = 24, kAltQ = 25,
-  kAltV = 26, kAltR = 27, kAltT = 28, kAltY = 29,
-  kEsc = 31, kEnter = 32, kTab = 33, kShiftTab = 34,
-  kPgUp = 35, kPgDn = 36, kCtrlPgUp = 37, kCtrlPgDn = 38,
-  kIns = 39, kSpace = 40, kUp = 41, kDown = 42, kCtrlF1 = 43, kCtrlF2 = 44,
+  kF1 = 1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kAltF1 = 11,
+  kAltF2,
+  kAltF3,
+  kAltF4,
+  kAltF5,
+  kAltF6,
+  kAltF7,
+  kAltF8,
+  kAltF9,
+  kAltF10,
+  kAltC = 21,
+  kAltE = 22,
+  kAltH = 23,
+  kAltS = 24,
+  kAltQ = 25,
+  kAltV = 26,
+  kAltR = 27,
+  kAltT = 28,
+  kAltY = 29,
+  kEsc = 31,
+  kEnter = 32,
+  kTab = 33,
+  kShiftTab = 34,
+  kPgUp = 35,
+  kPgDn = 36,
+  kCtrlPgUp = 37,
+  kCtrlPgDn = 38,
+  kIns = 39,
+  kSpace = 40,
+  kUp = 41,
+  kDown = 42,
+  kCtrlF1 = 43,
+  kCtrlF2 = 44,
 };
 
 /// Lets the user edit text in the field of length cells at row, column, in

@@ -99,8 +99,28 @@ void appendCapability(std::string& out, const char* name) {
 
 /// Keys that terminals send as escape sequences, before modifiers apply.
 enum class BaseKey {
-  kNone, kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10,
-  kHome, kUp, kPgUp, kLeft, kRight, kEnd, kDown, kPgDn, kIns, kDel, kShiftTab,
+  kNone,
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kHome,
+  kUp,
+  kPgUp,
+  kLeft,
+  kRight,
+  kEnd,
+  kDown,
+  kPgDn,
+  kIns,
+  kDel,
+  kShiftTab,
 };
 
 /// Modifier bits as xterm encodes them (the parameter minus one).
@@ -114,18 +134,30 @@ struct ScanCodes {
 /// the PC keyboard has none (the key then arrives without the modifier).
 ScanCodes scanCodesOf(BaseKey key) {
   switch (key) {
-    case BaseKey::kHome: return {71, 0, 119, 151};
-    case BaseKey::kUp: return {72, 0, 141, 152};
-    case BaseKey::kPgUp: return {73, 0, 132, 153};
-    case BaseKey::kLeft: return {75, 0, 115, 155};
-    case BaseKey::kRight: return {77, 0, 116, 157};
-    case BaseKey::kEnd: return {79, 0, 117, 159};
-    case BaseKey::kDown: return {80, 0, 145, 154};
-    case BaseKey::kPgDn: return {81, 0, 118, 161};
-    case BaseKey::kIns: return {82, 0, 146, 162};
-    case BaseKey::kDel: return {83, 0, 147, 163};
-    case BaseKey::kShiftTab: return {15, 15, 0, 0};
-    case BaseKey::kNone: return {0, 0, 0, 0};
+    case BaseKey::kHome:
+      return {71, 0, 119, 151};
+    case BaseKey::kUp:
+      return {72, 0, 141, 152};
+    case BaseKey::kPgUp:
+      return {73, 0, 132, 153};
+    case BaseKey::kLeft:
+      return {75, 0, 115, 155};
+    case BaseKey::kRight:
+      return {77, 0, 116, 157};
+    case BaseKey::kEnd:
+      return {79, 0, 117, 159};
+    case BaseKey::kDown:
+      return {80, 0, 145, 154};
+    case BaseKey::kPgDn:
+      return {81, 0, 118, 161};
+    case BaseKey::kIns:
+      return {82, 0, 146, 162};
+    case BaseKey::kDel:
+      return {83, 0, 147, 163};
+    case BaseKey::kShiftTab:
+      return {15, 15, 0, 0};
+    case BaseKey::kNone:
+      return {0, 0, 0, 0};
     default: {
       const int n = static_cast<int>(key) - static_cast<int>(BaseKey::kF1);
       return {scan::kF1 + n, 84 + n, scan::kCtrlF1 + n, scan::kAltF1 + n};
@@ -147,9 +179,7 @@ Key keyWithModifiers(BaseKey key, int modifiers) {
   return extendedKey(code);
 }
 
-BaseKey functionKey(int n) {
-  return static_cast<BaseKey>(static_cast<int>(BaseKey::kF1) + n - 1);
-}
+BaseKey functionKey(int n) { return static_cast<BaseKey>(static_cast<int>(BaseKey::kF1) + n - 1); }
 
 /// Reads the key of a CSI ("ESC [") or SS3 ("ESC O") sequence in the forms
 /// of xterm, rxvt and the Linux console; an empty key when unknown.
@@ -159,7 +189,8 @@ Key parseSequence(const std::string& sequence) {
   std::string body = sequence.substr(2);
   // The Linux console's F1 to F5: ESC [ [ A .. ESC [ [ E.
   if (introducer == '[' && body.size() == 2 && body[0] == '[') {
-    if (body[1] >= 'A' && body[1] <= 'E') return keyWithModifiers(functionKey(body[1] - 'A' + 1), 0);
+    if (body[1] >= 'A' && body[1] <= 'E')
+      return keyWithModifiers(functionKey(body[1] - 'A' + 1), 0);
     return Key{};
   }
   const char last = body.back();
@@ -186,34 +217,63 @@ Key parseSequence(const std::string& sequence) {
 
   BaseKey key = BaseKey::kNone;
   switch (last) {
-    case 'A': key = BaseKey::kUp; break;
-    case 'B': key = BaseKey::kDown; break;
-    case 'C': key = BaseKey::kRight; break;
-    case 'D': key = BaseKey::kLeft; break;
-    case 'H': key = BaseKey::kHome; break;
-    case 'F': key = BaseKey::kEnd; break;
-    case 'P': case 'Q': case 'R': case 'S':
+    case 'A':
+      key = BaseKey::kUp;
+      break;
+    case 'B':
+      key = BaseKey::kDown;
+      break;
+    case 'C':
+      key = BaseKey::kRight;
+      break;
+    case 'D':
+      key = BaseKey::kLeft;
+      break;
+    case 'H':
+      key = BaseKey::kHome;
+      break;
+    case 'F':
+      key = BaseKey::kEnd;
+      break;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
       key = functionKey(last - 'P' + 1);
       break;
-    case 'Z': key = BaseKey::kShiftTab; break;
-    case '~': case '^': case '$': case '@': {
+    case 'Z':
+      key = BaseKey::kShiftTab;
+      break;
+    case '~':
+    case '^':
+    case '$':
+    case '@': {
       // rxvt marks Ctrl with '^' and Shift with '$' instead of a parameter.
       if (last == '^') modifiers |= kCtrl;
       if (last == '$') modifiers |= kShift;
       if (last == '@') modifiers |= kCtrl | kShift;
       if (introducer != '[') break;
       const int n = params[0];
-      if (n == 1 || n == 7) key = BaseKey::kHome;
-      else if (n == 2) key = BaseKey::kIns;
-      else if (n == 3) key = BaseKey::kDel;
-      else if (n == 4 || n == 8) key = BaseKey::kEnd;
-      else if (n == 5) key = BaseKey::kPgUp;
-      else if (n == 6) key = BaseKey::kPgDn;
-      else if (n >= 11 && n <= 15) key = functionKey(n - 10);
-      else if (n >= 17 && n <= 21) key = functionKey(n - 11);
+      if (n == 1 || n == 7)
+        key = BaseKey::kHome;
+      else if (n == 2)
+        key = BaseKey::kIns;
+      else if (n == 3)
+        key = BaseKey::kDel;
+      else if (n == 4 || n == 8)
+        key = BaseKey::kEnd;
+      else if (n == 5)
+        key = BaseKey::kPgUp;
+      else if (n == 6)
+        key = BaseKey::kPgDn;
+      else if (n >= 11 && n <= 15)
+        key = functionKey(n - 10);
+      else if (n >= 17 && n <= 21)
+        key = functionKey(n - 11);
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return keyWithModifiers(key, modifiers);
 }
@@ -357,8 +417,7 @@ void CursesTerminal::Impl::stop() {
   active = false;
 }
 
-void CursesTerminal::Impl::styleOf(std::uint8_t attribute, attr_t& attributes,
-                                   short& pair) const {
+void CursesTerminal::Impl::styleOf(std::uint8_t attribute, attr_t& attributes, short& pair) const {
   // DOS colour numbers run blue, green, cyan, red...; curses' run red, green,
   // yellow, blue...
   static constexpr int kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -394,32 +453,125 @@ void CursesTerminal::Impl::drawCell(int row, int column, const Cell& cell) {
     // line-drawing set; other characters it cannot show become '?'.
     chtype acs = 0;
     switch (cell.character) {
-      case 0xDA: case 0xC9: case 0xD5: case 0xD6: acs = ACS_ULCORNER; break;
-      case 0xBF: case 0xBB: case 0xB8: case 0xB7: acs = ACS_URCORNER; break;
-      case 0xC0: case 0xC8: case 0xD4: case 0xD3: acs = ACS_LLCORNER; break;
-      case 0xD9: case 0xBC: case 0xBE: case 0xBD: acs = ACS_LRCORNER; break;
-      case 0xC4: case 0xCD: acs = ACS_HLINE; break;
-      case 0xB3: case 0xBA: acs = ACS_VLINE; break;
-      case 0xC3: case 0xCC: case 0xC6: case 0xC7: acs = ACS_LTEE; break;
-      case 0xB4: case 0xB9: case 0xB5: case 0xB6: acs = ACS_RTEE; break;
-      case 0xC2: case 0xCB: case 0xD1: case 0xD2: acs = ACS_TTEE; break;
-      case 0xC1: case 0xCA: case 0xCF: case 0xD0: acs = ACS_BTEE; break;
-      case 0xC5: case 0xCE: case 0xD8: case 0xD7: acs = ACS_PLUS; break;
-      case 0xB0: case 0xB1: case 0xB2: acs = ACS_CKBOARD; break;
-      case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: acs = ACS_BLOCK; break;
-      case 0xFE: case 0x07: case 0xF9: case 0xFA: acs = ACS_BULLET; break;
-      case 0xF8: acs = ACS_DEGREE; break;
-      case 0xF1: acs = ACS_PLMINUS; break;
-      case 0xF2: acs = ACS_GEQUAL; break;
-      case 0xF3: acs = ACS_LEQUAL; break;
-      case 0xE3: acs = ACS_PI; break;
-      case 0x9C: acs = ACS_STERLING; break;
-      case 0x04: acs = ACS_DIAMOND; break;
-      case 0x18: case 0x1E: acs = ACS_UARROW; break;
-      case 0x19: case 0x1F: acs = ACS_DARROW; break;
-      case 0x1A: case 0x10: acs = ACS_RARROW; break;
-      case 0x1B: case 0x11: acs = ACS_LARROW; break;
-      default: break;
+      case 0xDA:
+      case 0xC9:
+      case 0xD5:
+      case 0xD6:
+        acs = ACS_ULCORNER;
+        break;
+      case 0xBF:
+      case 0xBB:
+      case 0xB8:
+      case 0xB7:
+        acs = ACS_URCORNER;
+        break;
+      case 0xC0:
+      case 0xC8:
+      case 0xD4:
+      case 0xD3:
+        acs = ACS_LLCORNER;
+        break;
+      case 0xD9:
+      case 0xBC:
+      case 0xBE:
+      case 0xBD:
+        acs = ACS_LRCORNER;
+        break;
+      case 0xC4:
+      case 0xCD:
+        acs = ACS_HLINE;
+        break;
+      case 0xB3:
+      case 0xBA:
+        acs = ACS_VLINE;
+        break;
+      case 0xC3:
+      case 0xCC:
+      case 0xC6:
+      case 0xC7:
+        acs = ACS_LTEE;
+        break;
+      case 0xB4:
+      case 0xB9:
+      case 0xB5:
+      case 0xB6:
+        acs = ACS_RTEE;
+        break;
+      case 0xC2:
+      case 0xCB:
+      case 0xD1:
+      case 0xD2:
+        acs = ACS_TTEE;
+        break;
+      case 0xC1:
+      case 0xCA:
+      case 0xCF:
+      case 0xD0:
+        acs = ACS_BTEE;
+        break;
+      case 0xC5:
+      case 0xCE:
+      case 0xD8:
+      case 0xD7:
+        acs = ACS_PLUS;
+        break;
+      case 0xB0:
+      case 0xB1:
+      case 0xB2:
+        acs = ACS_CKBOARD;
+        break;
+      case 0xDB:
+      case 0xDC:
+      case 0xDD:
+      case 0xDE:
+      case 0xDF:
+        acs = ACS_BLOCK;
+        break;
+      case 0xFE:
+      case 0x07:
+      case 0xF9:
+      case 0xFA:
+        acs = ACS_BULLET;
+        break;
+      case 0xF8:
+        acs = ACS_DEGREE;
+        break;
+      case 0xF1:
+        acs = ACS_PLMINUS;
+        break;
+      case 0xF2:
+        acs = ACS_GEQUAL;
+        break;
+      case 0xF3:
+        acs = ACS_LEQUAL;
+        break;
+      case 0xE3:
+        acs = ACS_PI;
+        break;
+      case 0x9C:
+        acs = ACS_STERLING;
+        break;
+      case 0x04:
+        acs = ACS_DIAMOND;
+        break;
+      case 0x18:
+      case 0x1E:
+        acs = ACS_UARROW;
+        break;
+      case 0x19:
+      case 0x1F:
+        acs = ACS_DARROW;
+        break;
+      case 0x1A:
+      case 0x10:
+        acs = ACS_RARROW;
+        break;
+      case 0x1B:
+      case 0x11:
+        acs = ACS_LARROW;
+        break;
+      default:
+        break;
     }
     if (acs != 0) {
       mvwaddch(stdscr, row - 1, column - 1, acs | attributes | COLOR_PAIR(pair));
@@ -436,9 +588,8 @@ void CursesTerminal::Impl::drawCell(int row, int column, const Cell& cell) {
 
 void CursesTerminal::Impl::paintTooSmall() {
   const std::string first = "KORVAL needs at least 80 columns and 25 rows.";
-  const std::string second =
-      "This terminal has " + std::to_string(COLS) + " columns and " + std::to_string(LINES) +
-      " rows.";
+  const std::string second = "This terminal has " + std::to_string(COLS) + " columns and " +
+                             std::to_string(LINES) + " rows.";
   wattrset(stdscr, A_NORMAL);
   werase(stdscr);
   const int top = std::max(0, LINES / 2 - 1);
@@ -515,21 +666,43 @@ std::optional<Input> CursesTerminal::Impl::fetch(int timeoutMs) {
 Key CursesTerminal::Impl::translateCode(int code) {
   if (code >= KEY_F(1) && code <= KEY_F(10)) return keyWithModifiers(functionKey(code - KEY_F0), 0);
   switch (code) {
-    case KEY_UP: return keyWithModifiers(BaseKey::kUp, 0);
-    case KEY_DOWN: return keyWithModifiers(BaseKey::kDown, 0);
-    case KEY_LEFT: return keyWithModifiers(BaseKey::kLeft, 0);
-    case KEY_RIGHT: return keyWithModifiers(BaseKey::kRight, 0);
-    case KEY_HOME: case KEY_A1: case KEY_FIND: return keyWithModifiers(BaseKey::kHome, 0);
-    case KEY_END: case KEY_C1: case KEY_SELECT: return keyWithModifiers(BaseKey::kEnd, 0);
-    case KEY_PPAGE: case KEY_A3: return keyWithModifiers(BaseKey::kPgUp, 0);
-    case KEY_NPAGE: case KEY_C3: return keyWithModifiers(BaseKey::kPgDn, 0);
-    case KEY_IC: return keyWithModifiers(BaseKey::kIns, 0);
-    case KEY_DC: return keyWithModifiers(BaseKey::kDel, 0);
-    case KEY_BTAB: return keyWithModifiers(BaseKey::kShiftTab, 0);
-    case KEY_BACKSPACE: return kKeyBackspace;
-    case KEY_ENTER: return kKeyEnter;
-    case KEY_RESIZE: handleResize(); return Key{};
-    default: break;
+    case KEY_UP:
+      return keyWithModifiers(BaseKey::kUp, 0);
+    case KEY_DOWN:
+      return keyWithModifiers(BaseKey::kDown, 0);
+    case KEY_LEFT:
+      return keyWithModifiers(BaseKey::kLeft, 0);
+    case KEY_RIGHT:
+      return keyWithModifiers(BaseKey::kRight, 0);
+    case KEY_HOME:
+    case KEY_A1:
+    case KEY_FIND:
+      return keyWithModifiers(BaseKey::kHome, 0);
+    case KEY_END:
+    case KEY_C1:
+    case KEY_SELECT:
+      return keyWithModifiers(BaseKey::kEnd, 0);
+    case KEY_PPAGE:
+    case KEY_A3:
+      return keyWithModifiers(BaseKey::kPgUp, 0);
+    case KEY_NPAGE:
+    case KEY_C3:
+      return keyWithModifiers(BaseKey::kPgDn, 0);
+    case KEY_IC:
+      return keyWithModifiers(BaseKey::kIns, 0);
+    case KEY_DC:
+      return keyWithModifiers(BaseKey::kDel, 0);
+    case KEY_BTAB:
+      return keyWithModifiers(BaseKey::kShiftTab, 0);
+    case KEY_BACKSPACE:
+      return kKeyBackspace;
+    case KEY_ENTER:
+      return kKeyEnter;
+    case KEY_RESIZE:
+      handleResize();
+      return Key{};
+    default:
+      break;
   }
   // Any other key the terminal description names (shifted and controlled
   // function keys, Ctrl-PgUp, ...) is read from the sequence bound to it.
@@ -550,7 +723,8 @@ Key CursesTerminal::Impl::afterEscape() {
     // Esc followed by a function key is how many terminals send Alt with it.
     Key key = translateCode(next->value);
     const int code = scanCode(key);
-    if (code >= scan::kF1 && code <= scan::kF10) return extendedKey(code - scan::kF1 + scan::kAltF1);
+    if (code >= scan::kF1 && code <= scan::kF10)
+      return extendedKey(code - scan::kF1 + scan::kAltF1);
     if (!key.empty()) pending.push_back(key);
     return kKeyEsc;
   }
@@ -583,10 +757,16 @@ Key CursesTerminal::Impl::translate(const Input& in) {
   if (in.isCode) return translateCode(in.value);
   const int c = in.value;
   switch (c) {
-    case 27: return afterEscape();
-    case 8: case 127: return kKeyBackspace;
-    case 10: case 13: return kKeyEnter;
-    default: break;
+    case 27:
+      return afterEscape();
+    case 8:
+    case 127:
+      return kKeyBackspace;
+    case 10:
+    case 13:
+      return kKeyEnter;
+    default:
+      break;
   }
   if (c < 0x80) return Key(1, static_cast<char>(c));
   if (utf8) {
@@ -684,7 +864,8 @@ int runKeyEcho(Console& console) {
   constexpr int kHistoryRows = 15;
   console.setColor(kLightGrey, kBlack);
   console.clear();
-  console.writeAt(1, 1, "KORVAL key echo: every key shows its DOS code. Esc twice in a row leaves.");
+  console.writeAt(1, 1,
+                  "KORVAL key echo: every key shows its DOS code. Esc twice in a row leaves.");
   console.writeAt(kLastKeyRow, 1, "Last key:");
   console.writeAt(kCountRow, 1, "Keys: 0");
   std::deque<std::string> history;

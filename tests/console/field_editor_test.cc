@@ -63,8 +63,8 @@ std::vector<EditCase> editCases() {
        kFirst + 1, E::kEnter, 0},
       {"backspace on the last cell of a full field", 1,
        script({"abcdefgh", kKeyBackspace, kKeyEnter}), "ABCDEFH", kLast - 1, E::kEnter, 0},
-      {"home then insert", 1, script({"abc", kHome, "x", kKeyEnter}), "XABC", kFirst + 1,
-       E::kEnter, 0},
+      {"home then insert", 1, script({"abc", kHome, "x", kKeyEnter}), "XABC", kFirst + 1, E::kEnter,
+       0},
       {"end goes just after the text", 1, script({"abc", kHome, kEnd, "d", kKeyEnter}), "ABCD",
        kFirst + 4, E::kEnter, 0},
       {"end on a full field stays on the last cell", 1,
@@ -75,14 +75,14 @@ std::vector<EditCase> editCases() {
       {"right on the last cell rings", 1,
        script({kRight, kRight, kRight, kRight, kRight, kRight, kRight, kRight, kKeyEnter}), "",
        kLast, E::kEnter, 1},
-      {"del removes the character under the cursor", 1,
-       script({"abc", kHome, kDel, kKeyEnter}), "BC", kFirst, E::kEnter, 0},
-      {"del beyond the text does nothing", 1, script({"abc", kDel, kKeyEnter}), "ABC",
-       kFirst + 3, E::kEnter, 0},
+      {"del removes the character under the cursor", 1, script({"abc", kHome, kDel, kKeyEnter}),
+       "BC", kFirst, E::kEnter, 0},
+      {"del beyond the text does nothing", 1, script({"abc", kDel, kKeyEnter}), "ABC", kFirst + 3,
+       E::kEnter, 0},
       {"ctrl-y empties the field", 1, script({"abc", kCtrlY, "d", kKeyEnter}), "D", kFirst + 1,
        E::kEnter, 0},
-      {"control character rings", 1, script({"a", "\x01", kKeyEnter}), "A", kFirst + 1,
-       E::kEnter, 1},
+      {"control character rings", 1, script({"a", "\x01", kKeyEnter}), "A", kFirst + 1, E::kEnter,
+       1},
       {"codes 127 to 255 are typed as they come", 1, script({"\x7f\x80\xff", kKeyEnter}),
        "\x7f\x80\xff", kFirst + 3, E::kEnter, 0},
       {"unknown extended key is ignored", 1, script({"a", extendedKey(200), kKeyEnter}), "A",
@@ -93,8 +93,8 @@ std::vector<EditCase> editCases() {
       {"mode 2: space typed", 2, script({"a b", kKeyEnter}), "A B", kFirst + 3, E::kEnter, 0},
       {"mode 3: space ends", 3, script({"ab "}), "AB", kFirst + 2, E::kSpace, 0},
       {"mode 3: ins ends", 3, script({"ab", kIns}), "AB", kFirst + 2, E::kIns, 0},
-      {"mode 4: starts in overwrite", 4, script({"abc", kHome, "xy", kKeyEnter}), "XYC",
-       kFirst + 2, E::kEnter, 0},
+      {"mode 4: starts in overwrite", 4, script({"abc", kHome, "xy", kKeyEnter}), "XYC", kFirst + 2,
+       E::kEnter, 0},
       {"mode 4: overwrite on the last cell of a full field", 4,
        script({"abcdefgh", "z", kKeyEnter}), "ABCDEFGZ", kLast, E::kEnter, 0},
       {"mode 4: ins toggles to insert", 4, script({"abc", kHome, kIns, "x", " ", kKeyEnter}),
@@ -140,8 +140,8 @@ std::vector<EditCase> editCases() {
                         static_cast<FieldExitCode>(11 + i)});
   }
   for (const ExitKey& exitKey : exitKeys)
-    cases.push_back({"exit key " + exitKey.name, 1, script({"a ", exitKey.key}), "A ",
-                     kFirst + 2, exitKey.code, 0});
+    cases.push_back({"exit key " + exitKey.name, 1, script({"a ", exitKey.key}), "A ", kFirst + 2,
+                     exitKey.code, 0});
   return cases;
 }
 

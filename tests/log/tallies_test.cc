@@ -274,6 +274,8 @@ TEST(ShellSort, OrdersByUnsignedBytes) {
         "\xC4"
         "A"}},  // high bytes sort last
       {{"B"}, {"B"}},
+      {{std::string("K\0", 2), "K", "K1"}, {"K", std::string("K\0", 2), "K1"}},
+      {{"ABCDEFGHI", "ABCDEFGH", "AB"}, {"AB", "ABCDEFGH", "ABCDEFGHI"}},  // longer than a key
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(::testing::PrintToString(row.input));

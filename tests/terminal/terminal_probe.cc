@@ -30,7 +30,8 @@ void drawDemo(Console& console) {
   console.writeAt(2, 3, "DOUBLE");
   console.writeAt(2, 24, "SINGLE");
   console.writeAt(2, 45, "STARS");
-  console.writeAt(6, 1, "CP437: \x80\x81\x82\xE1\xB0\xB1\xB2\xDB\x01\x02\x03\x1E\x1F\x7F\xE3\xF8\xAB\x9C");
+  console.writeAt(
+      6, 1, "CP437: \x80\x81\x82\xE1\xB0\xB1\xB2\xDB\x01\x02\x03\x1E\x1F\x7F\xE3\xF8\xAB\x9C");
   console.setColor(kBlack, kLightGrey);
   console.writeAt(8, 4, " ENTER ");
   console.setColor(kLightGrey, kBlack);

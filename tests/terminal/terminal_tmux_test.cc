@@ -93,7 +93,8 @@ class TmuxSession {
     }
   }
   bool waitForText(const std::string& text) const {
-    return waitFor([&](const std::string& screen) { return screen.find(text) != std::string::npos; });
+    return waitFor(
+        [&](const std::string& screen) { return screen.find(text) != std::string::npos; });
   }
 
   /// The process ids of the pane's shell's children.
@@ -158,10 +159,10 @@ TEST_F(TerminalTest, FramesCp437TextAndScreenEdges) {
     return text + end;
   };
   EXPECT_EQ(rows[0], line("╔", "═", 18, "╗") + " " + line("┌", "─", 18, "┐") + " " +
-                         std::string(20, '*'));
+                         std::string(20, '*') + std::string(18, ' '));
   EXPECT_EQ(rows[1].substr(0, 12), "║ DOUBLE  ");
   EXPECT_EQ(rows[3], line("╚", "═", 18, "╝") + " " + line("└", "─", 18, "┘") + " " +
-                         std::string(20, '*'));
+                         std::string(20, '*') + std::string(18, ' '));
   const std::string cp437 = "CP437: Çüéß░▒▓█☺☻♥▲▼⌂π°½£";
   EXPECT_EQ(rows[5], cp437 + std::string(80 - 25, ' '));
   EXPECT_EQ(rows[13].substr(0, 20), "│ inside the box  ");
@@ -180,10 +181,14 @@ TEST_F(TerminalTest, LineDrawingFallbackOutsideUtf8) {
   ASSERT_GE(rows.size(), 24u);
   EXPECT_NE(rows[0].find("\x0elqqqqqqqqqqqqqqqqqqk\x0f \x0elqqqqqqqqqqqqqqqqqqk\x0f *****"),
             std::string::npos);
-  EXPECT_NE(rows[23].find("\x0em" + std::string(78, 'q') + "j"), std::string::npos);
+  // (The shift-out state carries on from one row to the next.)
+  EXPECT_NE(rows[23].find("m" + std::string(78, 'q') + "j"), std::string::npos) << rows[23];
   // Letters the locale cannot show become '?'; shades, blocks and the few
   // symbols of the set come from it.
-  EXPECT_NE(rows[5].find("CP437: ????\x0eaaa0\x0f???"), std::string::npos);
+  EXPECT_NE(rows[5].find("CP437: ????\x0e"
+                         "aaa0\x0f???"),
+            std::string::npos)
+      << rows[5];
 }
 
 TEST_F(TerminalTest, Colours) {
@@ -217,20 +222,20 @@ TEST_F(TerminalTest, KeysArriveAsDosCodes) {
     const char* shown;
   };
   const Case cases[] = {
-      {"F1", "KEY 0 59"},        {"F2", "KEY 0 60"},        {"F5", "KEY 0 63"},
-      {"F7", "KEY 0 65"},        {"F10", "KEY 0 68"},       {"M-F1", "KEY 0 104"},
-      {"M-F10", "KEY 0 113"},    {"C-F1", "KEY 0 94"},      {"C-F2", "KEY 0 95"},
-      {"Up", "KEY 0 72"},        {"Down", "KEY 0 80"},      {"Left", "KEY 0 75"},
-      {"Right", "KEY 0 77"},     {"Home", "KEY 0 71"},      {"End", "KEY 0 79"},
-      {"IC", "KEY 0 82"},        {"DC", "KEY 0 83"},        {"PPage", "KEY 0 73"},
-      {"NPage", "KEY 0 81"},     {"C-PPage", "KEY 0 132"},  {"C-NPage", "KEY 0 118"},
-      {"Tab", "KEY 9"},          {"BTab", "KEY 0 15"},      {"Enter", "KEY 13"},
-      {"BSpace", "KEY 8"},       {"C-h", "KEY 8"},          {"C-y", "KEY 25"},
-      {"M-q", "KEY 0 16"},       {"M-Q", "KEY 0 16"},       {"M-p", "KEY 0 25"},
-      {"M-a", "KEY 0 30"},       {"M-l", "KEY 0 38"},       {"M-z", "KEY 0 44"},
-      {"M-m", "KEY 0 50"},       {"M-c", "KEY 0 46"},       {"Escape", "KEY 27"},
-      {"a", "KEY 97"},           {"Z", "KEY 90"},           {"'~'", "KEY 126"},
-      {"é", "KEY 130"},          {"ß", "KEY 225"},          {"Space", "KEY 32"},
+      {"F1", "KEY 0 59"},     {"F2", "KEY 0 60"},       {"F5", "KEY 0 63"},
+      {"F7", "KEY 0 65"},     {"F10", "KEY 0 68"},      {"M-F1", "KEY 0 104"},
+      {"M-F10", "KEY 0 113"}, {"C-F1", "KEY 0 94"},     {"C-F2", "KEY 0 95"},
+      {"Up", "KEY 0 72"},     {"Down", "KEY 0 80"},     {"Left", "KEY 0 75"},
+      {"Right", "KEY 0 77"},  {"Home", "KEY 0 71"},     {"End", "KEY 0 79"},
+      {"IC", "KEY 0 82"},     {"DC", "KEY 0 83"},       {"PPage", "KEY 0 73"},
+      {"NPage", "KEY 0 81"},  {"C-PPage", "KEY 0 132"}, {"C-NPage", "KEY 0 118"},
+      {"Tab", "KEY 9"},       {"BTab", "KEY 0 15"},     {"Enter", "KEY 13"},
+      {"BSpace", "KEY 8"},    {"C-h", "KEY 8"},         {"C-y", "KEY 25"},
+      {"M-q", "KEY 0 16"},    {"M-Q", "KEY 0 16"},      {"M-p", "KEY 0 25"},
+      {"M-a", "KEY 0 30"},    {"M-l", "KEY 0 38"},      {"M-z", "KEY 0 44"},
+      {"M-m", "KEY 0 50"},    {"M-c", "KEY 0 46"},      {"Escape", "KEY 27"},
+      {"a", "KEY 97"},        {"Z", "KEY 90"},          {"'~'", "KEY 126"},
+      {"é", "KEY 130"},       {"ß", "KEY 225"},         {"Space", "KEY 32"},
   };
   TmuxSession tmux(probeScript("echo", "LANG=C.UTF-8 TERM=tmux-256color"));
   ASSERT_TRUE(tmux.waitForText("Keys: 0")) << tmux.capture();
@@ -240,7 +245,8 @@ TEST_F(TerminalTest, KeysArriveAsDosCodes) {
     tmux.sendKeys(c.keys);
     const std::string counted = "Keys: " + std::to_string(++count) + " ";
     ASSERT_TRUE(tmux.waitForText(counted)) << tmux.capture();
-    EXPECT_EQ(tmux.row(3).substr(0, 30), "Last key: " + (c.shown + std::string(20, ' ')).substr(0, 20));
+    EXPECT_EQ(tmux.row(3).substr(0, 30),
+              "Last key: " + (c.shown + std::string(20, ' ')).substr(0, 20));
   }
 }
 

@@ -1,0 +1,140 @@
+// What the screen costs during long work: 2400 progress numbers (one per
+// record of a full log) written at row 23, column 38, shown through the real
+// terminal on a pseudo-terminal of 80x25, against the same writes with no
+// terminal at all. Reports the time and the bytes sent to the terminal.
+
+#include <benchmark/benchmark.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "console/console.h"
+#include "terminal/terminal.h"
+
+namespace {
+
+using namespace korval;
+
+constexpr int kRecords = 2400;
+
+class NullDevice : public Device {
+ public:
+  Key readKey() override { return Key{}; }
+  Key waitKey() override { return kKeyEnter; }
+  void bell() override {}
+};
+
+void writeProgress(Console& console) {
+  console.writeAt(23, 15, "Processing log entry #");
+  for (int record = 1; record <= kRecords; ++record) console.writeNumberAt(23, 38, record);
+}
+
+void BM_ProgressWithoutTerminal(benchmark::State& state) {
+  NullDevice device;
+  Console console(device);
+  for (auto _ : state) {
+    writeProgress(console);
+    benchmark::DoNotOptimize(console.screen().version());
+  }
+}
+BENCHMARK(BM_ProgressWithoutTerminal)->Unit(benchmark::kMillisecond);
+
+/// Standard input and output moved onto a fresh 80x25 pseudo-terminal whose
+/// other end is drained by a thread that counts the bytes.
+class PtyRedirect {
+ public:
+  PtyRedirect() {
+    winsize size{};
+    size.ws_row = kScreenRows;
+    size.ws_col = kScreenColumns;
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) std::abort();
+    savedIn_ = dup(STDIN_FILENO);
+    savedOut_ = dup(STDOUT_FILENO);
+    dup2(slave_, STDIN_FILENO);
+    dup2(slave_, STDOUT_FILENO);
+    reader_ = std::thread([this] {
+      char buffer[65536];
+      for (;;) {
+        ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        bytes_ += static_cast<std::size_t>(n);
+      }
+    });
+  }
+  ~PtyRedirect() {
+    dup2(savedIn_, STDIN_FILENO);
+    dup2(savedOut_, STDOUT_FILENO);
+    close(savedIn_);
+    close(savedOut_);
+    close(slave_);
+    reader_.join();
+    close(master_);
+  }
+
+  /// Waits until the terminal side has read everything written so far.
+  std::size_t settledBytes() {
+    std::size_t last = bytes_;
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      if (bytes_ == last) return last;
+      last = bytes_;
+    }
+  }
+
+ private:
+  int master_ = -1, slave_ = -1, savedIn_ = -1, savedOut_ = -1;
+  std::atomic<std::size_t> bytes_{0};
+  std::thread reader_;
+};
+
+void runThroughTerminal(benchmark::State& state, bool refreshEveryNumber) {
+  setenv("TERM", "xterm-256color", 1);
+  setenv("LANG", "C.UTF-8", 1);
+  std::size_t bytes = 0;
+  {
+    PtyRedirect pty;
+    CursesTerminal terminal;
+    Console console(terminal);
+    terminal.show(console.screen());
+    for (auto _ : state) {
+      // Each run starts from an erased message row that the terminal shows,
+      // as a generator does after its question.
+      state.PauseTiming();
+      console.blank(23, 15, 35);
+      terminal.refresh();
+      const std::size_t before = pty.settledBytes();
+      state.ResumeTiming();
+
+      console.writeAt(23, 15, "Processing log entry #");
+      for (int record = 1; record <= kRecords; ++record) {
+        console.writeNumberAt(23, 38, record);
+        if (refreshEveryNumber) terminal.refresh();
+      }
+      // The wait for the next key shows the final state.
+      terminal.refresh();
+
+      state.PauseTiming();
+      bytes += pty.settledBytes() - before;
+      state.ResumeTiming();
+    }
+    terminal.restore();
+  }
+  state.counters["bytes_per_run"] =
+      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+}
+
+void BM_ProgressThroughTerminal(benchmark::State& state) { runThroughTerminal(state, false); }
+BENCHMARK(BM_ProgressThroughTerminal)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// For comparison: what showing every single number would cost.
+void BM_ProgressThroughTerminalEveryNumber(benchmark::State& state) {
+  runThroughTerminal(state, true);
+}
+BENCHMARK(BM_ProgressThroughTerminalEveryNumber)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
