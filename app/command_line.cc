@@ -4,7 +4,8 @@ namespace korval {
 
 std::string normalizeCommandLine(std::string_view tail) {
   std::size_t start = tail.find_first_not_of(' ');
-  std::string line = start == std::string_view::npos ? std::string() : std::string(tail.substr(start));
+  std::string line =
+      start == std::string_view::npos ? std::string() : std::string(tail.substr(start));
   for (char& c : line) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }

@@ -37,9 +37,9 @@ ErrorBoxResult showErrorBox(Console& console, std::string_view first, std::strin
 
 void openErrorHandler(Context& context, Console& console, FileError error) {
   if (error == FileError::kDiskNotReady) {
-    const ErrorBoxResult result = showErrorBox(
-        console, "Floppy disk drive A or B has no disk or door is open.",
-        "Put in disk, close door, and press any key  to retry or ESC to abort.");
+    const ErrorBoxResult result =
+        showErrorBox(console, "Floppy disk drive A or B has no disk or door is open.",
+                     "Put in disk, close door, and press any key  to retry or ESC to abort.");
     if (result == ErrorBoxResult::kQuit) throw ProgramEnd{1};
     return;  // try the failed operation again
   }

@@ -68,8 +68,7 @@ void runAsciiLog(Context& context, Console& console, FileSystem& files) {
 }
 
 void runSummarySheet(Context& context, Console& console, FileSystem& files) {
-  runSimple(context, console, files, " Create Summary sheet (Y/N)?:Y", Generator::kSummary,
-            false);
+  runSimple(context, console, files, " Create Summary sheet (Y/N)?:Y", Generator::kSummary, false);
 }
 
 void runDxBaseFile(Context& context, Console& console, FileSystem& files) {

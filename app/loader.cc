@@ -34,8 +34,8 @@ std::unique_ptr<ReadableFile> open(Context& context, Console& console, FileSyste
 }
 
 // Reads bytes [offset, offset + count) or as many as the file has.
-std::string readBytes(Context& context, Console& console, ReadableFile& file,
-                      std::uint64_t offset, std::size_t count) {
+std::string readBytes(Context& context, Console& console, ReadableFile& file, std::uint64_t offset,
+                      std::size_t count) {
   std::string bytes(count, '\0');
   std::size_t got = 0;
   guarded(context, console, [&] {
@@ -159,8 +159,7 @@ void loadLog(Context& context, Console& console, FileSystem& files) {
   }
   storeRecords(context, bytes);
   if (const CapacityError error = checkCapacity(context); error != CapacityError::kNone) {
-    refuse(console, capacityMessage(error), "Nothing has been written. Press any key to exit.",
-           "");
+    refuse(console, capacityMessage(error), "Nothing has been written. Press any key to exit.", "");
   }
   ConsoleProgress progress(console);
   tallyPass(context, progress);

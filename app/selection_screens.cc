@@ -61,7 +61,8 @@ Outcome askForIdentifier(Context& context, Console& console) {
     context.logId.clear();
     console.setColor(kBlack, kLightGrey);
     console.writeAt(13, 54, std::string(8, ' '), true);
-    const int exit = static_cast<int>(editField(console, kBlack, kLightGrey, context.logId, 13, 54, 8, 1));
+    const int exit =
+        static_cast<int>(editField(console, kBlack, kLightGrey, context.logId, 13, 54, 8, 1));
     if (exit == kExitF1) {
       context.logId.clear();
       return Outcome::kAgain;
@@ -80,13 +81,16 @@ Outcome askForDirectory(Context& context, Console& console) {
   console.writeAt(22, 10, "(Use existing directories only.  Default path is C:\\KMR\\)", true);
   console.setColor(kBlack, kLightGrey);
   console.writeAt(20, 55, std::string(20, ' '), true);
-  const int exit = static_cast<int>(editField(console, kBlack, kLightGrey, context.logPath, 20, 55, 20, 1));
+  const int exit =
+      static_cast<int>(editField(console, kBlack, kLightGrey, context.logPath, 20, 55, 20, 1));
   if (exit == kExitF1) return Outcome::kAgain;
   if (exit == kExitF7 || exit == kExitEsc) throw ProgramEnd{0};
   std::string path = trimBlanks(context.logPath);
   // Host directories typed with "/" keep "/" as their separator.
-  const bool hostStyle = path.find('/') != std::string::npos && path.find('\\') == std::string::npos;
-  const bool isLetter = path.size() == 1 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  const bool hostStyle =
+      path.find('/') != std::string::npos && path.find('\\') == std::string::npos;
+  const bool isLetter = path.size() == 1 &&
+                        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
   if (path.empty()) {
     path = "C:\\KMR\\";
   } else if (isLetter) {

@@ -44,9 +44,7 @@ struct Context {
   const QsoRecord& qso(int k) const { return logStore[k]; }
   std::string logFileName() const { return logPath + logId + ".KMR"; }
   /// logPath + logId + extension, the extension given with its dot.
-  std::string outputName(const std::string& extension) const {
-    return logPath + logId + extension;
-  }
+  std::string outputName(const std::string& extension) const { return logPath + logId + extension; }
 };
 
 }  // namespace korval

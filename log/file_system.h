@@ -60,7 +60,8 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
   /// Opens an existing file for reading; never creates one.
-  virtual FileError openForReading(const std::string& name, std::unique_ptr<ReadableFile>& file) = 0;
+  virtual FileError openForReading(const std::string& name,
+                                   std::unique_ptr<ReadableFile>& file) = 0;
   /// Creates or replaces a file with exactly these bytes, atomically.
   virtual std::optional<WriteFailure> replaceFile(const std::string& name,
                                                   std::string_view bytes) = 0;

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <set>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "app/batch.h"
 #include "app/shell.h"
@@ -63,12 +63,14 @@ TEST(MenuGenerators, EachKeyWritesItsFilesAndLeavesTheMenuAlone) {
     std::set<std::string> files;
   };
   const std::vector<Case> cases = {
-      {"dupes", {Key("d"), kKeyEnter},
+      {"dupes",
+       {Key("d"), kKeyEnter},
        {"C:\\KMR\\93WPXCW.20C", "C:\\KMR\\93WPXCW.20S", "C:\\KMR\\93WPXCW.PFX"}},
       {"ascii", {Key("A"), Key("y")}, {"C:\\KMR\\93WPXCW.ASC"}},
       {"dxbase", {Key("x"), kKeyEnter, kKeyEnter, kKeyEnter}, {"C:\\KMR\\93WPXCW.SDF"}},
       {"summary", {Key("S"), Key("?")}, {"C:\\KMR\\93WPXCW.SUM", "C:\\KMR\\93WPXCW.BRK"}},
-      {"declined", {Key("D"), Key("n"), Key("a"), Key("N"), Key("x"), Key("n"), Key("s"), Key("n")},
+      {"declined",
+       {Key("D"), Key("n"), Key("a"), Key("N"), Key("x"), Key("n"), Key("s"), Key("n")},
        {}},
   };
   Session reference;
@@ -124,15 +126,14 @@ TEST(MenuGenerators, AFailedWriteIsReportedAndTheMenuGoesOn) {
 
   Session after;
   ASSERT_EQ(after(files, {Key("a"), kKeyEnter, kKeyEnter, Key("q"), Key("y")}), 0);
-  EXPECT_EQ(after.console.screen().rowText(16).substr(26, 25),
-            "\xB3   (D)upesheets        \xB3");
+  EXPECT_EQ(after.console.screen().rowText(16).substr(26, 25), "\xB3   (D)upesheets        \xB3");
 }
 
 TEST(Batch, WritesTheSameBytesAsTheMenu) {
   FakeFileSystem menuFiles = filesWithLog();
   Session run;
-  ASSERT_EQ(run(menuFiles, {Key("d"), kKeyEnter, Key("a"), kKeyEnter, Key("x"), kKeyEnter,
-                            Key("y"), Key("y"), Key("s"), kKeyEnter, Key("q"), Key("y")}),
+  ASSERT_EQ(run(menuFiles, {Key("d"), kKeyEnter, Key("a"), kKeyEnter, Key("x"), kKeyEnter, Key("y"),
+                            Key("y"), Key("s"), kKeyEnter, Key("q"), Key("y")}),
             0);
 
   FakeFileSystem batchFiles = filesWithLog();
@@ -154,10 +155,20 @@ TEST(Batch, ExitStatusesAndMessages) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {"missing log", {"--batch", "93WPXCW"}, nullptr, kExitUsage,
+      {"missing log",
+       {"--batch", "93WPXCW"},
+       nullptr,
+       kExitUsage,
        "korval: C:\\KMR\\93WPXCW.KMR: file not found\n"},
-      {"no log named", {"--batch"}, kWpxLog, kExitUsage, "korval: no log named; see korval --help\n"},
-      {"bad output", {"--batch", "--outputs=ascii,pdf", "93WPXCW"}, kWpxLog, kExitUsage,
+      {"no log named",
+       {"--batch"},
+       kWpxLog,
+       kExitUsage,
+       "korval: no log named; see korval --help\n"},
+      {"bad output",
+       {"--batch", "--outputs=ascii,pdf", "93WPXCW"},
+       kWpxLog,
+       kExitUsage,
        "korval: unknown output 'pdf' (use dupes, ascii, dxbase, summary); see korval --help\n"},
       {"old format", {"--batch", "93WPXCW"}, "header|XYZ\n", kExitUsage, nullptr},
       {"location unknown", {"--batch", "93WPXCW"}, "header|KMR\n", kExitUsage, nullptr},
@@ -182,7 +193,8 @@ TEST(Batch, ExitStatusesAndMessages) {
 
 TEST(Batch, AnOutputThatCannotBeWrittenExitsOne) {
   FakeFileSystem files = filesWithLog();
-  files.writeFailures["C:\\KMR\\93WPXCW.SUM"] = WriteFailure{FileError::kOther, "No space left on device"};
+  files.writeFailures["C:\\KMR\\93WPXCW.SUM"] =
+      WriteFailure{FileError::kOther, "No space left on device"};
   std::ostringstream out, err;
   EXPECT_EQ(runBatch({"--batch", "--outputs=summary,ascii", "93WPXCW"}, files, out, err),
             kExitWriteFailed);

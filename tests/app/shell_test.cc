@@ -69,9 +69,8 @@ TEST_F(ShellTest, WelcomeScreenAndIdentifierPrompt) {
             row({{12, "Post-Contest logging program for the KMR, WPX and SS contests"}}));
   EXPECT_EQ(screenRow(6), row({{34, "Version 1.5"}}));
   EXPECT_EQ(screenRow(9), "\xDA" + std::string(78, '\xC4') + "\xBF");
-  EXPECT_EQ(screenRow(13), row({{1, "\xB3"},
-                                {10, "Enter identifier of logs for this session:"},
-                                {80, "\xB3"}}));
+  EXPECT_EQ(screenRow(13),
+            row({{1, "\xB3"}, {10, "Enter identifier of logs for this session:"}, {80, "\xB3"}}));
   EXPECT_EQ(screenRow(24), "\xC0" + std::string(78, '\xC4') + "\xD9");
   EXPECT_EQ(screenRow(25), row({{4, " ENTER "},
                                 {11, "-Selection OK"},
@@ -92,7 +91,7 @@ TEST_F(ShellTest, WelcomeScreenAndIdentifierPrompt) {
 TEST_F(ShellTest, TypedLogReachesTheMenuAndQuits) {
   addLog("C:\\KMR\\93WPXCW.KMR", kWpxLog);
   type("93wpxcw\r");
-  keys({kKeyEnter});  // default directory
+  keys({kKeyEnter});     // default directory
   EXPECT_EQ(run(), -1);  // waits at the menu
   EXPECT_EQ(context_.logPath, "C:\\KMR\\");
   EXPECT_EQ(context_.logId, "93WPXCW");
@@ -110,7 +109,6 @@ TEST_F(ShellTest, TypedLogReachesTheMenuAndQuits) {
   EXPECT_EQ(console_.screen().cursorColumn(), 45);
   EXPECT_TRUE(console_.screen().cursorVisible());
   EXPECT_EQ(context_.qsoCount(), 2);
-
 }
 
 TEST_F(ShellTest, MenuBellsAndQuitQuestion) {
@@ -161,9 +159,9 @@ TEST_F(ShellTest, DirectoryCompletionShowsInTheOpenError) {
     device.type(c.typed);
     device.push(kKeyEnter);
     EXPECT_THROW(runInteractive(context, console, files_, ""), ScriptExhausted);
-    EXPECT_EQ(console.screen().rowText(16),
-              row({{1, "*"}, {14, std::string("Cannot open the specified file: ") + c.name},
-                   {80, "*"}}));
+    EXPECT_EQ(
+        console.screen().rowText(16),
+        row({{1, "*"}, {14, std::string("Cannot open the specified file: ") + c.name}, {80, "*"}}));
   }
 }
 
@@ -190,9 +188,9 @@ TEST_F(ShellTest, OpenErrorsByClassAndHowTheLogWasChosen) {
   EXPECT_EQ(run(), -1);
   EXPECT_EQ(screenRow(15).substr(0, 30), std::string(29, '*') + " ");
   EXPECT_EQ(screenRow(15).substr(29, 24), "  FILE OR DISK ERROR!!  ");
-  EXPECT_EQ(screenRow(17), row({{1, "*"},
-                                {14, "Press any key to start over or ESC to quit program."},
-                                {80, "*"}}));
+  EXPECT_EQ(
+      screenRow(17),
+      row({{1, "*"}, {14, "Press any key to start over or ESC to quit program."}, {80, "*"}}));
   EXPECT_EQ(cell(16, 14).attribute, makeAttribute(kBrightWhite, kBlack));
   reset();
   type("TEST\r");
@@ -210,9 +208,9 @@ TEST_F(ShellTest, OpenErrorsByClassAndHowTheLogWasChosen) {
   files.openFailures = {FileError::kPathNotFound};
   device.push(kKeyEnter);
   EXPECT_THROW(runInteractive(context, console, files, "D:\\LOGS\\93SSCW"), ScriptExhausted);
-  EXPECT_EQ(console.screen().rowText(16),
-            row({{1, "*"}, {14, "The path you have chosen: 'D:\\LOGS\\' cannot be found. "},
-                 {80, "*"}}));
+  EXPECT_EQ(
+      console.screen().rowText(16),
+      row({{1, "*"}, {14, "The path you have chosen: 'D:\\LOGS\\' cannot be found. "}, {80, "*"}}));
   EXPECT_EQ(console.screen().rowText(17),
             row({{1, "*"}, {14, "Press any key to quit program."}, {80, "*"}}));
   // Any key then ends the program, F1 included.
@@ -240,11 +238,13 @@ TEST_F(ShellTest, DiskNotReadyBoxAtColumnFour) {
   files_.openFailures = {FileError::kDiskNotReady};
   keys({kKeyEnter});
   EXPECT_EQ(run("A:LOG93"), -1);
-  EXPECT_EQ(screenRow(16),
-            row({{1, "*"}, {4, "Floppy disk drive A or B has no disk or door is open."}, {80, "*"}}));
+  EXPECT_EQ(
+      screenRow(16),
+      row({{1, "*"}, {4, "Floppy disk drive A or B has no disk or door is open."}, {80, "*"}}));
   EXPECT_EQ(screenRow(17), row({{1, "*"},
-                                {4, "Put in disk, close door, and press any key  to retry or ESC "
-                                    "to abort."},
+                                {4,
+                                 "Put in disk, close door, and press any key  to retry or ESC "
+                                 "to abort."},
                                 {80, "*"}}));
   reset();
   files_.openFailures = {FileError::kDiskNotReady};
@@ -291,7 +291,8 @@ TEST_F(ShellTest, LocationQuestionScreenAndStartOver) {
                                 {43, "YES"},
                                 {49, "NO"},
                                 {80, "\xB3"}}));
-  EXPECT_EQ(screenRow(12), row({{1, "\xB3"}, {20, "(Use TAB key to change, ENTER to select)"}, {80, "\xB3"}}));
+  EXPECT_EQ(screenRow(12),
+            row({{1, "\xB3"}, {20, "(Use TAB key to change, ENTER to select)"}, {80, "\xB3"}}));
   EXPECT_EQ(cell(11, 43).attribute, makeAttribute(kLightGrey, kBlack));  // after Tab
   EXPECT_EQ(cell(11, 49).attribute, makeAttribute(kBlack, kLightGrey));
   // F1 goes back to the selection screens; the flag of the command line

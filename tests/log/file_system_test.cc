@@ -1,14 +1,13 @@
 #include "log/file_system.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
-
-#include <gtest/gtest.h>
 
 namespace korval {
 namespace {
@@ -18,8 +17,9 @@ namespace fs = std::filesystem;
 class HostFileSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("korval-fs-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = fs::temp_directory_path() /
+            ("korval-fs-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_ / "home" / "kmr");
     fs::create_directories(root_ / "d" / "Logs");
@@ -95,7 +95,7 @@ TEST_F(HostFileSystemTest, TellsTheFailureClassesApart) {
       {"E:\\LOG93.KMR", FileError::kPathNotFound},    // unmapped drive
       {"D:\\NOPE\\X.KMR", FileError::kPathNotFound},  // missing directory
       {"D:\\X.KMR", FileError::kFileNotFound},
-      {"D:\\LOGS\\", FileError::kFileNotFound},       // a directory, no file name
+      {"D:\\LOGS\\", FileError::kFileNotFound},  // a directory, no file name
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -36,7 +36,8 @@ class FakeFileSystem final : public FileSystem {
     return FileError::kNone;
   }
 
-  std::optional<WriteFailure> replaceFile(const std::string& name, std::string_view bytes) override {
+  std::optional<WriteFailure> replaceFile(const std::string& name,
+                                          std::string_view bytes) override {
     if (auto it = writeFailures.find(name); it != writeFailures.end()) return it->second;
     files[name] = std::string(bytes);
     return std::nullopt;
