@@ -1,6 +1,5 @@
 #include "app/batch.h"
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -76,19 +75,20 @@ std::optional<std::string> parse(const std::vector<std::string>& arguments, Batc
   return std::nullopt;
 }
 
-bool readWholeFile(FileSystem& files, const std::string& name, std::string& bytes,
-                   FileError& error) {
+// Reads the whole log. A file longer than the store can hold is refused by
+// its length alone, before any of it is read.
+bool readWholeFile(FileSystem& files, const std::string& name, std::string& bytes, FileError& error,
+                   bool& tooLong) {
   std::unique_ptr<ReadableFile> file;
   if ((error = files.openForReading(name, file)) != FileError::kNone) return false;
   std::uint64_t length = 0;
   if ((error = file->length(length)) != FileError::kNone) return false;
-  // A log far beyond the store is refused by its length alone.
-  const std::uint64_t limit = static_cast<std::uint64_t>(kMaxQsoRecords + 2) * kRecordSize;
-  bytes.assign(static_cast<std::size_t>(std::min(length, limit)), '\0');
+  tooLong = recordCountForLength(length) - 1 > kMaxQsoRecords;
+  if (tooLong) return true;
+  bytes.assign(static_cast<std::size_t>(length), '\0');
   std::size_t got = 0;
   error = file->read(0, bytes.size(), reinterpret_cast<std::uint8_t*>(bytes.data()), got);
   bytes.resize(got);
-  if (length > limit) bytes.append(kRecordSize, '\0');  // keeps the count above the limit
   return error == FileError::kNone;
 }
 
@@ -110,8 +110,13 @@ int runBatch(const std::vector<std::string>& arguments, FileSystem& files, std::
 
   std::string bytes;
   FileError error;
-  if (!readWholeFile(files, logName, bytes, error)) {
+  bool tooLong = false;
+  if (!readWholeFile(files, logName, bytes, error, tooLong)) {
     err << "korval: " << logName << ": " << describe(error) << "\n";
+    return kExitUsage;
+  }
+  if (tooLong) {
+    err << "korval: " << logName << ": " << capacityMessage(CapacityError::kTooManyRecords) << "\n";
     return kExitUsage;
   }
   SilentProgress silent;
@@ -129,12 +134,12 @@ int runBatch(const std::vector<std::string>& arguments, FileSystem& files, std::
              "give --california=yes or --california=no\n";
       return kExitUsage;
     case LoadOutcome::kTooManyRecords:
-      err << "korval: " << logName << ": " << capacityMessage(CapacityError::kTooManyRecords)
-          << "\n";
+      err << "korval: " << logName << ": "
+          << capacityMessage(context, CapacityError::kTooManyRecords) << "\n";
       return kExitUsage;
     case LoadOutcome::kTooManyPrefixes:
-      err << "korval: " << logName << ": " << capacityMessage(CapacityError::kTooManyPrefixes)
-          << "\n";
+      err << "korval: " << logName << ": "
+          << capacityMessage(context, CapacityError::kTooManyPrefixes) << "\n";
       return kExitUsage;
   }
 

@@ -148,7 +148,9 @@ void loadLog(Context& context, Console& console, FileSystem& files) {
     guarded(context, console, [&] { return file->length(length); });
     const int records = recordCountForLength(length);
     if (records - 1 > kMaxQsoRecords) {
-      refuse(console, capacityMessage(CapacityError::kTooManyRecords),
+      refuse(console,
+             "The log holds " + std::to_string(records - 1) +
+                 " QSO records; KORVAL handles at most " + std::to_string(kMaxQsoRecords) + ".",
              "Nothing has been written. Press any key to exit.", "");
     }
     bytes.reserve(static_cast<std::size_t>(records) * kRecordSize);
@@ -159,7 +161,8 @@ void loadLog(Context& context, Console& console, FileSystem& files) {
   }
   storeRecords(context, bytes);
   if (const CapacityError error = checkCapacity(context); error != CapacityError::kNone) {
-    refuse(console, capacityMessage(error), "Nothing has been written. Press any key to exit.", "");
+    refuse(console, capacityMessage(context, error),
+           "Nothing has been written. Press any key to exit.", "");
   }
   ConsoleProgress progress(console);
   tallyPass(context, progress);

@@ -132,4 +132,14 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
+void appendTimeText(std::string& out, int qsoTime) {
+  if (qsoTime < 0 || qsoTime > 9999) {
+    out += "????";
+    return;
+  }
+  const std::string digits = std::to_string(qsoTime);
+  out.append(4 - digits.size(), '0');
+  out += digits;
+}
+
 }  // namespace korval

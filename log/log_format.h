@@ -87,6 +87,11 @@ int multiplierNumber(const QsoRecord& r);
 /// Sweepstakes section number: exchange characters 4..5.
 int sectionNumber(const QsoRecord& r);
 
+/// Appends a QSO time as HHMM with leading zeros (5 gives 0005); a time
+/// below zero or of more than four digits, which no valid log holds, prints
+/// as "????" so the columns after it stay in place.
+void appendTimeText(std::string& out, int qsoTime);
+
 /// Removes trailing blanks.
 std::string_view trimRight(std::string_view text);
 /// Removes leading and trailing blanks.

@@ -49,18 +49,6 @@ void appendDate(std::string& line, int date) {
   }
 }
 
-/// HHMM with leading zeros; a time of more than 4 digits or below zero
-/// prints as "????".
-void appendTime(std::string& line, int time) {
-  if (time < 0 || time > 9999) {
-    line += "????";
-    return;
-  }
-  const std::string digits = std::to_string(time);
-  line.append(4 - digits.size(), '0');
-  line += digits;
-}
-
 void appendMultiplierNumber(std::string& text, int count) {
   if (count < 10) text += '0';
   text += std::to_string(count);
@@ -102,7 +90,7 @@ class AsciiLogWriter {
     out += "  ";
     out += phone ? "SSB" : "CW ";
     out += offTime ? "*ON" : "   ";
-    appendTime(out, record.qsoTime);
+    appendTimeText(out, record.qsoTime);
     out += offTime ? "* " : "  ";
     out.append(record.call());
     out += "  ";

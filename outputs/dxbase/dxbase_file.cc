@@ -79,16 +79,6 @@ void appendDate(std::string& line, int date) {
   }
 }
 
-void appendTime(std::string& line, int time) {
-  if (time < 0 || time > 9999) {
-    line += "????";
-    return;
-  }
-  const std::string digits = std::to_string(time);
-  line.append(4 - digits.size(), '0');
-  line += digits;
-}
-
 }  // namespace
 
 std::string callPrefix(std::string_view call) {
@@ -156,7 +146,7 @@ OutputFile buildDxBaseFile(const Context& context, const DxBaseOptions& options,
     out += phone ? '3' : '1';
     out += 'N';
     appendDate(out, record.qsoDate);
-    appendTime(out, record.qsoTime);
+    appendTimeText(out, record.qsoTime);
     const std::string_view report = phone ? "59 " : "599";
     out += report;
     out += report;

@@ -1,12 +1,11 @@
 // The real program in a real terminal: build/korval runs in tmux on the main
 // paths an operator takes.
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "support/tmux_session.h"
 
@@ -27,8 +26,9 @@ class KorvalTmuxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testing::haveTmux()) GTEST_SKIP() << "tmux is not installed; these tests need it";
-    home_ = fs::temp_directory_path() / ("korval-e2e-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    home_ = fs::temp_directory_path() /
+            ("korval-e2e-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(home_);
     fs::create_directories(home_ / "KMR");
     fs::copy_file(fs::path(KORVAL_SOURCE_DIR) / "samples" / "93WPXCW.KMR",
@@ -39,9 +39,9 @@ class KorvalTmuxTest : public ::testing::Test {
   /// Runs korval with the arguments in the test's own home directory and
   /// reports its exit status on the screen when it ends.
   std::string script(const std::string& arguments) const {
-    return "cd " + testing::quote(home_.string()) + " && env HOME=" +
-           testing::quote(home_.string()) + " LANG=C.UTF-8 TERM=tmux-256color " + kKorval + " " +
-           arguments + "; echo EXIT=$?; sleep 60";
+    return "cd " + testing::quote(home_.string()) +
+           " && env HOME=" + testing::quote(home_.string()) + " LANG=C.UTF-8 TERM=tmux-256color " +
+           kKorval + " " + arguments + "; echo EXIT=$?; sleep 60";
   }
 
   fs::path home_;
@@ -59,7 +59,8 @@ TEST_F(KorvalTmuxTest, TypedLogToMenuToQuit) {
   EXPECT_EQ(trimmed(tmux.row(10)), std::string(28, ' ') + "Contest: WPX");
   EXPECT_EQ(trimmed(tmux.row(11)), std::string(31, ' ') + "Mode: CW");
   tmux.sendKeys("a Enter");
-  ASSERT_TRUE(tmux.waitFor([&](const std::string&) { return fs::exists(home_ / "KMR" / "93WPXCW.ASC"); }));
+  ASSERT_TRUE(
+      tmux.waitFor([&](const std::string&) { return fs::exists(home_ / "KMR" / "93WPXCW.ASC"); }));
   tmux.sendKeys("q");
   ASSERT_TRUE(tmux.waitForText("Quit Program (Y/N)?:N")) << tmux.capture();
   tmux.sendKeys("y");
@@ -85,8 +86,9 @@ TEST_F(KorvalTmuxTest, MissingCommandLineLogIsExplainedThenEnds) {
 
 TEST_F(KorvalTmuxTest, WithoutATerminalPointsToBatchMode) {
   int status = 0;
-  const std::string output =
-      testing::run("cd " + testing::quote(home_.string()) + " && " + kKorval + " 93WPXCW </dev/null 2>&1 | cat", &status);
+  const std::string output = testing::run(
+      "cd " + testing::quote(home_.string()) + " && " + kKorval + " 93WPXCW </dev/null 2>&1 | cat",
+      &status);
   EXPECT_NE(output.find("needs a terminal"), std::string::npos) << output;
   EXPECT_NE(output.find("--batch"), std::string::npos) << output;
 }

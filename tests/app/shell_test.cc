@@ -320,3 +320,51 @@ TEST_F(ShellTest, OldFormatIsRefused) {
 
 }  // namespace
 }  // namespace korval
+
+namespace korval {
+namespace {
+
+std::string logOfQsos(int count, bool newPrefixes) {
+  std::string text = "header|WPXCW\n";
+  for (int q = 1; q <= count; ++q) {
+    text += "10233|0000|3|K" + std::to_string(q) + "A|1|1|" +
+            (newPrefixes ? "P" + std::to_string(q) : std::string()) + "|1\n";
+  }
+  return text;
+}
+
+TEST_F(ShellTest, LogsBeyondTheStoreAreRefusedInABox) {
+  struct Case {
+    const char* name;
+    int qsos;
+    bool prefixes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"records", 2401, false, "The log holds 2401 QSO records; KORVAL handles at most 2400."},
+      {"prefixes", 1001, true, "The log holds 1001 WPX prefixes; KORVAL handles at most 1000."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    addLog("C:\\KMR\\BIG.KMR", logOfQsos(c.qsos, c.prefixes));
+    keys({kKeyEnter});
+    EXPECT_EQ(run("BIG"), -1);
+    EXPECT_EQ(screenRow(11).substr(2, 76), (c.message + std::string(76, ' ')).substr(0, 76));
+    keys({Key("x")});
+    reset();
+    addLog("C:\\KMR\\BIG.KMR", logOfQsos(c.qsos, c.prefixes));
+    keys({kKeyEnter, Key("x")});
+    EXPECT_EQ(run("BIG"), 1);
+    EXPECT_EQ(files_.files.size(), 1u) << "nothing written";
+  }
+  // At the limits the log loads.
+  reset();
+  addLog("C:\\KMR\\BIG.KMR", logOfQsos(1000, true));
+  keys({kKeyEnter});
+  EXPECT_EQ(run("BIG"), -1);
+  EXPECT_EQ(context_.tallies.wpxPrefixCount, 1000);
+}
+
+}  // namespace
+}  // namespace korval
