@@ -3,7 +3,7 @@ PRESET ?= release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SAMPLE ?= samples/93WPXCW.KMR
 
-.PHONY: all build run test asan bench format format-check clean
+.PHONY: all build run test asan fuzz bench format format-check clean
 
 all: build
 
@@ -23,6 +23,26 @@ test: build
 asan:
 	$(MAKE) test PRESET=asan
 
+# Each libFuzzer target runs for FUZZ_SECONDS from the seed corpus (made from
+# the samples and the test fixtures); new inputs collect under
+# build-fuzz/fuzz/work/, a crashing input is saved in build-fuzz/fuzz/ and
+# fails the run.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := load_fuzz outputs_fuzz
+fuzz:
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	@set -e; for target in $(FUZZ_TARGETS); do \
+	  mkdir -p build-fuzz/fuzz/work/$$target; \
+	  echo "fuzzing $$target for $(FUZZ_SECONDS) s"; \
+	  if ! ./build-fuzz/fuzz/$$target build-fuzz/fuzz/work/$$target build-fuzz/fuzz/corpus \
+	      -max_len=64000 -timeout=25 -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	      -artifact_prefix=build-fuzz/fuzz/$$target- >build-fuzz/fuzz/$$target.log 2>&1; then \
+	    tail -n 60 build-fuzz/fuzz/$$target.log; exit 1; \
+	  fi; \
+	  grep -E '^(Done|stat::number_of_executed_units)' build-fuzz/fuzz/$$target.log; \
+	done
+
 bench: build
 	./build/bench/korval_bench
 
@@ -33,4 +53,4 @@ format-check:
 	clang-format --dry-run --Werror $$(git ls-files '*.cc' '*.h')
 
 clean:
-	rm -rf build build-debug build-asan
+	rm -rf build build-debug build-asan build-fuzz

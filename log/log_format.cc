@@ -1,6 +1,7 @@
 #include "log/log_format.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace korval {
 
@@ -26,25 +27,31 @@ void writeText(std::uint8_t* bytes, const std::array<char, N>& field) {
   for (std::size_t i = 0; i < N; ++i) bytes[i] = static_cast<std::uint8_t>(field[i]);
 }
 
-int floorDiv(int a, int b) {
-  int q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
-
 }  // namespace
 
 QsoRecord QsoRecord::decode(const std::uint8_t* bytes) {
   QsoRecord r;
-  r.qsoDate = readInt16(bytes + 0);
-  r.qsoTime = readInt16(bytes + 2);
-  r.bandModeCode = readInt16(bytes + 4);
-  readText(bytes + 6, r.callSign);
-  r.sentSerial = readInt16(bytes + 16);
-  r.rcvdSerial = readInt16(bytes + 18);
-  readText(bytes + 20, r.exchange);
-  r.qsoPoints = static_cast<char>(bytes[25]);
+  if constexpr (kRecordMemoryIsFileLayout) {
+    std::memcpy(&r, bytes, kRecordSize);
+  } else {
+    r.qsoDate = readInt16(bytes + 0);
+    r.qsoTime = readInt16(bytes + 2);
+    r.bandModeCode = readInt16(bytes + 4);
+    readText(bytes + 6, r.callSign);
+    r.sentSerial = readInt16(bytes + 16);
+    r.rcvdSerial = readInt16(bytes + 18);
+    readText(bytes + 20, r.exchange);
+    r.qsoPoints = static_cast<char>(bytes[25]);
+  }
   return r;
+}
+
+void decodeRecords(const std::uint8_t* bytes, std::size_t count, QsoRecord* out) {
+  if constexpr (kRecordMemoryIsFileLayout) {
+    if (count > 0) std::memcpy(out, bytes, count * kRecordSize);
+  } else {
+    for (std::size_t k = 0; k < count; ++k) out[k] = QsoRecord::decode(bytes + k * kRecordSize);
+  }
 }
 
 std::array<std::uint8_t, kRecordSize> QsoRecord::encode() const {
@@ -74,12 +81,6 @@ int recordCountForLength(std::uint64_t length) {
   // neighbour, so it counts only when the whole records before it are odd.
   if (2 * rest > kRecordSize || (2 * rest == kRecordSize && whole % 2 == 1)) ++count;
   return count > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(count);
-}
-
-int bandIndex(BandModeCode code) { return code - floorDiv(code, 9) * 8; }
-
-int pointsValue(char qsoPoints) {
-  return qsoPoints >= '0' && qsoPoints <= '9' ? qsoPoints - '0' : 0;
 }
 
 int readNumber(std::string_view text) {
@@ -120,11 +121,6 @@ int readNumber(std::string_view text) {
 int multiplierNumber(const QsoRecord& r) { return readNumber(trimRight(r.exchangeText())); }
 
 int sectionNumber(const QsoRecord& r) { return readNumber(r.exchangeText().substr(3, 2)); }
-
-std::string_view trimRight(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 std::string_view trim(std::string_view text) {
   text = trimRight(text);

@@ -19,9 +19,12 @@
 // the mode or the station's location); the other bytes are not read.
 
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace korval {
 
@@ -52,6 +55,18 @@ struct QsoRecord {
   std::string_view exchangeText() const { return {exchange.data(), exchange.size()}; }
 };
 
+/// True when a QsoRecord in memory is byte for byte the record in the file (a
+/// little-endian host and no padding), so records can be copied whole.
+inline constexpr bool kRecordMemoryIsFileLayout =
+    std::endian::native == std::endian::little && sizeof(QsoRecord) == kRecordSize &&
+    std::is_trivially_copyable_v<QsoRecord> && offsetof(QsoRecord, qsoTime) == 2 &&
+    offsetof(QsoRecord, bandModeCode) == 4 && offsetof(QsoRecord, callSign) == 6 &&
+    offsetof(QsoRecord, sentSerial) == 16 && offsetof(QsoRecord, rcvdSerial) == 18 &&
+    offsetof(QsoRecord, exchange) == 20 && offsetof(QsoRecord, qsoPoints) == 25;
+
+/// Decodes count whole records from bytes (26 bytes each) into out.
+void decodeRecords(const std::uint8_t* bytes, std::size_t count, QsoRecord* out);
+
 struct LogHeader {
   std::array<std::uint8_t, kRecordSize> bytes{};
 
@@ -63,8 +78,12 @@ struct LogHeader {
 /// the nearest whole number, an exact half going to the even neighbour.
 int recordCountForLength(std::uint64_t length);
 
-/// Band 1..8 (10, 15, 20, 40, 80, 160, 6, 2 m) of a code 1..16.
-int bandIndex(BandModeCode code);
+/// Band 1..8 (10, 15, 20, 40, 80, 160, 6, 2 m) of a code 1..16: the code
+/// less 8 for every whole 9 below it (rounding down, also below zero).
+inline int bandIndex(BandModeCode code) {
+  const int nines = code / 9 - (code % 9 < 0 ? 1 : 0);
+  return code - nines * 8;
+}
 /// Codes above 8 are phone.
 inline bool isPhoneCode(BandModeCode code) { return code > 8; }
 /// The WPX band: code - 8 for phone codes, the code itself otherwise.
@@ -74,7 +93,9 @@ inline int wpxBand(BandModeCode code) { return code > 8 ? code - 8 : code; }
 inline BandModeCode clampedCode(int code) { return code < 1 || code > 16 ? 7 : code; }
 
 /// Value 0..9 of a points digit; a blank or any non-digit gives 0 (a dupe).
-int pointsValue(char qsoPoints);
+inline int pointsValue(char qsoPoints) {
+  return qsoPoints >= '0' && qsoPoints <= '9' ? qsoPoints - '0' : 0;
+}
 inline bool isDupe(const QsoRecord& r) { return pointsValue(r.qsoPoints) == 0; }
 
 /// Reads a number from text the way the log's numeric fields are read:
@@ -93,7 +114,10 @@ int sectionNumber(const QsoRecord& r);
 void appendTimeText(std::string& out, int qsoTime);
 
 /// Removes trailing blanks.
-std::string_view trimRight(std::string_view text);
+inline std::string_view trimRight(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
 /// Removes leading and trailing blanks.
 std::string_view trim(std::string_view text);
 

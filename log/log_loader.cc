@@ -105,8 +105,8 @@ void storeRecords(Context& context, const std::string& fileBytes) {
   const auto* data = reinterpret_cast<const std::uint8_t*>(fileBytes.data());
   const int whole = static_cast<int>(std::min<std::uint64_t>(fileBytes.size() / kRecordSize,
                                                              static_cast<std::uint64_t>(qsos) + 1));
-  for (int k = 1; k < whole; ++k) {
-    context.logStore[k] = QsoRecord::decode(data + static_cast<std::size_t>(k) * kRecordSize);
+  if (whole > 1) {
+    decodeRecords(data + kRecordSize, static_cast<std::size_t>(whole - 1), &context.logStore[1]);
   }
   // A trailing partial record that counts.
   for (int k = std::max(whole, 1); k <= qsos; ++k) {
@@ -176,7 +176,7 @@ void tallyPass(Context& context, Progress& progress) {
       if (!x.empty()) {
         const int slot = t.wpxPrefixCount + 1;
         if (static_cast<int>(t.wpxPrefixes.size()) <= slot) t.wpxPrefixes.resize(slot + 1);
-        t.wpxPrefixes[slot] = std::string(x);
+        t.wpxPrefixes[slot].assign(x);
         addTo(t.wpxPrefixCount, 1);
         if (hasBand) addTo(t.wpxBandPrefixes[w], 1);
       }
@@ -228,7 +228,7 @@ void tallyPass(Context& context, Progress& progress) {
 
     if (q > 1) {
       const int gap = t.minuteStamp[q] - t.minuteStamp[q - 1];
-      if (gap > 0 && gap < context.offTimeThreshold) addTo(t.operatingMinutes, gap);
+      if (gap > 0 && gap < context.offTimeThreshold) t.operatingMinutes += gap;
     }
 
     const int b = bandIndex(code);

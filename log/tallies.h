@@ -41,7 +41,9 @@ struct LoadTallies {
   /// Minutes since 00:00 UTC of the first log day, per QSO number.
   std::vector<std::int16_t> minuteStamp;  // element 0 unused
   std::int16_t dayNumber = 1;
-  std::int16_t operatingMinutes = 0;
+  /// 32-bit: up to 2399 gaps of up to 59 minutes each, more than a 16-bit
+  /// count holds when the times of a damaged log run back and forth.
+  std::int32_t operatingMinutes = 0;
 
   HourBandTable hourBandQsos{};
   HourBandTable partyCwHourBandQsos{};  // hours 1..30 used

@@ -1,0 +1,228 @@
+#pragma once
+
+// Shared by the fuzz targets and the hardening tests: loads any bytes as a
+// log, runs every generator's file-writing core into memory and checks the
+// promises the output formats make whatever the log holds. A broken promise
+// is returned as a one-line description; an empty text means all held.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/generators.h"
+#include "log/contest_log.h"
+#include "outputs/dupes/dupe_sheets.h"
+#include "outputs/dxbase/dxbase_file.h"
+
+namespace korval::hardening {
+
+/// The contest codes a fuzz input can be forced to; the last variant keeps
+/// the input's own header bytes.
+inline constexpr std::array<std::string_view, 6> kForcedContestCodes{"KMRIN", "KMROS", "WPXCW",
+                                                                     "WPXPH", "SS CW", "SS PH"};
+inline constexpr int kContestVariants = static_cast<int>(kForcedContestCodes.size()) + 1;
+
+/// The log bytes of a fuzz input: the first byte chooses the contest (and,
+/// for a QSO-party header without a location, the answer to the location
+/// question); the rest is the log, its header's contest code overwritten
+/// unless the raw variant was chosen.
+struct FuzzLog {
+  std::string bytes;
+  std::optional<bool> inCalifornia;
+};
+
+inline FuzzLog fuzzLog(const std::uint8_t* data, std::size_t size) {
+  FuzzLog log;
+  if (size == 0) return log;
+  const int selector = data[0];
+  const int variant = selector % kContestVariants;
+  log.bytes.assign(reinterpret_cast<const char*>(data + 1), size - 1);
+  if (variant < static_cast<int>(kForcedContestCodes.size())) {
+    if (log.bytes.size() < 25) log.bytes.resize(25, '\0');
+    const std::string_view code = kForcedContestCodes[static_cast<std::size_t>(variant)];
+    std::copy(code.begin(), code.end(), log.bytes.begin() + 20);
+  }
+  // Selectors 0..6 and 14..20 and so on answer "in California".
+  log.inCalifornia = (selector / kContestVariants) % 2 == 0;
+  return log;
+}
+
+inline std::string describeLine(std::string_view file, std::size_t line, std::string_view what) {
+  return std::string(file) + " line " + std::to_string(line) + ": " + std::string(what);
+}
+
+/// Figures the tallies must satisfy for any log.
+inline std::string checkTallies(const Context& context) {
+  const LoadTallies& t = context.tallies;
+  const int qsos = context.qsoCount();
+  int counted = 0;
+  for (int code = 1; code <= 16; ++code) {
+    if (t.qsosByBandMode[code] < 0) return "negative qsosByBandMode";
+    counted += t.qsosByBandMode[code];
+  }
+  if (counted != qsos) return "qsosByBandMode does not sum to the QSO count";
+  if (t.operatingMinutes < 0) return "negative operatingMinutes";
+  if (t.dayNumber < 1 || t.dayNumber > kMaxLogDays) return "dayNumber out of range";
+  if (t.multiplierCount < 0 || t.multiplierCount > std::max(kSectionCount, kMaxWpxPrefixes))
+    return "multiplierCount out of range";
+  if (context.isWpx) {
+    if (t.wpxPrefixCount < 0 || t.wpxPrefixCount > kMaxWpxPrefixes)
+      return "wpxPrefixCount out of range";
+    for (int i = 1; i < t.wpxPrefixCount; ++i) {
+      if (isGreaterByByte(t.wpxPrefixes[i], t.wpxPrefixes[i + 1])) return "prefixes not sorted";
+    }
+  }
+  return "";
+}
+
+/// The number of characters a serial takes in the ASCII log: four columns,
+/// more when its digits (and sign) need them.
+inline std::size_t serialWidth(int serial) {
+  return std::max<std::size_t>(4, std::to_string(serial).size());
+}
+
+/// Fixed-width lines: each of the given widths followed by CR LF, nothing
+/// after the last.
+template <typename WidthOf>
+std::string checkFixedLines(std::string_view name, std::string_view bytes, std::size_t lines,
+                            WidthOf widthOf) {
+  std::size_t at = 0;
+  for (std::size_t line = 1; line <= lines; ++line) {
+    const std::size_t width = widthOf(line);
+    if (at + width + 2 > bytes.size()) return describeLine(name, line, "file ends early");
+    if (bytes.substr(at + width, 2) != "\r\n") return describeLine(name, line, "wrong width");
+    at += width + 2;
+  }
+  if (at != bytes.size()) return std::string(name) + ": bytes after the last line";
+  return "";
+}
+
+/// A call sheet of n calls, 7 of 10 characters a line, sorted by byte.
+inline std::string checkCallSheet(std::string_view name, std::string_view bytes, int n) {
+  const std::size_t lines = static_cast<std::size_t>((n + 6) / 7);
+  auto width = [&](std::size_t line) {
+    const int before = static_cast<int>(line - 1) * 7;
+    return static_cast<std::size_t>(std::min(7, n - before)) * 10;
+  };
+  if (std::string problem = checkFixedLines(name, bytes, lines, width); !problem.empty())
+    return problem;
+  std::string_view previous;
+  for (std::size_t line = 0, at = 0; line < lines; ++line) {
+    const std::size_t w = width(line + 1);
+    for (std::size_t c = 0; c < w; c += 10) {
+      const std::string_view call = bytes.substr(at + c, 10);
+      if (!previous.empty() && isGreaterByByte(previous, call))
+        return describeLine(name, line + 1, "calls not sorted");
+      previous = call;
+    }
+    at += w + 2;
+  }
+  return "";
+}
+
+/// Runs one generator and checks its files. The ASCII log is built twice:
+/// its numbering starts afresh on every run, so both runs give the same
+/// bytes.
+inline std::string checkGenerator(Generator generator, Context& context,
+                                  const DxBaseOptions& dxBase) {
+  SilentProgress progress;
+  const OutputFiles files = buildOutputs(generator, context, dxBase, progress);
+  const int qsos = context.qsoCount();
+  const LoadTallies& t = context.tallies;
+  switch (generator) {
+    case Generator::kDupes: {
+      int calls = 0;
+      for (const OutputFile& file : files) {
+        if (file.extension == ".PFX") {
+          if (!context.isWpx) return ".PFX written for a log that is not WPX";
+          const int n = t.wpxPrefixCount;
+          const std::size_t lines = static_cast<std::size_t>((n + 14) / 15);
+          std::string problem = checkFixedLines(".PFX", file.bytes, lines, [&](std::size_t line) {
+            return static_cast<std::size_t>(std::min(15, n - static_cast<int>(line - 1) * 15)) * 5;
+          });
+          if (!problem.empty()) return problem;
+          continue;
+        }
+        int n = qsos;
+        if (!context.isSweepstakes) {
+          BandModeCode code = 0;
+          for (BandModeCode c = 1; c <= 16; ++c) {
+            if (dupeSheetExtension(c) == file.extension) code = c;
+          }
+          if (code == 0) return "unknown sheet " + file.extension;
+          n = t.qsosByBandMode[code];
+          if (n == 0) return file.extension + " written for a code without QSOs";
+        } else if (file.extension != ".DUP") {
+          return "Sweepstakes sheet " + file.extension;
+        }
+        calls += n;
+        if (std::string problem = checkCallSheet(file.extension, file.bytes, n); !problem.empty())
+          return problem;
+      }
+      if (calls != qsos) return "dupe sheets do not hold every QSO once";
+      return "";
+    }
+    case Generator::kAscii: {
+      if (files.size() != 1 || files[0].extension != ".ASC") return "no single .ASC file";
+      auto width = [&](std::size_t line) {
+        const QsoRecord& r = context.qso(static_cast<int>(line));
+        std::size_t base = context.isQsoParty                         ? 65
+                           : context.isSweepstakes                    ? 72
+                           : isPhoneCode(clampedCode(r.bandModeCode)) ? 66
+                                                                      : 68;
+        return base + serialWidth(r.sentSerial) - 4 + serialWidth(r.rcvdSerial) - 4;
+      };
+      if (std::string problem =
+              checkFixedLines(".ASC", files[0].bytes, static_cast<std::size_t>(qsos), width);
+          !problem.empty())
+        return problem;
+      const OutputFiles again = buildOutputs(generator, context, dxBase, progress);
+      if (again.size() != 1 || again[0].bytes != files[0].bytes)
+        return ".ASC differs on a second run";
+      return "";
+    }
+    case Generator::kDxBase: {
+      if (files.size() != 1 || files[0].extension != ".SDF") return "no single .SDF file";
+      const std::size_t size = files[0].bytes.size();
+      if (size % 94 != 0) return ".SDF size is not a whole number of lines";
+      const std::size_t lines = size / 94;
+      if (lines > static_cast<std::size_t>(qsos)) return ".SDF holds more lines than QSOs";
+      if (!dxBase.deleteJapan && !dxBase.deleteUsa && lines != static_cast<std::size_t>(qsos))
+        return ".SDF leaves out QSOs without a deletion asked for";
+      return checkFixedLines(".SDF", files[0].bytes, lines, [](std::size_t) { return 92; });
+    }
+    case Generator::kSummary: {
+      if (files.size() != 2 || files[0].extension != ".SUM" || files[1].extension != ".BRK")
+        return "summary files missing";
+      for (const OutputFile& file : files) {
+        if (file.bytes.empty()) return file.extension + " is empty";
+        for (std::size_t i = 0; i < file.bytes.size(); ++i) {
+          if (file.bytes[i] == '\n' && (i == 0 || file.bytes[i - 1] != '\r'))
+            return file.extension + ": line end without CR";
+        }
+      }
+      return "";
+    }
+  }
+  return "";
+}
+
+/// Every generator, the DX-Base file with all four deletion choices.
+inline std::string checkAllOutputs(Context& context) {
+  if (std::string problem = checkTallies(context); !problem.empty()) return problem;
+  for (Generator g : {Generator::kDupes, Generator::kAscii, Generator::kSummary}) {
+    if (std::string problem = checkGenerator(g, context, {}); !problem.empty()) return problem;
+  }
+  for (int choice = 0; choice < 4; ++choice) {
+    const DxBaseOptions options{(choice & 1) != 0, (choice & 2) != 0};
+    if (std::string problem = checkGenerator(Generator::kDxBase, context, options);
+        !problem.empty())
+      return problem;
+  }
+  return "";
+}
+
+}  // namespace korval::hardening
