@@ -4,74 +4,21 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench/bench_logs.h"
 #include "log/contest_log.h"
 #include "outputs/ascii/ascii_log.h"
 #include "outputs/dupes/dupe_sheets.h"
 #include "outputs/dxbase/dxbase_file.h"
-#include "tools/kmr_text.h"
 
 namespace {
 
-// A log of 2400 contacts over two days on all sixteen band-mode codes, with
-// repeated calls (dupes) and, per contest, a new multiplier now and then.
-std::string fullLogText(const std::string& header) {
-  std::string text = "header|" + header + "\n";
-  for (int q = 1; q <= korval::kMaxQsoRecords; ++q) {
-    const int minute = q * 2880 / (korval::kMaxQsoRecords + 1);
-    const int date = minute < 1440 ? 11063 : 11073;
-    const int time = (minute % 1440) / 60 * 100 + minute % 60;
-    const int code = 1 + q % 16;
-    const int station = (q * 7919) % 1800;
-    const std::string call = std::string(1, "KWNVJD"[station % 6]) +
-                             std::string(1, static_cast<char>('A' + station % 26)) +
-                             std::to_string(station % 10) +
-                             std::string(1, static_cast<char>('A' + (station / 10) % 26)) +
-                             std::string(1, static_cast<char>('A' + (station / 260) % 26));
-    std::string exchange;
-    if (header.rfind("KMR", 0) == 0) {
-      exchange = q % 5 == 0 ? "SF" : std::to_string(1 + q % 58);
-    } else if (header.rfind("WPX", 0) == 0) {
-      exchange = q % 3 == 0 ? call.substr(0, 3) + std::to_string(q % 100) : "";
-    } else {
-      exchange = "A73" + std::string(q % 77 + 1 < 10 ? "0" : "") + std::to_string(q % 77 + 1);
-    }
-    text += std::to_string(date) + "|" + std::to_string(time) + "|" + std::to_string(code) + "|" +
-            call + "|" + std::to_string(q) + "|" + std::to_string(q % 900 + 1) + "|" + exchange +
-            "|" + (q % 40 == 0 ? "0" : "2") + "\n";
-  }
-  return text;
-}
-
-korval::Context loadedLog(const std::string& header) {
-  std::string binary;
-  std::string error;
-  if (!korval::kmrTextToBinary(fullLogText(header), binary, error)) std::abort();
-  korval::Context context;
-  context.logPath = "C:\\KMR\\";
-  context.logId = "BENCH";
-  korval::SilentProgress progress;
-  if (korval::loadFromBytes(context, binary, true, progress) != korval::LoadOutcome::kLoaded)
-    std::abort();
-  return context;
-}
-
-const korval::Context& wpxLog() {
-  static const korval::Context context = loadedLog("WPXCW");
-  return context;
-}
-const korval::Context& partyLog() {
-  static const korval::Context context = loadedLog("KMRIN");
-  return context;
-}
-const korval::Context& sweepstakesLog() {
-  static const korval::Context context = loadedLog("SS CW");
-  return context;
-}
+const korval::Context& wpxLog() { return korval::bench::sharedLoadedLog("WPXCW"); }
+const korval::Context& partyLog() { return korval::bench::sharedLoadedLog("KMRIN"); }
+const korval::Context& sweepstakesLog() { return korval::bench::sharedLoadedLog("SS CW"); }
 
 std::size_t totalBytes(const korval::OutputFiles& files) {
   std::size_t total = 0;

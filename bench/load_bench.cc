@@ -4,66 +4,21 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
+#include "bench/bench_logs.h"
 #include "log/contest_log.h"
-#include "tools/kmr_text.h"
 
 namespace {
 
-// A WPX CW log of 2400 contacts over two days, a new prefix every third
-// contact, on the six HF bands.
-std::string fullWpxLogText() {
-  std::string text = "header|WPXCW\n";
-  for (int q = 1; q <= korval::kMaxQsoRecords; ++q) {
-    const int minute = q * 2880 / (korval::kMaxQsoRecords + 1);
-    const int date = minute < 1440 ? 5293 : 5303;
-    const int time = (minute % 1440) / 60 * 100 + minute % 60;
-    const int code = 1 + q % 6;
-    const std::string prefix = std::string(1, static_cast<char>('A' + q % 26)) +
-                               std::string(1, static_cast<char>('A' + (q / 26) % 26)) +
-                               std::to_string(q % 10);
-    const std::string call = prefix + "X" + std::string(1, static_cast<char>('A' + q % 23));
-    text += std::to_string(date) + "|" + std::to_string(time) + "|" + std::to_string(code) + "|" +
-            call + "|" + std::to_string(q) + "|" + std::to_string(q % 900 + 1) + "|" +
-            (q % 3 == 0 ? prefix : "") + "|" +
-            (q % 50 == 0  ? "0"
-             : q % 4 == 0 ? "3"
-                          : "1") +
-            "\n";
-  }
-  return text;
-}
-
-const std::string& benchLogPath() {
-  static const std::string path = [] {
-    std::string binary;
-    std::string error;
-    if (!korval::kmrTextToBinary(fullWpxLogText(), binary, error)) std::abort();
-    const std::string name =
-        (std::filesystem::temp_directory_path() / "korval_bench_2400.KMR").string();
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(binary.data(), static_cast<std::streamsize>(binary.size()));
-    return name;
-  }();
-  return path;
-}
-
-std::string readAll(const std::string& name) {
-  std::ifstream in(name, std::ios::binary | std::ios::ate);
-  std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
-  in.seekg(0);
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return bytes;
-}
+const std::string& wpxLogPath() { return korval::bench::fullLogPath("WPXCW"); }
 
 void BM_ReadLogFile(benchmark::State& state) {
-  const std::string& path = benchLogPath();
+  const std::string& path = wpxLogPath();
   for (auto _ : state) {
-    std::string bytes = readAll(path);
+    std::string bytes = korval::bench::readFileBytes(path);
     benchmark::DoNotOptimize(bytes.data());
   }
 }
@@ -72,7 +27,7 @@ BENCHMARK(BM_ReadLogFile);
 // The same file read the way a record file is read: one 26-byte read per
 // record.
 void BM_ReadLogFileByRecord(benchmark::State& state) {
-  const std::string& path = benchLogPath();
+  const std::string& path = wpxLogPath();
   for (auto _ : state) {
     std::ifstream in(path, std::ios::binary);
     char record[korval::kRecordSize];
@@ -83,12 +38,14 @@ void BM_ReadLogFileByRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLogFileByRecord);
 
+// What a run does for its one load: a fresh context, the file read whole,
+// the records stored and tallied (the WPX prefixes sorted).
 void BM_LoadAndTally2400(benchmark::State& state) {
-  const std::string& path = benchLogPath();
+  const std::string& path = wpxLogPath();
   korval::SilentProgress progress;
   for (auto _ : state) {
     korval::Context context;
-    const std::string bytes = readAll(path);
+    const std::string bytes = korval::bench::readFileBytes(path);
     const auto outcome = korval::loadFromBytes(context, bytes, std::nullopt, progress);
     if (outcome != korval::LoadOutcome::kLoaded) state.SkipWithError("log refused");
     benchmark::DoNotOptimize(context.tallies.claimedScore);
@@ -99,7 +56,7 @@ BENCHMARK(BM_LoadAndTally2400);
 // The parts of the load on their own: storing the records, and the tally
 // pass with its prefix sort.
 void BM_StoreRecords2400(benchmark::State& state) {
-  const std::string bytes = readAll(benchLogPath());
+  const std::string bytes = korval::bench::readFileBytes(wpxLogPath());
   korval::Context context;
   for (auto _ : state) {
     korval::storeRecords(context, bytes);
@@ -109,15 +66,12 @@ void BM_StoreRecords2400(benchmark::State& state) {
 BENCHMARK(BM_StoreRecords2400);
 
 void BM_TallyPass2400(benchmark::State& state) {
-  const std::string bytes = readAll(benchLogPath());
+  const std::string bytes = korval::bench::readFileBytes(wpxLogPath());
   korval::SilentProgress progress;
   korval::Context loaded;
   loaded.tables.fill();
-  korval::applyHeader(loaded, korval::detectContest(korval::LogHeader{}));
-  loaded.isWpx = true;
-  loaded.isCw = true;
-  loaded.offTimeThreshold = 60;
   korval::storeRecords(loaded, bytes);
+  korval::applyHeader(loaded, korval::detectContest(loaded.headerBuffer));
   for (auto _ : state) {
     state.PauseTiming();
     korval::Context context = loaded;

@@ -7,59 +7,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
+#include "bench/bench_logs.h"
 #include "log/contest_log.h"
 #include "outputs/summary/summary_sheet.h"
-#include "tools/kmr_text.h"
 
 namespace {
 
-// 2400 contacts over two days on the six HF bands; WPX logs get a new prefix
-// every third contact, QSO-party logs a county number.
-std::string fullLogText(const std::string& header, bool wpx) {
-  std::string text = "header|" + header + "\n";
-  for (int q = 1; q <= korval::kMaxQsoRecords; ++q) {
-    const int minute = q * 2880 / (korval::kMaxQsoRecords + 1);
-    const int date = wpx ? (minute < 1440 ? 5293 : 5303) : (minute < 1440 ? 10233 : 10243);
-    const int time = (minute % 1440) / 60 * 100 + minute % 60;
-    const int code = 1 + q % 6 + (wpx ? 0 : (q % 2) * 8);
-    const std::string prefix = std::string(1, static_cast<char>('A' + q % 26)) +
-                               std::string(1, static_cast<char>('A' + (q / 26) % 26)) +
-                               std::to_string(q % 10);
-    const std::string exchange = wpx ? (q % 3 == 0 ? prefix : "") : std::to_string(1 + q % 58);
-    const std::string points =
-        q % 50 == 0 ? "0" : (wpx ? (q % 4 == 0 ? "3" : "1") : (code > 8 ? "2" : "3"));
-    text += std::to_string(date) + "|" + std::to_string(time) + "|" + std::to_string(code) + "|" +
-            prefix + "XY|" + std::to_string(q) + "|" + std::to_string(q % 900 + 1) + "|" +
-            exchange + "|" + points + "\n";
-  }
-  return text;
-}
-
-korval::Context loadedContext(const std::string& header, bool wpx) {
-  std::string binary;
-  std::string error;
-  if (!korval::kmrTextToBinary(fullLogText(header, wpx), binary, error)) std::abort();
-  korval::Context context;
-  korval::SilentProgress progress;
-  if (korval::loadFromBytes(context, binary, wpx ? std::nullopt : std::optional<bool>(true),
-                            progress) != korval::LoadOutcome::kLoaded) {
-    std::abort();
-  }
-  return context;
-}
-
-const korval::Context& wpxContext() {
-  static const korval::Context context = loadedContext("WPXCW", true);
-  return context;
-}
-
-const korval::Context& partyContext() {
-  static const korval::Context context = loadedContext("KMRIN", false);
-  return context;
-}
+const korval::Context& wpxContext() { return korval::bench::sharedLoadedLog("WPXCW"); }
+const korval::Context& partyContext() { return korval::bench::sharedLoadedLog("KMRIN"); }
 
 void buildFiles(benchmark::State& state, const korval::Context& context) {
   std::size_t bytes = 0;

@@ -1,7 +1,9 @@
 // What the screen costs during long work: 2400 progress numbers (one per
 // record of a full log) written at row 23, column 38, shown through the real
 // terminal on a pseudo-terminal of 80x25, against the same writes with no
-// terminal at all. Reports the time and the bytes sent to the terminal.
+// terminal at all; and a whole generator run (the ASCII log of a 2400-record
+// log) shown through the terminal against the same run in batch mode.
+// Reports the time and the bytes sent to the terminal.
 
 #include <benchmark/benchmark.h>
 #include <pty.h>
@@ -13,7 +15,10 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/console_progress.h"
+#include "bench/bench_logs.h"
 #include "console/console.h"
+#include "outputs/ascii/ascii_log.h"
 #include "terminal/terminal.h"
 
 namespace {
@@ -136,5 +141,74 @@ void BM_ProgressThroughTerminalEveryNumber(benchmark::State& state) {
   runThroughTerminal(state, true);
 }
 BENCHMARK(BM_ProgressThroughTerminalEveryNumber)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A whole generator run: the ASCII log of a full QSO-party log, 2400
+// progress numbers on row 23 among the generator's own lines. In batch mode
+// the progress goes nowhere.
+void BM_AsciiLogRunBatch(benchmark::State& state) {
+  korval::Context context = bench::sharedLoadedLog("KMRIN");
+  SilentProgress progress;
+  for (auto _ : state) {
+    const OutputFile file = buildAsciiLog(context, progress);
+    benchmark::DoNotOptimize(file.bytes.data());
+  }
+}
+BENCHMARK(BM_AsciiLogRunBatch)->Unit(benchmark::kMillisecond);
+
+// The same run with the progress on the console model only: what the screen
+// costs apart from the terminal.
+void BM_AsciiLogRunOnConsole(benchmark::State& state) {
+  korval::Context context = bench::sharedLoadedLog("KMRIN");
+  NullDevice device;
+  Console console(device);
+  for (auto _ : state) {
+    ConsoleProgress progress(console);
+    const OutputFile file = buildAsciiLog(context, progress);
+    benchmark::DoNotOptimize(file.bytes.data());
+  }
+}
+BENCHMARK(BM_AsciiLogRunOnConsole)->Unit(benchmark::kMillisecond);
+
+// The same run through the screen: the progress on the console, shown by the
+// ncurses terminal on the pseudo-terminal, with the final state shown as the
+// menu's wait for the next key does.
+void BM_AsciiLogRunThroughTerminal(benchmark::State& state) {
+  setenv("TERM", "xterm-256color", 1);
+  setenv("LANG", "C.UTF-8", 1);
+  korval::Context context = bench::sharedLoadedLog("KMRIN");
+  std::size_t bytes = 0;
+  {
+    PtyRedirect pty;
+    CursesTerminal terminal;
+    Console console(terminal);
+    terminal.show(console.screen());
+    for (auto _ : state) {
+      state.PauseTiming();
+      console.setColor(kLightGrey, kBlack);
+      console.blank(22, 15, 35);
+      console.blank(23, 15, 35);
+      terminal.refresh();
+      const std::size_t before = pty.settledBytes();
+      state.ResumeTiming();
+
+      ConsoleProgress progress(console);
+      const OutputFile file = buildAsciiLog(context, progress);
+      benchmark::DoNotOptimize(file.bytes.data());
+      // Back at the menu: the message rows erased, then the wait for a key.
+      console.setColor(kLightGrey, kBlack);
+      console.blank(22, 15, 35);
+      console.blank(23, 15, 35);
+      terminal.refresh();
+
+      state.PauseTiming();
+      bytes += pty.settledBytes() - before;
+      state.ResumeTiming();
+    }
+    terminal.restore();
+  }
+  state.counters["bytes_per_run"] =
+      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_AsciiLogRunThroughTerminal)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
