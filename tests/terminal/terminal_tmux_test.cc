@@ -30,9 +30,13 @@ const std::string kProbe = KORVAL_BINARY_DIR "/tests/terminal_probe";
 
 /// A script that runs the probe and then reports how it ended and whether
 /// the terminal modes are as they were before it started.
+std::string ttyStateFile(const char* when) {
+  return "/tmp/korval-tty-" + std::to_string(getpid()) + "-" + when;
+}
+
 std::string probeScript(const std::string& mode, const std::string& environment) {
-  const std::string before = "/tmp/korval-tty-" + std::to_string(getpid()) + "-before";
-  const std::string after = "/tmp/korval-tty-" + std::to_string(getpid()) + "-after";
+  const std::string before = ttyStateFile("before");
+  const std::string after = ttyStateFile("after");
   return "trap : INT; stty -g > " + before + "; env " + environment + " " + kProbe + " " + mode +
          "; echo EXIT=$?; stty -g > " + after + "; cmp -s " + before + " " + after +
          " && echo TTY-RESTORED; rm -f " + before + " " + after + "; sleep 60";
@@ -61,6 +65,11 @@ class TerminalTest : public ::testing::Test {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed; the terminal tests need it";
     if (access(kProbe.c_str(), X_OK) != 0) FAIL() << "terminal_probe not built: " << kProbe;
     setenv("LANG", "C.UTF-8", 1);
+  }
+  // A session ended before its script got to its own clean-up leaves these.
+  void TearDown() override {
+    std::remove(ttyStateFile("before").c_str());
+    std::remove(ttyStateFile("after").c_str());
   }
 };
 
