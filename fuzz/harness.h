@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -223,6 +225,24 @@ inline std::string checkAllOutputs(Context& context) {
       return problem;
   }
   return "";
+}
+
+/// One fuzz input: loaded as its contest kind, then checked; a problem the
+/// check reports ends the run as a finding.
+template <typename Check>
+int runFuzzInput(const std::uint8_t* data, std::size_t size, const char* what, Check check) {
+  const FuzzLog log = fuzzLog(data, size);
+  Context context;
+  SilentProgress progress;
+  if (loadFromBytes(context, log.bytes, log.inCalifornia, progress) != LoadOutcome::kLoaded) {
+    return 0;
+  }
+  const std::string problem = check(context);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "%s: %s\n", what, problem.c_str());
+    std::abort();
+  }
+  return 0;
 }
 
 }  // namespace korval::hardening
