@@ -112,7 +112,13 @@ int runBatch(const std::vector<std::string>& arguments, FileSystem& files, std::
   FileError error;
   bool tooLong = false;
   if (!readWholeFile(files, logName, bytes, error, tooLong)) {
-    err << "korval: " << logName << ": " << describe(error) << "\n";
+    err << "korval: " << logName << ": " << describe(error);
+    if (error == FileError::kPathNotFound || error == FileError::kDiskNotReady) {
+      if (const std::string note = files.driveNote(logName); !note.empty()) {
+        err << " (" << note << ")";
+      }
+    }
+    err << "\n";
     return kExitUsage;
   }
   if (tooLong) {

@@ -167,13 +167,32 @@ HostFileSystem::HostFileSystem()
 
 HostFileSystem::HostFileSystem(Environment environment) : environment_(std::move(environment)) {}
 
+namespace {
+
+bool startsWithDrive(std::string_view name) {
+  return name.size() >= 2 && name[1] == ':' &&
+         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+}
+
+}  // namespace
+
+std::string HostFileSystem::driveNote(const std::string& name) const {
+  if (!startsWithDrive(name)) return {};
+  const char drive = upper(name[0]);
+  const std::string variable = std::string("KORVAL_DRIVE_") + drive;
+  std::optional<std::string> mapped = environment_(variable);
+  if (!mapped && drive == 'C') mapped = environment_("HOME");
+  if (!mapped || mapped->empty()) {
+    return std::string(1, drive) + ": is not mapped; set " + variable;
+  }
+  return std::string(1, drive) + ": is " + *mapped;
+}
+
 FileError HostFileSystem::resolve(const std::string& name, bool mustExist,
                                   std::string& hostPath) const {
   std::string_view rest = name;
   std::string base;
-  const bool hasDrive = rest.size() >= 2 && rest[1] == ':' &&
-                        ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z'));
-  if (hasDrive) {
+  if (startsWithDrive(rest)) {
     const char drive = upper(rest[0]);
     rest.remove_prefix(2);
     std::optional<std::string> mapped = environment_(std::string("KORVAL_DRIVE_") + drive);

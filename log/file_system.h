@@ -65,6 +65,13 @@ class FileSystem {
   /// Creates or replaces a file with exactly these bytes, atomically.
   virtual std::optional<WriteFailure> replaceFile(const std::string& name,
                                                   std::string_view bytes) = 0;
+  /// Where a name's drive leads on this host, for messages: "C: is
+  /// /home/op" or "E: is not mapped; set KORVAL_DRIVE_E"; empty for a name
+  /// without a drive letter.
+  virtual std::string driveNote(const std::string& name) const {
+    (void)name;
+    return {};
+  }
 };
 
 /// The real file system.
@@ -83,6 +90,7 @@ class HostFileSystem final : public FileSystem {
   FileError resolve(const std::string& name, bool mustExist, std::string& hostPath) const;
 
   FileError openForReading(const std::string& name, std::unique_ptr<ReadableFile>& file) override;
+  std::string driveNote(const std::string& name) const override;
   std::optional<WriteFailure> replaceFile(const std::string& name, std::string_view bytes) override;
 
  private:

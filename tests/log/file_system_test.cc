@@ -147,3 +147,21 @@ TEST_F(HostFileSystemTest, FailedWriteLeavesNothingBehind) {
 
 }  // namespace
 }  // namespace korval
+
+namespace korval {
+namespace {
+
+TEST(HostFileSystemNotes, SayWhereADriveLeads) {
+  HostFileSystem host([](const std::string& name) -> std::optional<std::string> {
+    if (name == "HOME") return "/home/op";
+    if (name == "KORVAL_DRIVE_D") return "/srv/logs";
+    return std::nullopt;
+  });
+  EXPECT_EQ(host.driveNote("C:\\KMR\\93WPXCW.KMR"), "C: is /home/op");
+  EXPECT_EQ(host.driveNote("d:93SS.KMR"), "D: is /srv/logs");
+  EXPECT_EQ(host.driveNote("E:\\X.KMR"), "E: is not mapped; set KORVAL_DRIVE_E");
+  EXPECT_EQ(host.driveNote("./logs/X.KMR"), "");
+}
+
+}  // namespace
+}  // namespace korval
