@@ -97,7 +97,12 @@ class PtyRedirect {
   std::thread reader_;
 };
 
-void runThroughTerminal(benchmark::State& state, bool refreshEveryNumber) {
+// Runs work once per iteration on a console shown by the ncurses terminal on
+// the pseudo-terminal. Each run starts from erased message rows that the
+// terminal shows, as a generator does after its question, and ends with the
+// refresh of the menu's wait for the next key. Reports the bytes sent.
+template <typename Work>
+void measureThroughTerminal(benchmark::State& state, Work work) {
   setenv("TERM", "xterm-256color", 1);
   setenv("LANG", "C.UTF-8", 1);
   std::size_t bytes = 0;
@@ -106,21 +111,20 @@ void runThroughTerminal(benchmark::State& state, bool refreshEveryNumber) {
     CursesTerminal terminal;
     Console console(terminal);
     terminal.show(console.screen());
-    for (auto _ : state) {
-      // Each run starts from an erased message row that the terminal shows,
-      // as a generator does after its question.
-      state.PauseTiming();
+    auto eraseMessageRows = [&] {
+      console.setColor(kLightGrey, kBlack);
+      console.blank(22, 15, 35);
       console.blank(23, 15, 35);
+    };
+    for (auto _ : state) {
+      state.PauseTiming();
+      eraseMessageRows();
       terminal.refresh();
       const std::size_t before = pty.settledBytes();
       state.ResumeTiming();
 
-      console.writeAt(23, 15, "Processing log entry #");
-      for (int record = 1; record <= kRecords; ++record) {
-        console.writeNumberAt(23, 38, record);
-        if (refreshEveryNumber) terminal.refresh();
-      }
-      // The wait for the next key shows the final state.
+      work(console, terminal);
+      eraseMessageRows();
       terminal.refresh();
 
       state.PauseTiming();
@@ -131,6 +135,16 @@ void runThroughTerminal(benchmark::State& state, bool refreshEveryNumber) {
   }
   state.counters["bytes_per_run"] =
       benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+}
+
+void runThroughTerminal(benchmark::State& state, bool refreshEveryNumber) {
+  measureThroughTerminal(state, [&](Console& console, CursesTerminal& terminal) {
+    console.writeAt(23, 15, "Processing log entry #");
+    for (int record = 1; record <= kRecords; ++record) {
+      console.writeNumberAt(23, 38, record);
+      if (refreshEveryNumber) terminal.refresh();
+    }
+  });
 }
 
 void BM_ProgressThroughTerminal(benchmark::State& state) { runThroughTerminal(state, false); }
@@ -173,41 +187,12 @@ BENCHMARK(BM_AsciiLogRunOnConsole)->Unit(benchmark::kMillisecond);
 // ncurses terminal on the pseudo-terminal, with the final state shown as the
 // menu's wait for the next key does.
 void BM_AsciiLogRunThroughTerminal(benchmark::State& state) {
-  setenv("TERM", "xterm-256color", 1);
-  setenv("LANG", "C.UTF-8", 1);
   korval::Context context = bench::sharedLoadedLog("KMRIN");
-  std::size_t bytes = 0;
-  {
-    PtyRedirect pty;
-    CursesTerminal terminal;
-    Console console(terminal);
-    terminal.show(console.screen());
-    for (auto _ : state) {
-      state.PauseTiming();
-      console.setColor(kLightGrey, kBlack);
-      console.blank(22, 15, 35);
-      console.blank(23, 15, 35);
-      terminal.refresh();
-      const std::size_t before = pty.settledBytes();
-      state.ResumeTiming();
-
-      ConsoleProgress progress(console);
-      const OutputFile file = buildAsciiLog(context, progress);
-      benchmark::DoNotOptimize(file.bytes.data());
-      // Back at the menu: the message rows erased, then the wait for a key.
-      console.setColor(kLightGrey, kBlack);
-      console.blank(22, 15, 35);
-      console.blank(23, 15, 35);
-      terminal.refresh();
-
-      state.PauseTiming();
-      bytes += pty.settledBytes() - before;
-      state.ResumeTiming();
-    }
-    terminal.restore();
-  }
-  state.counters["bytes_per_run"] =
-      benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+  measureThroughTerminal(state, [&](Console& console, CursesTerminal&) {
+    ConsoleProgress progress(console);
+    const OutputFile file = buildAsciiLog(context, progress);
+    benchmark::DoNotOptimize(file.bytes.data());
+  });
 }
 BENCHMARK(BM_AsciiLogRunThroughTerminal)->Unit(benchmark::kMillisecond)->Iterations(30);
 
