@@ -83,8 +83,6 @@ int main(int argc, char** argv) {
       }
     }
     return runTerminalProgram(keyEcho ? std::vector<std::string>{} : arguments, keyEcho);
-  } catch (const korval::ScriptExhausted&) {
-    std::cerr << "korval: no more keys\n";
   } catch (const std::exception& e) {
     std::cerr << "korval: " << e.what() << "\n";
   } catch (...) {
