@@ -3,11 +3,13 @@
 # what it offers: option names (every option `korval --help` lists), the
 # values of --outputs (exactly the outputs the program accepts), the yes|no
 # values of an option, and .KMR files in any case for the log.
-# Usage: korval_completion_test.sh KORVAL_BINARY COMPLETION_FILE
+# With ZSH_COMPLETION, also that the zsh completion offers the same outputs.
+# Usage: korval_completion_test.sh KORVAL_BINARY COMPLETION_FILE [ZSH_COMPLETION]
 set -uo pipefail
 
 korval=$(realpath "$1")
 completion=$(realpath "$2")
+zsh_completion=${3:-}
 bash_completion=/usr/share/bash-completion/bash_completion
 [[ -r $bash_completion ]] || { echo "needs $bash_completion (bash-completion)"; exit 1; }
 # shellcheck disable=SC1090
@@ -89,8 +91,16 @@ accepted() {
   errors=$(korval --batch "--outputs=$1" "$work/absent/LOG.KMR" 2>&1 >/dev/null)
   [[ $errors != *"unknown output"* ]]
 }
+accepted zzz-no-such-output &&
+  fail "korval --batch --outputs=zzz-no-such-output does not say 'unknown output', so the outputs cannot be told apart"
 offered=$(complete_line 'korval --outputs=')
 [[ $offered ]] || fail "nothing offered after --outputs="
+if [[ $zsh_completion ]]; then
+  zsh_offered=$(sed -n 's/.*--outputs=.*compadd - \([a-z0-9 ]*\).*/\1/p' "$zsh_completion" |
+    tr ' ' '\n' | grep . | LC_ALL=C sort)
+  [[ $zsh_offered == "$offered" ]] ||
+    fail "zsh offers outputs [${zsh_offered//$'\n'/ }], bash [${offered//$'\n'/ }]"
+fi
 for name in $offered; do
   accepted "$name" || fail "--outputs= offers $name, which korval does not accept"
 done
