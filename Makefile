@@ -25,14 +25,17 @@ test: build
 asan:
 	$(MAKE) test PRESET=asan
 
-install: build
+# Installing and packaging use the release build in build/.
+install:
+	$(MAKE) build PRESET=release
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 
 uninstall:
 	DESTDIR="$(DESTDIR)" tools/uninstall.sh build "$(PREFIX)"
 
 # The Debian package build/korval_<version>_<arch>.deb.
-package: build
+package:
+	$(MAKE) build PRESET=release
 	cd build && cpack -G DEB
 
 # Each libFuzzer target runs for FUZZ_SECONDS from the seed corpus (made from
