@@ -33,9 +33,12 @@ constexpr MenuEntry kDupesMenu{
     'D', " Create Dupe Files (Y/N)?:Y", 35, nullptr, 35, true, &kDupeSheetProgress};
 constexpr MenuEntry kAsciiMenu{
     'A', " Create ASCII log file (Y/N)?:Y", 35, nullptr, 35, true, &kGeneratorProgress};
-constexpr MenuEntry kDxBaseMenu{'X', " Create DX-Base import log file (Y/N)?:Y",
-                                42,  askDxBaseOptions,
-                                65,  true,
+constexpr MenuEntry kDxBaseMenu{'X',
+                                " Create DX-Base import log file (Y/N)?:Y",
+                                42,
+                                askDxBaseOptions,
+                                65,
+                                true,
                                 &kGeneratorProgress};
 constexpr MenuEntry kSummaryMenu{
     'S', " Create Summary sheet (Y/N)?:Y", 35, nullptr, 35, false, &kGeneratorProgress};
