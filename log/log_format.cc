@@ -122,10 +122,10 @@ int multiplierNumber(const QsoRecord& r) { return readNumber(trimRight(r.exchang
 
 int sectionNumber(const QsoRecord& r) { return readNumber(r.exchangeText().substr(3, 2)); }
 
-std::string_view trim(std::string_view text) {
-  text = trimRight(text);
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  return text;
+void appendPadded(std::string& out, std::string_view text, std::size_t width) {
+  text = text.substr(0, width);
+  out.append(text);
+  out.append(width - text.size(), ' ');
 }
 
 void appendTimeText(std::string& out, int qsoTime) {

@@ -118,7 +118,20 @@ inline std::string_view trimRight(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
 }
+/// Appends text cut or filled out with blanks to exactly width characters.
+void appendPadded(std::string& out, std::string_view text, std::size_t width);
+/// Appends the last two digits of a value 0..99 with a leading zero.
+inline void appendTwoDigits(std::string& out, int value) {
+  const char digits[2] = {static_cast<char>('0' + value / 10 % 10),
+                          static_cast<char>('0' + value % 10)};
+  out.append(digits, 2);
+}
+
 /// Removes leading and trailing blanks.
-std::string_view trim(std::string_view text);
+inline std::string_view trim(std::string_view text) {
+  text = trimRight(text);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return text;
+}
 
 }  // namespace korval

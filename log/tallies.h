@@ -13,6 +13,9 @@
 
 namespace korval {
 
+struct Context;
+class Progress;
+
 constexpr int kMaxContestHours = 48;
 constexpr int kPartyContestHours = 30;
 constexpr int kWpxBands = 6;
@@ -38,8 +41,7 @@ struct LoadTallies {
   std::array<std::int16_t, kWpxBands + 1> wpxBandPrefixes{};
   std::array<float, kWpxBands + 1> wpxBandPointsPerQso{};
 
-  /// Minutes since 00:00 UTC of the first log day, per QSO number.
-  std::vector<std::int16_t> minuteStamp;  // element 0 unused
+  /// The log day of the last QSO (each QSO's minute stamp is in its Qso).
   std::int16_t dayNumber = 1;
   /// 32-bit: up to 2399 gaps of up to 59 minutes each, more than a 16-bit
   /// count holds when the times of a damaged log run back and forth.
@@ -50,5 +52,11 @@ struct LoadTallies {
   std::array<std::int16_t, kMaxContestHours + 1> wpxHourPoints{};
   std::array<std::int16_t, kMaxContestHours + 1> wpxHourPrefixes{};
 };
+
+/// The load-time tallies: builds context.qsos from logStore(1 .. recordCount
+/// - 1) and counts them into context.tallies and the worked flags. Reports
+/// each record number as an item, a stage for the WPX prefix sort, and
+/// finishes.
+void tallyPass(Context& context, Progress& progress);
 
 }  // namespace korval

@@ -1,6 +1,7 @@
 #include "outputs/summary/summary_sheet.h"
 
 #include "outputs/summary/column_writer.h"
+#include "outputs/summary/hourly_breakdown.h"
 #include "outputs/summary/summary_forms.h"
 
 namespace korval {
@@ -8,18 +9,19 @@ namespace korval {
 OutputFiles buildSummaryFiles(const Context& context) {
   ColumnWriter sheet;
   sheet.reserve(4096);
-  if (context.isQsoParty) {
-    writeQsoPartyForm(sheet, context);
-  } else if (context.isSweepstakes) {
-    writeSweepstakesForm(sheet, context);
+  const SummaryFigures figures = summaryFigures(context);
+  if (context.isQsoParty()) {
+    writeQsoPartyForm(sheet, figures);
+  } else if (context.isSweepstakes()) {
+    writeSweepstakesForm(sheet, figures);
   } else {
-    writeWpxForm(sheet, context);
+    writeWpxForm(sheet, figures);
   }
-  writeClosingBlock(sheet, context);
+  writeClosingBlock(sheet);
 
   ColumnWriter breakdown;
   breakdown.reserve(4096);
-  writeHourlyBreakdown(breakdown, context);
+  writeHourlyBreakdown(breakdown, hourlyTable(context));
 
   OutputFiles files;
   files.push_back({".SUM", sheet.take()});

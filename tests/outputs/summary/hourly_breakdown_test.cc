@@ -1,8 +1,9 @@
+#include "outputs/summary/hourly_breakdown.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "outputs/summary/summary_forms.h"
 #include "tests/outputs/summary/summary_test_support.h"
 
 namespace korval {
@@ -14,7 +15,7 @@ using testing::fileLines;
 
 std::string breakdown(const Context& context) {
   ColumnWriter out;
-  writeHourlyBreakdown(out, context);
+  writeHourlyBreakdown(out, hourlyTable(context));
   return out.text();
 }
 
