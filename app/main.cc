@@ -5,6 +5,7 @@
 
 #include "app/batch.h"
 #include "app/command_line.h"
+#include "app/key_echo.h"
 #include "app/shell.h"
 #include "terminal/terminal.h"
 

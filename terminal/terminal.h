@@ -46,8 +46,4 @@ class CursesTerminal final : public Device {
   std::unique_ptr<Impl> impl_;
 };
 
-/// A test mode for the end-to-end tests: shows each key's DOS code on the
-/// screen until Esc is pressed twice in a row.
-int runKeyEcho(Console& console);
-
 }  // namespace korval
