@@ -40,6 +40,10 @@ int runTerminalProgram(const std::vector<std::string>& arguments, bool keyEcho) 
                  "use korval --batch LOG to write the outputs without one\n";
     return korval::kExitUsage;
   }
+  if (const std::string problem = korval::terminalTypeProblem(); !problem.empty()) {
+    std::cerr << "korval: " << problem << "\n";
+    return korval::kExitUsage;
+  }
   // The terminal is restored when it goes out of scope, also when an
   // exception passes on its way to main's handler.
   korval::CursesTerminal terminal;

@@ -100,6 +100,10 @@ struct CursesTerminal::Impl {
   void drawCell(int row, int column, const Cell& cell);
   void styleOf(std::uint8_t attribute, attr_t& attributes, short& pair) const;
   void handleResize();
+  /// While the screen is hidden by the too-small message, a key would act on
+  /// what the operator cannot see: it rings the bell and is dropped, and the
+  /// program keeps waiting until the terminal is big enough again.
+  bool refuseWhileTooSmall();
 
   std::optional<Input> fetch(int timeoutMs);
   Key translate(const Input& in);
@@ -249,6 +253,13 @@ void CursesTerminal::Impl::paintTooSmall() {
 void CursesTerminal::Impl::paint() {
   lastRefresh = Clock::now();
   if (!active) return;
+  // curses takes a new size on its next update, before the resize reaches
+  // the input; while work runs without reading keys, the screen comes back
+  // (or gives way to the message) here.
+  if ((LINES < kScreenRows || COLS < kScreenColumns) != tooSmall) {
+    handleResize();
+    return;
+  }
   if (tooSmall) {
     paintTooSmall();
     return;
@@ -288,6 +299,12 @@ void CursesTerminal::Impl::handleResize() {
   werase(stdscr);
   clearok(curscr, TRUE);
   paint();
+}
+
+bool CursesTerminal::Impl::refuseWhileTooSmall() {
+  if (!tooSmall) return false;
+  beep();
+  return true;
 }
 
 std::optional<Input> CursesTerminal::Impl::fetch(int timeoutMs) {
@@ -433,42 +450,68 @@ void CursesTerminal::bell() {
 }
 
 Key CursesTerminal::readKey() {
-  if (!impl_->pending.empty()) {
-    Key key = impl_->pending.front();
-    impl_->pending.pop_front();
-    return key;
+  for (;;) {
+    Key key;
+    if (!impl_->pending.empty()) {
+      key = impl_->pending.front();
+      impl_->pending.pop_front();
+    } else {
+      if (!impl_->active) return Key{};
+      screenChanged();
+      std::optional<Input> in = impl_->fetch(0);
+      if (!in) return Key{};
+      key = impl_->translate(*in);
+    }
+    if (!key.empty() && !impl_->refuseWhileTooSmall()) return key;
   }
-  if (!impl_->active) return Key{};
-  screenChanged();
-  while (std::optional<Input> in = impl_->fetch(0)) {
-    Key key = impl_->translate(*in);
-    if (!key.empty()) return key;
-    if (!impl_->pending.empty()) return readKey();
-  }
-  return Key{};
 }
 
 Key CursesTerminal::waitKey() {
   if (!impl_->active) throw std::runtime_error("the terminal has been closed");
   impl_->paint();
   for (;;) {
+    Key key;
     if (!impl_->pending.empty()) {
-      Key key = impl_->pending.front();
+      key = impl_->pending.front();
       impl_->pending.pop_front();
-      return key;
+    } else {
+      std::optional<Input> in = impl_->fetch(-1);
+      if (!in) {
+        // Interrupted, or the terminal went away: look before trying again so
+        // that a closed input never spins.
+        pollfd fd{STDIN_FILENO, POLLIN, 0};
+        if (poll(&fd, 1, 50) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)))
+          throw std::runtime_error("the terminal was closed");
+        continue;
+      }
+      key = impl_->translate(*in);
     }
-    std::optional<Input> in = impl_->fetch(-1);
-    if (!in) {
-      // Interrupted, or the terminal went away: look before trying again so
-      // that a closed input never spins.
-      pollfd fd{STDIN_FILENO, POLLIN, 0};
-      if (poll(&fd, 1, 50) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)))
-        throw std::runtime_error("the terminal was closed");
-      continue;
-    }
-    Key key = impl_->translate(*in);
-    if (!key.empty()) return key;
+    if (!key.empty() && !impl_->refuseWhileTooSmall()) return key;
   }
+}
+
+}  // namespace korval
+
+// term.h defines a macro for every capability name (bell, lines, columns...),
+// so it comes after the code above.
+#include <term.h>
+
+namespace korval {
+
+std::string terminalTypeProblem() {
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == '\0')
+    return "TERM is not set; set it to the terminal's type, such as xterm-256color";
+  const std::string named = std::string("TERM=") + type;
+  int status = 0;
+  if (setupterm(type, STDOUT_FILENO, &status) != OK)
+    return named + ": unknown terminal type; set TERM to a type that terminfo knows";
+  char* cup = tigetstr(const_cast<char*>("cup"));
+  const bool movesCursor = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+  del_curterm(cur_term);
+  if (!movesCursor)
+    return named + ": cannot move the cursor; KORVAL needs a full-screen terminal (terminfo cup)";
+  return {};
 }
 
 }  // namespace korval

@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "support/tmux_session.h"
 
@@ -82,6 +85,62 @@ TEST_F(KorvalTmuxTest, MissingCommandLineLogIsExplainedThenEnds) {
   EXPECT_NE(tmux.row(17).find("Press any key to quit program."), std::string::npos);
   tmux.sendKeys("x");
   ASSERT_TRUE(tmux.waitForText("EXIT=1")) << tmux.capture();
+}
+
+TEST_F(KorvalTmuxTest, TerminalsThatCannotShowTheScreenAreRefused) {
+  struct Case {
+    const char* environment;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"TERM=dumb",
+       "korval: TERM=dumb: cannot move the cursor; KORVAL needs a full-screen terminal (terminfo "
+       "cup)"},
+      {"TERM=no-such-terminal",
+       "korval: TERM=no-such-terminal: unknown terminal type; set TERM to a type that terminfo "
+       "knows"},
+      {"-u TERM", "korval: TERM is not set; set it to the terminal's type, such as xterm-256color"},
+      {"TERM=", "korval: TERM is not set; set it to the terminal's type, such as xterm-256color"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.environment);
+    TmuxSession tmux("cd " + testing::quote(home_.string()) + " && env " + c.environment +
+                     " HOME=" + testing::quote(home_.string()) + " LANG=C.UTF-8 " + kKorval +
+                     " 93wpxcw; echo EXIT=$?; sleep 60");
+    ASSERT_TRUE(tmux.waitForText("EXIT=")) << tmux.capture();
+    // Wrapped rows joined again: the message is one line, then the status.
+    const std::vector<std::string> lines =
+        testing::splitLines(tmux.tmux("capture-pane -p -J -t korval"));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], c.message);
+    EXPECT_EQ(lines[1], "EXIT=2");
+  }
+}
+
+TEST_F(KorvalTmuxTest, KeysWhileTheTerminalIsTooSmallDoNothing) {
+  TmuxSession tmux(script("93wpxcw"));
+  ASSERT_TRUE(tmux.waitForText("Chosen log file is:")) << tmux.capture();
+  tmux.sendKeys("Enter");
+  ASSERT_TRUE(tmux.waitForText("Make Selection:")) << tmux.capture();
+  const std::string menu = tmux.capture();
+  auto bell = [&] { return tmux.tmux("display-message -p -t korval '#{window_bell_flag}'"); };
+  ASSERT_EQ(bell(), "0\n");
+  tmux.tmux("resize-window -t korval -x 80 -y 24");
+  ASSERT_TRUE(tmux.waitForText("KORVAL needs at least 80 columns and 25 rows.")) << tmux.capture();
+  // Blind, these would write the dupe sheets and then quit.
+  tmux.sendKeys("d Enter q y");
+  ASSERT_TRUE(tmux.waitFor([&](const std::string&) { return bell() == "1\n"; })) << "no bell";
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  tmux.tmux("resize-window -t korval -x 80 -y 25");
+  ASSERT_TRUE(tmux.waitForText("Make Selection:")) << tmux.capture();
+  EXPECT_EQ(tmux.capture(), menu);
+  for (const auto& entry : fs::directory_iterator(home_ / "KMR"))
+    EXPECT_EQ(entry.path().filename(), "93wpxcw.kmr");
+  // The program goes on at the menu where it waited.
+  tmux.sendKeys("q");
+  ASSERT_TRUE(tmux.waitForText("Quit Program (Y/N)?:N")) << tmux.capture();
+  tmux.sendKeys("y");
+  EXPECT_TRUE(tmux.waitForText("EXIT=0")) << tmux.capture();
 }
 
 TEST_F(KorvalTmuxTest, WithoutATerminalPointsToBatchMode) {

@@ -108,10 +108,10 @@ TEST(KeyDecoderTest, WhereASequenceEnds) {
     bool complete;
   };
   const Case cases[] = {
-      {"[", false},    {"O", false},     {"[A", true},     {"[1", false},  {"[1;", false},
-      {"[1;5", false}, {"[1;5A", true},  {"[15~", true},   {"[5^", true},  {"[2$", true},
-      {"[[", false},   {"[[A", true},    {"OP", true},     {"O5", false},  {"O5P", true},
-      {"O~", true},    {"[Z", true},     {"[11@", true},
+      {"[", false},    {"O", false},    {"[A", true},   {"[1", false}, {"[1;", false},
+      {"[1;5", false}, {"[1;5A", true}, {"[15~", true}, {"[5^", true}, {"[2$", true},
+      {"[[", false},   {"[[A", true},   {"OP", true},   {"O5", false}, {"O5P", true},
+      {"O~", true},    {"[Z", true},    {"[11@", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("ESC ") + c.sequence);
@@ -126,13 +126,26 @@ TEST(KeyDecoderTest, TypedCharacters) {
     const char* key;
   };
   const Case cases[] = {
-      {'a', true, "97"},          {'Z', false, "90"},          {'~', true, "126"},
-      {' ', true, "32"},          {8, true, "8"},              {127, false, "8"},
-      {10, true, "13"},           {13, false, "13"},           {9, true, "9"},
-      {25, true, "25"},           {0xE9, true, "130"},         {0xDF, true, "225"},
-      {0x2592, true, "177"},      {0x00D8, true, "none"},      {0x20AC, true, "none"},
+      {'a', true, "97"},
+      {'Z', false, "90"},
+      {'~', true, "126"},
+      {' ', true, "32"},
+      {8, true, "8"},
+      {127, false, "8"},
+      {10, true, "13"},
+      {13, false, "13"},
+      {9, true, "9"},
+      {25, true, "25"},
+      {0xE9, true, "130"},
+      {0xDF, true, "225"},
+      {0x2592, true, "177"},
+      {0x00D8, true, "none"},
+      {0x20AC, true, "none"},
       {'q' | 0x80, false, "0 16"},  // meta bit: Alt-Q
-      {'M' | 0x80, false, "0 50"},  {0xE9, false, "0 23"},  {0xB1, false, "177"},        {0x100, false, "none"},
+      {'M' | 0x80, false, "0 50"},
+      {0xE9, false, "0 23"},
+      {0xB1, false, "177"},
+      {0x100, false, "none"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.character);
