@@ -49,9 +49,9 @@ std::string shortenToWidth(std::string_view text, std::size_t width) {
     if (headEnd != std::string_view::npos) {
       // The tail is the last directory and the file name when they fit, else
       // the file name alone, each with the separator before it.
-      const std::size_t previous =
-          lastSeparator > 0 ? text.find_last_of(kSeparators, lastSeparator - 1)
-                            : std::string_view::npos;
+      const std::size_t previous = lastSeparator > 0
+                                       ? text.find_last_of(kSeparators, lastSeparator - 1)
+                                       : std::string_view::npos;
       for (const std::size_t tailStart : {previous, lastSeparator}) {
         if (tailStart == std::string_view::npos || tailStart < headEnd) continue;
         if (headEnd + (text.size() - tailStart) > room) continue;
