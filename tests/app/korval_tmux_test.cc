@@ -143,6 +143,33 @@ TEST_F(KorvalTmuxTest, KeysWhileTheTerminalIsTooSmallDoNothing) {
   EXPECT_TRUE(tmux.waitForText("EXIT=0")) << tmux.capture();
 }
 
+TEST_F(KorvalTmuxTest, ALongHostPathNeitherWrapsNorStaysBehind) {
+  fs::path directory = home_ / "Documents" / "contest-logs";
+  for (int year = 1990; year <= 1993; ++year) directory /= "season-" + std::to_string(year);
+  fs::create_directories(directory);
+  fs::copy_file(home_ / "KMR" / "93wpxcw.kmr", directory / "93wpxcw.kmr");
+  ASSERT_GT(directory.string().size(), 100u);
+  TmuxSession tmux(script(testing::quote((directory / "93wpxcw").string())));
+  ASSERT_TRUE(tmux.waitForText("Chosen log file is: ")) << tmux.capture();
+  // The frame's right side stays, with column 79 blank before it.
+  EXPECT_EQ(tmux.row(12).substr(tmux.row(12).size() - 4), " \u2502") << tmux.row(12);
+  EXPECT_EQ(tmux.row(13), "\u2502  If incorrect, press F1 to pick another file or ESC to quit." +
+                              std::string(17, ' ') + "\u2502");
+  tmux.sendKeys("Enter");
+  ASSERT_TRUE(tmux.waitForText("Make Selection:")) << tmux.capture();
+  EXPECT_NE(tmux.row(9).find("Log File ID: /"), std::string::npos) << tmux.row(9);
+  EXPECT_NE(tmux.row(9).find("/SEASON-1993/93WPXCW.KMR"), std::string::npos) << tmux.row(9);
+  EXPECT_EQ(trimmed(tmux.row(10)), std::string(28, ' ') + "Contest: WPX");
+  const std::string menu = tmux.capture();
+  tmux.sendKeys("x Enter n n");
+  ASSERT_TRUE(
+      tmux.waitFor([&](const std::string&) { return fs::exists(directory / "93WPXCW.SDF"); }));
+  ASSERT_TRUE(tmux.waitFor([&](const std::string& screen) { return screen == menu; }))
+      << tmux.capture();
+  tmux.sendKeys("q y");
+  EXPECT_TRUE(tmux.waitForText("EXIT=0")) << tmux.capture();
+}
+
 TEST_F(KorvalTmuxTest, WithoutATerminalPointsToBatchMode) {
   int status = 0;
   const std::string output = testing::run(

@@ -161,8 +161,8 @@ TEST_F(LongNamesTest, ConfirmationAndOpenErrorsKeepTheirFrames) {
     }
     const int column = expectErrorBox(console_.screen(), "  FILE OR DISK ERROR!!  ",
                                       "Press any key to quit program.");
-    expectShown(shownBetween(screenRow(16), column, 79), 78, "Cannot open the specified file: ",
-                c.name, c.start, c.end + ".KMR");
+    expectShown(shownBetween(screenRow(16), column, 79), 78,
+                "Cannot open the specified file: ", c.name, c.start, c.end + ".KMR");
     EXPECT_EQ(run(commandLine, {kKeyEnter, Key("x")}), 1);
 
     files_.openFailures = {FileError::kPathNotFound};
