@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/shorten.h"
+#include "log/number_text.h"
 #include "log/progress.h"
 
 namespace korval {
@@ -50,7 +51,7 @@ class ConsoleProgress final : public Progress {
   }
   void item(long number) override {
     console_.setColor(kLightGrey, kBlack);
-    console_.writeNumberAt(places_.itemRow, places_.itemColumn, number);
+    console_.writeAt(places_.itemRow, places_.itemColumn, signedFigure(number));
   }
   void finish() override {
     if (places_.finishBlanks == 0) return;
