@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/shorten.h"
 #include "log/number_text.h"
 #include "log/progress.h"
 
@@ -27,18 +28,26 @@ inline constexpr ProgressPlaces kGeneratorProgress{22, 15, 23, 15, 23, 38, 0};
 /// The dupe sheets: the sheet at hand on row 23 from column 20.
 inline constexpr ProgressPlaces kDupeSheetProgress{22, 15, 23, 20, 23, 38, 0};
 
-/// Shows progress in the message area, in 7 on 0.
+/// The last column of a stage or step text: within the widest erase of the
+/// message rows (65 blanks from column 15), so that a long file name in a
+/// text neither wraps into the next row nor outlives its erase.
+constexpr int kProgressLastColumn = 79;
+
+/// Shows progress in the message area, in 7 on 0; a text too long for its
+/// row is shortened in the middle.
 class ConsoleProgress final : public Progress {
  public:
   ConsoleProgress(Console& console, const ProgressPlaces& places)
       : console_(console), places_(places) {}
   void stage(std::string_view text) override {
     console_.setColor(kLightGrey, kBlack);
-    console_.writeAt(places_.stageRow, places_.stageColumn, text);
+    console_.writeAt(places_.stageRow, places_.stageColumn,
+                     shortenToWidth(text, kProgressLastColumn - places_.stageColumn + 1));
   }
   void step(std::string_view text) override {
     console_.setColor(kLightGrey, kBlack);
-    console_.writeAt(places_.stepRow, places_.stepColumn, text);
+    console_.writeAt(places_.stepRow, places_.stepColumn,
+                     shortenToWidth(text, kProgressLastColumn - places_.stepColumn + 1));
   }
   void item(long number) override {
     console_.setColor(kLightGrey, kBlack);

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <array>
 
 #include "app/shell.h"
+#include "console/shorten.h"
 
 namespace korval {
 
@@ -18,9 +20,17 @@ ErrorBoxResult showErrorBox(Console& console, std::string_view first, std::strin
   console.setColor(kBrightWhite, kBlack);
   console.drawBox(kTop, 1, kRows, kScreenColumns, kBrightWhite, kBlack, BoxStyle::kAsterisk);
   console.writeAt(kTop, 30, title, true);
-  const int column = first.size() > 60 || second.size() > 60 ? 4 : 14;
-  console.writeAt(kTop + 1, column, first, true);
-  console.writeAt(kTop + 2, column, second, true);
+  // Lines that fit from column 4 keep the usual columns, 14 or 4; a longer
+  // one takes the whole inside of the frame, columns 2 to 79, and a file name
+  // that would still not fit is shortened.
+  constexpr std::size_t kInside = kScreenColumns - 2;
+  const std::string firstLine = shortenToWidth(first, kInside);
+  const std::string secondLine = shortenToWidth(second, kInside);
+  const std::size_t longest = std::max(firstLine.size(), secondLine.size());
+  int column = longest > 60 ? 4 : 14;
+  if (longest > kInside - 2) column = 2;
+  console.writeAt(kTop + 1, column, firstLine, true);
+  console.writeAt(kTop + 2, column, secondLine, true);
 
   const Key key = console.waitKey();
   ErrorBoxResult result = ErrorBoxResult::kOther;

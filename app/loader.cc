@@ -1,25 +1,32 @@
+#include <algorithm>
 #include <memory>
 
 #include "app/console_progress.h"
 #include "app/shell.h"
+#include "console/shorten.h"
 
 namespace korval {
 namespace {
 
-// A framed box in 0 on 7 over rows 10 to 14; waits for a key and ends the
-// program.
+// A framed box in 0 on 7 over rows 10 to 14, columns 2 to 79, or the whole
+// width when a line needs more than its 76 columns inside; waits for a key
+// and ends the program.
 [[noreturn]] void refuse(Console& console, std::string_view line1, std::string_view line2,
                          std::string_view line3) {
-  console.drawBox(10, 2, 5, 78, kBlack, kLightGrey, BoxStyle::kAsterisk);
+  const std::string lines[] = {shortenToWidth(line1, kScreenColumns - 2),
+                               shortenToWidth(line2, kScreenColumns - 2),
+                               shortenToWidth(line3, kScreenColumns - 2)};
+  std::size_t longest = 0;
+  for (const std::string& line : lines) longest = std::max(longest, line.size());
+  const int width = longest > kScreenColumns - 4 ? kScreenColumns : kScreenColumns - 2;
+  const int left = (kScreenColumns - width) / 2 + 1;
+  console.drawBox(10, left, 5, width, kBlack, kLightGrey, BoxStyle::kAsterisk);
   console.setColor(kBlack, kLightGrey);
-  auto padded = [](std::string_view text) {
-    std::string line(text.substr(0, 76));
-    line.resize(76, ' ');
-    return line;
-  };
-  console.writeAt(11, 3, padded(line1));
-  console.writeAt(12, 3, padded(line2));
-  console.writeAt(13, 3, padded(line3));
+  for (int i = 0; i < 3; ++i) {
+    std::string line = lines[i];
+    line.resize(static_cast<std::size_t>(width - 2), ' ');
+    console.writeAt(11 + i, left + 1, line);
+  }
   console.hideCursor();
   console.waitKey();
   throw ProgramEnd{1};

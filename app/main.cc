@@ -5,6 +5,7 @@
 
 #include "app/batch.h"
 #include "app/command_line.h"
+#include "app/key_echo.h"
 #include "app/shell.h"
 #include "korval_version.h"
 #include "terminal/terminal.h"
@@ -15,6 +16,10 @@ int runTerminalProgram(const korval::Invocation& invocation) {
   if (!korval::haveTerminal()) {
     std::cerr << "korval: the interactive program needs a terminal; "
                  "use korval --batch LOG to write the outputs without one\n";
+    return korval::kExitUsage;
+  }
+  if (const std::string problem = korval::terminalTypeProblem(); !problem.empty()) {
+    std::cerr << "korval: " << problem << "\n";
     return korval::kExitUsage;
   }
   // The terminal is restored when it goes out of scope, also when an

@@ -1,5 +1,6 @@
 #include "app/generators.h"
 #include "app/shell.h"
+#include "console/shorten.h"
 
 namespace korval {
 
@@ -9,7 +10,7 @@ void drawMainMenuScreen(Console& console, const Context& context) {
   console.writeAt(5, 12, "Post-Contest logging program for the KMR, WPX and SS contests", true);
   console.writeAt(6, 34, "Version 2.0", true);
   console.writeAt(7, 20, "Dupe sheets, logs and summaries for the sponsor", true);
-  console.writeAt(9, 25, "Log File ID: " + context.logFileName(), true);
+  console.writeAt(9, 25, shortenToWidth("Log File ID: " + context.logFileName(), 56), true);
   console.drawBox(13, 27, 8, 25, kLightGrey, kBlack, BoxStyle::kSingle);
   console.writeAt(14, 30, "Make Selection:");
   console.writeAt(15, 31, "(A)scii log file");

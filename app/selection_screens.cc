@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/shell.h"
 #include "console/field_editor.h"
+#include "console/shorten.h"
 
 namespace korval {
 namespace {
@@ -31,7 +32,8 @@ enum class Outcome { kDone, kAgain };
 
 // The confirmation of a log named on the command line.
 Outcome confirmCommandLineLog(Context& context, Console& console) {
-  console.writeAt(12, 4, "Chosen log file is: " + context.logFileName(), true);
+  // Shortened to stay inside the frame and within the 75 blanks below.
+  console.writeAt(12, 4, shortenToWidth("Chosen log file is: " + context.logFileName(), 75), true);
   console.writeAt(13, 4, "If incorrect, press F1 to pick another file or ESC to quit.", true);
   console.writeAt(14, 4, "If OK, press any other key to continue.", true);
   const Key key = console.waitKey();

@@ -15,4 +15,11 @@ char32_t cp437ToUnicode(std::uint8_t character);
 /// has none.
 int unicodeToCp437(char32_t character);
 
+/// For a terminal without Unicode: the letter that selects the glyph showing
+/// a CP437 character in the VT100 line-drawing set (the set's 'l' is the top
+/// left corner, 'q' the horizontal line, 'a' the checkerboard...), or 0 when
+/// the set has none. Double and mixed frames fall back to the single lines,
+/// the shades to the checkerboard, the blocks to the solid block.
+char cp437LineDrawing(std::uint8_t character);
+
 }  // namespace korval

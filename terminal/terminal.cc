@@ -4,8 +4,6 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
-#include <signal.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +20,8 @@
 #include <string>
 
 #include "terminal/cp437.h"
+#include "terminal/key_decoder.h"
+#include "terminal/signal_restore.h"
 
 namespace korval {
 
@@ -38,38 +38,8 @@ constexpr auto kRefreshInterval = std::chrono::milliseconds(20);
 /// How long ncurses waits after Esc for the rest of a key sequence.
 constexpr int kEscapeDelayMs = 25;
 
-// ---------------------------------------------------------------------------
-// Restoring the terminal from a signal handler. Only async-signal-safe calls
-// are made there: the bytes that leave curses mode are prepared beforehand,
-// the handler writes them, puts the saved terminal modes back with
-// tcsetattr, and lets the signal's default action end the process (the
-// handler is reset on entry and the re-raised signal is delivered when it
-// returns), so the exit status still tells which signal it was.
-
-constexpr std::array<int, 4> kFatalSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-char gRestoreBytes[512];
-std::size_t gRestoreLength = 0;
-struct termios gSavedModes;
-volatile sig_atomic_t gHaveSavedModes = 0;
-volatile sig_atomic_t gArmed = 0;
-struct sigaction gPreviousActions[kFatalSignals.size()];
 CursesTerminal* gActiveTerminal = nullptr;
 std::terminate_handler gPreviousTerminate = nullptr;
-
-extern "C" void restoreOnSignal(int signalNumber) {
-  if (gArmed) {
-    gArmed = 0;
-    std::size_t written = 0;
-    while (written < gRestoreLength) {
-      ssize_t n = ::write(STDOUT_FILENO, gRestoreBytes + written, gRestoreLength - written);
-      if (n <= 0) break;
-      written += static_cast<std::size_t>(n);
-    }
-    if (gHaveSavedModes) tcsetattr(STDIN_FILENO, TCSANOW, &gSavedModes);
-  }
-  raise(signalNumber);
-}
 
 void restoreOnTerminate() {
   if (gActiveTerminal) gActiveTerminal->restore();
@@ -92,203 +62,6 @@ void appendCapability(std::string& out, const char* name) {
     }
     out.push_back(*p++);
   }
-}
-
-// ---------------------------------------------------------------------------
-// Keys.
-
-/// Keys that terminals send as escape sequences, before modifiers apply.
-enum class BaseKey {
-  kNone,
-  kF1,
-  kF2,
-  kF3,
-  kF4,
-  kF5,
-  kF6,
-  kF7,
-  kF8,
-  kF9,
-  kF10,
-  kHome,
-  kUp,
-  kPgUp,
-  kLeft,
-  kRight,
-  kEnd,
-  kDown,
-  kPgDn,
-  kIns,
-  kDel,
-  kShiftTab,
-};
-
-/// Modifier bits as xterm encodes them (the parameter minus one).
-constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
-
-struct ScanCodes {
-  int plain, shift, ctrl, alt;
-};
-
-/// The DOS scan codes of a key alone and with Shift, Ctrl and Alt; 0 where
-/// the PC keyboard has none (the key then arrives without the modifier).
-ScanCodes scanCodesOf(BaseKey key) {
-  switch (key) {
-    case BaseKey::kHome:
-      return {71, 0, 119, 151};
-    case BaseKey::kUp:
-      return {72, 0, 141, 152};
-    case BaseKey::kPgUp:
-      return {73, 0, 132, 153};
-    case BaseKey::kLeft:
-      return {75, 0, 115, 155};
-    case BaseKey::kRight:
-      return {77, 0, 116, 157};
-    case BaseKey::kEnd:
-      return {79, 0, 117, 159};
-    case BaseKey::kDown:
-      return {80, 0, 145, 154};
-    case BaseKey::kPgDn:
-      return {81, 0, 118, 161};
-    case BaseKey::kIns:
-      return {82, 0, 146, 162};
-    case BaseKey::kDel:
-      return {83, 0, 147, 163};
-    case BaseKey::kShiftTab:
-      return {15, 15, 0, 0};
-    case BaseKey::kNone:
-      return {0, 0, 0, 0};
-    default: {
-      const int n = static_cast<int>(key) - static_cast<int>(BaseKey::kF1);
-      return {scan::kF1 + n, 84 + n, scan::kCtrlF1 + n, scan::kAltF1 + n};
-    }
-  }
-}
-
-Key keyWithModifiers(BaseKey key, int modifiers) {
-  if (key == BaseKey::kNone) return Key{};
-  const ScanCodes codes = scanCodesOf(key);
-  int code = codes.plain;
-  if ((modifiers & kAlt) && codes.alt) {
-    code = codes.alt;
-  } else if ((modifiers & kCtrl) && codes.ctrl) {
-    code = codes.ctrl;
-  } else if ((modifiers & kShift) && codes.shift) {
-    code = codes.shift;
-  }
-  return extendedKey(code);
-}
-
-BaseKey functionKey(int n) { return static_cast<BaseKey>(static_cast<int>(BaseKey::kF1) + n - 1); }
-
-/// Reads the key of a CSI ("ESC [") or SS3 ("ESC O") sequence in the forms
-/// of xterm, rxvt and the Linux console; an empty key when unknown.
-Key parseSequence(const std::string& sequence) {
-  if (sequence.size() < 3 || sequence[0] != '\x1b') return Key{};
-  const char introducer = sequence[1];
-  std::string body = sequence.substr(2);
-  // The Linux console's F1 to F5: ESC [ [ A .. ESC [ [ E.
-  if (introducer == '[' && body.size() == 2 && body[0] == '[') {
-    if (body[1] >= 'A' && body[1] <= 'E')
-      return keyWithModifiers(functionKey(body[1] - 'A' + 1), 0);
-    return Key{};
-  }
-  const char last = body.back();
-  body.pop_back();
-  int params[2] = {0, 0};
-  int count = 0;
-  bool any = false;
-  for (char c : body) {
-    if (c >= '0' && c <= '9') {
-      if (count < 2) params[count] = params[count] * 10 + (c - '0');
-      any = true;
-    } else if (c == ';') {
-      ++count;
-    }
-  }
-  const int paramCount = any ? count + 1 : 0;
-  int modifiers = 0;
-  if (introducer == 'O') {
-    // ESC O 5 P: the older form with the modifier before the final letter.
-    if (paramCount >= 1 && params[0] > 1) modifiers = params[0] - 1;
-  } else if (paramCount >= 2 && params[1] > 1) {
-    modifiers = params[1] - 1;
-  }
-
-  BaseKey key = BaseKey::kNone;
-  switch (last) {
-    case 'A':
-      key = BaseKey::kUp;
-      break;
-    case 'B':
-      key = BaseKey::kDown;
-      break;
-    case 'C':
-      key = BaseKey::kRight;
-      break;
-    case 'D':
-      key = BaseKey::kLeft;
-      break;
-    case 'H':
-      key = BaseKey::kHome;
-      break;
-    case 'F':
-      key = BaseKey::kEnd;
-      break;
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      key = functionKey(last - 'P' + 1);
-      break;
-    case 'Z':
-      key = BaseKey::kShiftTab;
-      break;
-    case '~':
-    case '^':
-    case '$':
-    case '@': {
-      // rxvt marks Ctrl with '^' and Shift with '$' instead of a parameter.
-      if (last == '^') modifiers |= kCtrl;
-      if (last == '$') modifiers |= kShift;
-      if (last == '@') modifiers |= kCtrl | kShift;
-      if (introducer != '[') break;
-      const int n = params[0];
-      if (n == 1 || n == 7)
-        key = BaseKey::kHome;
-      else if (n == 2)
-        key = BaseKey::kIns;
-      else if (n == 3)
-        key = BaseKey::kDel;
-      else if (n == 4 || n == 8)
-        key = BaseKey::kEnd;
-      else if (n == 5)
-        key = BaseKey::kPgUp;
-      else if (n == 6)
-        key = BaseKey::kPgDn;
-      else if (n >= 11 && n <= 15)
-        key = functionKey(n - 10);
-      else if (n >= 17 && n <= 21)
-        key = functionKey(n - 11);
-      break;
-    }
-    default:
-      break;
-  }
-  return keyWithModifiers(key, modifiers);
-}
-
-/// The Alt scan code of a letter: the PC keyboard's rows QWERTYUIOP,
-/// ASDFGHJKL and ZXCVBNM.
-int altLetterScanCode(int letter) {
-  static constexpr std::string_view kRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-  static constexpr int kFirstCodes[] = {16, 30, 44};
-  if (letter >= 'a' && letter <= 'z') letter -= 'a' - 'A';
-  for (int row = 0; row < 3; ++row) {
-    const std::size_t at = kRows[row].find(static_cast<char>(letter));
-    if (at != std::string_view::npos) return kFirstCodes[row] + static_cast<int>(at);
-  }
-  return 0;
 }
 
 /// One thing read from curses: a character or a key code.
@@ -327,6 +100,10 @@ struct CursesTerminal::Impl {
   void drawCell(int row, int column, const Cell& cell);
   void styleOf(std::uint8_t attribute, attr_t& attributes, short& pair) const;
   void handleResize();
+  /// While the screen is hidden by the too-small message, a key would act on
+  /// what the operator cannot see: it rings the bell and is dropped, and the
+  /// program keeps waiting until the terminal is big enough again.
+  bool refuseWhileTooSmall();
 
   std::optional<Input> fetch(int timeoutMs);
   Key translate(const Input& in);
@@ -339,7 +116,7 @@ void CursesTerminal::Impl::start() {
   const char* codeset = nl_langinfo(CODESET);
   utf8 = codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 
-  if (tcgetattr(STDIN_FILENO, &gSavedModes) == 0) gHaveSavedModes = 1;
+  saveTerminalModes();
 
   term = newterm(nullptr, stdout, stdin);
   if (term == nullptr) throw std::runtime_error("cannot start the terminal (is TERM set?)");
@@ -388,16 +165,7 @@ void CursesTerminal::Impl::start() {
   appendCapability(restoreBytes, "cnorm");
   appendCapability(restoreBytes, "rmkx");
   appendCapability(restoreBytes, "rmcup");
-  gRestoreLength = std::min(restoreBytes.size(), sizeof gRestoreBytes);
-  std::memcpy(gRestoreBytes, restoreBytes.data(), gRestoreLength);
-
-  struct sigaction action {};
-  action.sa_handler = restoreOnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;
-  for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
-    sigaction(kFatalSignals[i], &action, &gPreviousActions[i]);
-  gArmed = 1;
+  armSignalRestore(restoreBytes);
 
   tooSmall = LINES < kScreenRows || COLS < kScreenColumns;
   clearok(curscr, TRUE);
@@ -405,9 +173,7 @@ void CursesTerminal::Impl::start() {
 
 void CursesTerminal::Impl::stop() {
   if (!active) return;
-  gArmed = 0;
-  for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
-    sigaction(kFatalSignals[i], &gPreviousActions[i], nullptr);
+  disarmSignalRestore();
   curs_set(1);
   if (input) delwin(input);
   input = nullptr;
@@ -451,130 +217,8 @@ void CursesTerminal::Impl::drawCell(int row, int column, const Cell& cell) {
   if (!utf8) {
     // Outside a UTF-8 locale the frames and blocks come from the terminal's
     // line-drawing set; other characters it cannot show become '?'.
-    chtype acs = 0;
-    switch (cell.character) {
-      case 0xDA:
-      case 0xC9:
-      case 0xD5:
-      case 0xD6:
-        acs = ACS_ULCORNER;
-        break;
-      case 0xBF:
-      case 0xBB:
-      case 0xB8:
-      case 0xB7:
-        acs = ACS_URCORNER;
-        break;
-      case 0xC0:
-      case 0xC8:
-      case 0xD4:
-      case 0xD3:
-        acs = ACS_LLCORNER;
-        break;
-      case 0xD9:
-      case 0xBC:
-      case 0xBE:
-      case 0xBD:
-        acs = ACS_LRCORNER;
-        break;
-      case 0xC4:
-      case 0xCD:
-        acs = ACS_HLINE;
-        break;
-      case 0xB3:
-      case 0xBA:
-        acs = ACS_VLINE;
-        break;
-      case 0xC3:
-      case 0xCC:
-      case 0xC6:
-      case 0xC7:
-        acs = ACS_LTEE;
-        break;
-      case 0xB4:
-      case 0xB9:
-      case 0xB5:
-      case 0xB6:
-        acs = ACS_RTEE;
-        break;
-      case 0xC2:
-      case 0xCB:
-      case 0xD1:
-      case 0xD2:
-        acs = ACS_TTEE;
-        break;
-      case 0xC1:
-      case 0xCA:
-      case 0xCF:
-      case 0xD0:
-        acs = ACS_BTEE;
-        break;
-      case 0xC5:
-      case 0xCE:
-      case 0xD8:
-      case 0xD7:
-        acs = ACS_PLUS;
-        break;
-      case 0xB0:
-      case 0xB1:
-      case 0xB2:
-        acs = ACS_CKBOARD;
-        break;
-      case 0xDB:
-      case 0xDC:
-      case 0xDD:
-      case 0xDE:
-      case 0xDF:
-        acs = ACS_BLOCK;
-        break;
-      case 0xFE:
-      case 0x07:
-      case 0xF9:
-      case 0xFA:
-        acs = ACS_BULLET;
-        break;
-      case 0xF8:
-        acs = ACS_DEGREE;
-        break;
-      case 0xF1:
-        acs = ACS_PLMINUS;
-        break;
-      case 0xF2:
-        acs = ACS_GEQUAL;
-        break;
-      case 0xF3:
-        acs = ACS_LEQUAL;
-        break;
-      case 0xE3:
-        acs = ACS_PI;
-        break;
-      case 0x9C:
-        acs = ACS_STERLING;
-        break;
-      case 0x04:
-        acs = ACS_DIAMOND;
-        break;
-      case 0x18:
-      case 0x1E:
-        acs = ACS_UARROW;
-        break;
-      case 0x19:
-      case 0x1F:
-        acs = ACS_DARROW;
-        break;
-      case 0x1A:
-      case 0x10:
-        acs = ACS_RARROW;
-        break;
-      case 0x1B:
-      case 0x11:
-        acs = ACS_LARROW;
-        break;
-      default:
-        break;
-    }
-    if (acs != 0) {
-      mvwaddch(stdscr, row - 1, column - 1, acs | attributes | COLOR_PAIR(pair));
+    if (const char letter = cp437LineDrawing(cell.character)) {
+      mvwaddch(stdscr, row - 1, column - 1, NCURSES_ACS(letter) | attributes | COLOR_PAIR(pair));
       return;
     }
     char bytes[MB_LEN_MAX];
@@ -609,6 +253,13 @@ void CursesTerminal::Impl::paintTooSmall() {
 void CursesTerminal::Impl::paint() {
   lastRefresh = Clock::now();
   if (!active) return;
+  // curses takes a new size on its next update, before the resize reaches
+  // the input; while work runs without reading keys, the screen comes back
+  // (or gives way to the message) here.
+  if ((LINES < kScreenRows || COLS < kScreenColumns) != tooSmall) {
+    handleResize();
+    return;
+  }
   if (tooSmall) {
     paintTooSmall();
     return;
@@ -650,6 +301,12 @@ void CursesTerminal::Impl::handleResize() {
   paint();
 }
 
+bool CursesTerminal::Impl::refuseWhileTooSmall() {
+  if (!tooSmall) return false;
+  beep();
+  return true;
+}
+
 std::optional<Input> CursesTerminal::Impl::fetch(int timeoutMs) {
   wtimeout(input, timeoutMs);
   if (utf8) {
@@ -664,36 +321,36 @@ std::optional<Input> CursesTerminal::Impl::fetch(int timeoutMs) {
 }
 
 Key CursesTerminal::Impl::translateCode(int code) {
-  if (code >= KEY_F(1) && code <= KEY_F(10)) return keyWithModifiers(functionKey(code - KEY_F0), 0);
+  if (code >= KEY_F(1) && code <= KEY_F(10)) return namedKey(functionKey(code - KEY_F0));
   switch (code) {
     case KEY_UP:
-      return keyWithModifiers(BaseKey::kUp, 0);
+      return namedKey(NamedKey::kUp);
     case KEY_DOWN:
-      return keyWithModifiers(BaseKey::kDown, 0);
+      return namedKey(NamedKey::kDown);
     case KEY_LEFT:
-      return keyWithModifiers(BaseKey::kLeft, 0);
+      return namedKey(NamedKey::kLeft);
     case KEY_RIGHT:
-      return keyWithModifiers(BaseKey::kRight, 0);
+      return namedKey(NamedKey::kRight);
     case KEY_HOME:
     case KEY_A1:
     case KEY_FIND:
-      return keyWithModifiers(BaseKey::kHome, 0);
+      return namedKey(NamedKey::kHome);
     case KEY_END:
     case KEY_C1:
     case KEY_SELECT:
-      return keyWithModifiers(BaseKey::kEnd, 0);
+      return namedKey(NamedKey::kEnd);
     case KEY_PPAGE:
     case KEY_A3:
-      return keyWithModifiers(BaseKey::kPgUp, 0);
+      return namedKey(NamedKey::kPgUp);
     case KEY_NPAGE:
     case KEY_C3:
-      return keyWithModifiers(BaseKey::kPgDn, 0);
+      return namedKey(NamedKey::kPgDn);
     case KEY_IC:
-      return keyWithModifiers(BaseKey::kIns, 0);
+      return namedKey(NamedKey::kIns);
     case KEY_DC:
-      return keyWithModifiers(BaseKey::kDel, 0);
+      return namedKey(NamedKey::kDel);
     case KEY_BTAB:
-      return keyWithModifiers(BaseKey::kShiftTab, 0);
+      return namedKey(NamedKey::kShiftTab);
     case KEY_BACKSPACE:
       return kKeyBackspace;
     case KEY_ENTER:
@@ -708,7 +365,7 @@ Key CursesTerminal::Impl::translateCode(int code) {
   // function keys, Ctrl-PgUp, ...) is read from the sequence bound to it.
   Key key;
   if (char* sequence = keybound(code, 0)) {
-    key = parseSequence(sequence);
+    key = decodeSequence(sequence);
     std::free(sequence);
   }
   return key;
@@ -735,14 +392,10 @@ Key CursesTerminal::Impl::afterEscape() {
       std::optional<Input> more = fetch(0);
       if (!more || more->isCode) break;
       sequence.push_back(static_cast<char>(more->value));
-      const int m = more->value;
-      const bool linuxFunctionKey = c == '[' && sequence.size() == 3 && m == '[';
-      if (linuxFunctionKey) continue;
-      const bool modifierDigit = c == 'O' && m >= '0' && m <= '9';
-      if (!modifierDigit && m >= 0x40 && m <= 0x7E) break;
+      if (sequenceComplete(sequence)) break;
     }
     if (sequence.size() == 2) return c == 'O' ? extendedKey(altLetterScanCode('O')) : kKeyEsc;
-    return parseSequence(sequence);
+    return decodeSequence(sequence);
   }
   if (const int alt = altLetterScanCode(c); alt != 0 && c < 0x80) return extendedKey(alt);
   if (utf8) {
@@ -755,28 +408,8 @@ Key CursesTerminal::Impl::afterEscape() {
 
 Key CursesTerminal::Impl::translate(const Input& in) {
   if (in.isCode) return translateCode(in.value);
-  const int c = in.value;
-  switch (c) {
-    case 27:
-      return afterEscape();
-    case 8:
-    case 127:
-      return kKeyBackspace;
-    case 10:
-    case 13:
-      return kKeyEnter;
-    default:
-      break;
-  }
-  if (c < 0x80) return Key(1, static_cast<char>(c));
-  if (utf8) {
-    const int character = unicodeToCp437(static_cast<char32_t>(c));
-    return character < 0 ? Key{} : Key(1, static_cast<char>(character));
-  }
-  // A byte with the eighth bit set in a single-byte locale: a terminal that
-  // sends Alt as the meta bit.
-  if (const int alt = altLetterScanCode(c & 0x7F); alt != 0) return extendedKey(alt);
-  return c <= 0xFF ? Key(1, static_cast<char>(c)) : Key{};
+  if (in.value == 27) return afterEscape();
+  return decodeCharacter(in.value, utf8);
 }
 
 // ---------------------------------------------------------------------------
@@ -817,83 +450,68 @@ void CursesTerminal::bell() {
 }
 
 Key CursesTerminal::readKey() {
-  if (!impl_->pending.empty()) {
-    Key key = impl_->pending.front();
-    impl_->pending.pop_front();
-    return key;
+  for (;;) {
+    Key key;
+    if (!impl_->pending.empty()) {
+      key = impl_->pending.front();
+      impl_->pending.pop_front();
+    } else {
+      if (!impl_->active) return Key{};
+      screenChanged();
+      std::optional<Input> in = impl_->fetch(0);
+      if (!in) return Key{};
+      key = impl_->translate(*in);
+    }
+    if (!key.empty() && !impl_->refuseWhileTooSmall()) return key;
   }
-  if (!impl_->active) return Key{};
-  screenChanged();
-  while (std::optional<Input> in = impl_->fetch(0)) {
-    Key key = impl_->translate(*in);
-    if (!key.empty()) return key;
-    if (!impl_->pending.empty()) return readKey();
-  }
-  return Key{};
 }
 
 Key CursesTerminal::waitKey() {
   if (!impl_->active) throw std::runtime_error("the terminal has been closed");
   impl_->paint();
   for (;;) {
+    Key key;
     if (!impl_->pending.empty()) {
-      Key key = impl_->pending.front();
+      key = impl_->pending.front();
       impl_->pending.pop_front();
-      return key;
+    } else {
+      std::optional<Input> in = impl_->fetch(-1);
+      if (!in) {
+        // Interrupted, or the terminal went away: look before trying again so
+        // that a closed input never spins.
+        pollfd fd{STDIN_FILENO, POLLIN, 0};
+        if (poll(&fd, 1, 50) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)))
+          throw std::runtime_error("the terminal was closed");
+        continue;
+      }
+      key = impl_->translate(*in);
     }
-    std::optional<Input> in = impl_->fetch(-1);
-    if (!in) {
-      // Interrupted, or the terminal went away: look before trying again so
-      // that a closed input never spins.
-      pollfd fd{STDIN_FILENO, POLLIN, 0};
-      if (poll(&fd, 1, 50) > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)))
-        throw std::runtime_error("the terminal was closed");
-      continue;
-    }
-    Key key = impl_->translate(*in);
-    if (!key.empty()) return key;
+    if (!key.empty() && !impl_->refuseWhileTooSmall()) return key;
   }
 }
 
-// ---------------------------------------------------------------------------
+}  // namespace korval
 
-int runKeyEcho(Console& console) {
-  constexpr int kLastKeyRow = 3;
-  constexpr int kCountRow = 4;
-  constexpr int kHistoryTop = 6;
-  constexpr int kHistoryRows = 15;
-  console.setColor(kLightGrey, kBlack);
-  console.clear();
-  console.writeAt(1, 1,
-                  "KORVAL key echo: every key shows its DOS code. Esc twice in a row leaves.");
-  console.writeAt(kLastKeyRow, 1, "Last key:");
-  console.writeAt(kCountRow, 1, "Keys: 0");
-  std::deque<std::string> history;
-  int count = 0;
-  bool lastWasEsc = false;
-  for (;;) {
-    const Key key = console.waitKey();
-    if (key.empty()) continue;
-    ++count;
-    std::string text = isExtended(key)
-                           ? "KEY 0 " + std::to_string(scanCode(key))
-                           : "KEY " + std::to_string(static_cast<unsigned char>(key[0]));
-    text.resize(20, ' ');
-    console.writeAt(kLastKeyRow, 11, text);
-    console.writeAt(kCountRow, 1, "Keys: " + std::to_string(count) + "     ");
-    history.push_back(text);
-    if (history.size() > kHistoryRows) history.pop_front();
-    for (std::size_t i = 0; i < history.size(); ++i)
-      console.writeAt(kHistoryTop + static_cast<int>(i), 1, history[i]);
-    console.locate(kLastKeyRow, 11);
-    if (key == kKeyEsc) {
-      if (lastWasEsc) break;
-      lastWasEsc = true;
-    } else {
-      lastWasEsc = false;
-    }
-  }
-  return 0;
+// term.h defines a macro for every capability name (bell, lines, columns...),
+// so it comes after the code above.
+#include <term.h>
+
+namespace korval {
+
+std::string terminalTypeProblem() {
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == '\0')
+    return "TERM is not set; set it to the terminal's type, such as xterm-256color";
+  const std::string named = std::string("TERM=") + type;
+  int status = 0;
+  if (setupterm(type, STDOUT_FILENO, &status) != OK)
+    return named + ": unknown terminal type; set TERM to a type that terminfo knows";
+  char* cup = tigetstr(const_cast<char*>("cup"));
+  const bool movesCursor = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+  del_curterm(cur_term);
+  if (!movesCursor)
+    return named + ": cannot move the cursor; KORVAL needs a full-screen terminal (terminfo cup)";
+  return {};
 }
 
 }  // namespace korval

@@ -4,6 +4,7 @@
 // turns terminal key sequences into the DOS keys the program expects.
 
 #include <memory>
+#include <string>
 
 #include "console/console.h"
 
@@ -11,6 +12,12 @@ namespace korval {
 
 /// True when standard input and output are both terminals.
 bool haveTerminal();
+
+/// Why the full-screen program cannot run on the terminal that TERM names
+/// ("TERM=dumb: ..."), or an empty text when it can: TERM must be set, name
+/// a type that terminfo knows, and that type must be able to move the
+/// cursor (terminfo's cup).
+std::string terminalTypeProblem();
 
 /// The ncurses device. Construction starts curses (UTF-8 aware, 16 colours,
 /// raw keys); destruction restores the terminal as it was. Signals that end
@@ -45,9 +52,5 @@ class CursesTerminal final : public Device {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
-
-/// A test mode for the end-to-end tests: shows each key's DOS code on the
-/// screen until Esc is pressed twice in a row.
-int runKeyEcho(Console& console);
 
 }  // namespace korval

@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "support/tmux_session.h"
 
@@ -82,6 +85,89 @@ TEST_F(KorvalTmuxTest, MissingCommandLineLogIsExplainedThenEnds) {
   EXPECT_NE(tmux.row(17).find("Press any key to quit program."), std::string::npos);
   tmux.sendKeys("x");
   ASSERT_TRUE(tmux.waitForText("EXIT=1")) << tmux.capture();
+}
+
+TEST_F(KorvalTmuxTest, TerminalsThatCannotShowTheScreenAreRefused) {
+  struct Case {
+    const char* environment;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"TERM=dumb",
+       "korval: TERM=dumb: cannot move the cursor; KORVAL needs a full-screen terminal (terminfo "
+       "cup)"},
+      {"TERM=no-such-terminal",
+       "korval: TERM=no-such-terminal: unknown terminal type; set TERM to a type that terminfo "
+       "knows"},
+      {"-u TERM", "korval: TERM is not set; set it to the terminal's type, such as xterm-256color"},
+      {"TERM=", "korval: TERM is not set; set it to the terminal's type, such as xterm-256color"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.environment);
+    TmuxSession tmux("cd " + testing::quote(home_.string()) + " && env " + c.environment +
+                     " HOME=" + testing::quote(home_.string()) + " LANG=C.UTF-8 " + kKorval +
+                     " 93wpxcw; echo EXIT=$?; sleep 60");
+    ASSERT_TRUE(tmux.waitForText("EXIT=")) << tmux.capture();
+    // Wrapped rows joined again: the message is one line, then the status.
+    const std::vector<std::string> lines =
+        testing::splitLines(tmux.tmux("capture-pane -p -J -t korval"));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], c.message);
+    EXPECT_EQ(lines[1], "EXIT=2");
+  }
+}
+
+TEST_F(KorvalTmuxTest, KeysWhileTheTerminalIsTooSmallDoNothing) {
+  TmuxSession tmux(script("93wpxcw"));
+  ASSERT_TRUE(tmux.waitForText("Chosen log file is:")) << tmux.capture();
+  tmux.sendKeys("Enter");
+  ASSERT_TRUE(tmux.waitForText("Make Selection:")) << tmux.capture();
+  const std::string menu = tmux.capture();
+  auto bell = [&] { return tmux.tmux("display-message -p -t korval '#{window_bell_flag}'"); };
+  ASSERT_EQ(bell(), "0\n");
+  tmux.tmux("resize-window -t korval -x 80 -y 24");
+  ASSERT_TRUE(tmux.waitForText("KORVAL needs at least 80 columns and 25 rows.")) << tmux.capture();
+  // Blind, these would write the dupe sheets and then quit.
+  tmux.sendKeys("d Enter q y");
+  ASSERT_TRUE(tmux.waitFor([&](const std::string&) { return bell() == "1\n"; })) << "no bell";
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  tmux.tmux("resize-window -t korval -x 80 -y 25");
+  ASSERT_TRUE(tmux.waitForText("Make Selection:")) << tmux.capture();
+  EXPECT_EQ(tmux.capture(), menu);
+  for (const auto& entry : fs::directory_iterator(home_ / "KMR"))
+    EXPECT_EQ(entry.path().filename(), "93wpxcw.kmr");
+  // The program goes on at the menu where it waited.
+  tmux.sendKeys("q");
+  ASSERT_TRUE(tmux.waitForText("Quit Program (Y/N)?:N")) << tmux.capture();
+  tmux.sendKeys("y");
+  EXPECT_TRUE(tmux.waitForText("EXIT=0")) << tmux.capture();
+}
+
+TEST_F(KorvalTmuxTest, ALongHostPathNeitherWrapsNorStaysBehind) {
+  fs::path directory = home_ / "Documents" / "contest-logs";
+  for (int year = 1990; year <= 1993; ++year) directory /= "season-" + std::to_string(year);
+  fs::create_directories(directory);
+  fs::copy_file(home_ / "KMR" / "93wpxcw.kmr", directory / "93wpxcw.kmr");
+  ASSERT_GT(directory.string().size(), 100u);
+  TmuxSession tmux(script(testing::quote((directory / "93wpxcw").string())));
+  ASSERT_TRUE(tmux.waitForText("Chosen log file is: ")) << tmux.capture();
+  // The frame's right side stays, with column 79 blank before it.
+  EXPECT_EQ(tmux.row(12).substr(tmux.row(12).size() - 4), " \u2502") << tmux.row(12);
+  EXPECT_EQ(tmux.row(13), "\u2502  If incorrect, press F1 to pick another file or ESC to quit." +
+                              std::string(17, ' ') + "\u2502");
+  tmux.sendKeys("Enter");
+  ASSERT_TRUE(tmux.waitForText("Make Selection:")) << tmux.capture();
+  EXPECT_NE(tmux.row(9).find("Log File ID: /"), std::string::npos) << tmux.row(9);
+  EXPECT_NE(tmux.row(9).find("/SEASON-1993/93WPXCW.KMR"), std::string::npos) << tmux.row(9);
+  EXPECT_EQ(trimmed(tmux.row(10)), std::string(28, ' ') + "Contest: WPX");
+  const std::string menu = tmux.capture();
+  tmux.sendKeys("x Enter n n");
+  ASSERT_TRUE(
+      tmux.waitFor([&](const std::string&) { return fs::exists(directory / "93WPXCW.SDF"); }));
+  ASSERT_TRUE(tmux.waitFor([&](const std::string& screen) { return screen == menu; }))
+      << tmux.capture();
+  tmux.sendKeys("q y");
+  EXPECT_TRUE(tmux.waitForText("EXIT=0")) << tmux.capture();
 }
 
 TEST_F(KorvalTmuxTest, WithoutATerminalPointsToBatchMode) {

@@ -13,6 +13,7 @@
 #include <exception>
 #include <string>
 
+#include "app/key_echo.h"
 #include "console/console.h"
 #include "terminal/terminal.h"
 

@@ -224,6 +224,29 @@ TEST_F(TerminalTest, SmallTerminalShowsMessageAndResizeRedraws) {
   EXPECT_TRUE(tmux.waitForText("EXIT=0")) << tmux.capture();
 }
 
+TEST_F(TerminalTest, KeysWhileTooSmallRingTheBellAndAreDropped) {
+  TmuxSession tmux(probeScript("echo", "LANG=C.UTF-8 TERM=tmux-256color"));
+  ASSERT_TRUE(tmux.waitForText("Keys: 0")) << tmux.capture();
+  const std::string before = tmux.capture();
+  tmux.tmux("resize-window -t korval -x 79 -y 25");
+  ASSERT_TRUE(tmux.waitForText("This terminal has 79 columns and 25 rows.")) << tmux.capture();
+  ASSERT_EQ(tmux.tmux("display-message -p -t korval '#{window_bell_flag}'"), "0\n");
+  tmux.sendKeys("a F1 Escape Escape");
+  ASSERT_TRUE(tmux.waitFor([&](const std::string&) {
+    return tmux.tmux("display-message -p -t korval '#{window_bell_flag}'") == "1\n";
+  })) << "no bell";
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  tmux.tmux("resize-window -t korval -x 80 -y 25");
+  ASSERT_TRUE(tmux.waitForText("Keys: 0")) << tmux.capture();
+  // The screen is back as it was, and none of the keys reached the echo
+  // (the two Esc keys would have ended it).
+  EXPECT_EQ(tmux.capture(), before);
+  tmux.sendKeys("c");
+  ASSERT_TRUE(tmux.waitForText("Keys: 1 ")) << tmux.capture();
+  EXPECT_EQ(tmux.row(3).substr(0, 18), "Last key: KEY 99  ");
+  EXPECT_EQ(tmux.row(6).substr(0, 8), "KEY 99  ");
+}
+
 TEST_F(TerminalTest, TerminalRestoredOnEveryWayOut) {
   struct Case {
     const char* name;
