@@ -116,7 +116,7 @@ TEST(MenuGenerators, DxBaseQuestionsAndTheirErasing) {
 TEST(MenuGenerators, AFailedWriteIsReportedAndTheMenuGoesOn) {
   FakeFileSystem files = filesWithLog();
   files.writeFailures["C:\\KMR\\93WPXCW.ASC"] =
-      WriteFailure{FileError::kOther, "Read-only file system"};
+      WriteFailure{FileError::kOther, "Read-only file system", {}};
   Session run;
   ASSERT_EQ(run(files, {Key("a"), kKeyEnter}), -1);
   EXPECT_EQ(run.console.screen().rowText(15).substr(29, 22), "  FILE WRITE ERROR!!  ");
@@ -194,7 +194,7 @@ TEST(Batch, ExitStatusesAndMessages) {
 TEST(Batch, AnOutputThatCannotBeWrittenExitsOne) {
   FakeFileSystem files = filesWithLog();
   files.writeFailures["C:\\KMR\\93WPXCW.SUM"] =
-      WriteFailure{FileError::kOther, "No space left on device"};
+      WriteFailure{FileError::kOther, "No space left on device", {}};
   std::ostringstream out, err;
   EXPECT_EQ(runBatch({"--batch", "--outputs=summary,ascii", "93WPXCW"}, files, out, err),
             kExitWriteFailed);
