@@ -518,7 +518,15 @@ CommitResult HostFileSystem::commitFiles(const std::vector<FileToWrite>& files) 
   }
 
   // Flushes every temporary file to disk before any of them is renamed, so
-  // that a rename on disk never names a file whose bytes are not.
+  // that a rename on disk never names a file whose bytes are not. Writeback
+  // of all of them is started first, so that the disk works on every file at
+  // once and each fsync then mostly waits for what is already under way
+  // (measured faster than fsync alone and as fast as one syncfs, which would
+  // also wait for every other program's data on the file system). fsync, not
+  // fdatasync: the mode set on the temporary file must reach the disk too.
+  for (std::size_t i = 0; i < files.size() && !firstFailure; ++i) {
+    ::sync_file_range(pending[i].fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
   for (std::size_t i = 0; i < files.size() && !firstFailure; ++i) {
     if (calls_.fsync(pending[i].fd) != 0) fail(i, failureFromErrno(errno, pending[i].path));
   }
