@@ -31,8 +31,8 @@ fs::path benchDirectory() {
 std::vector<korval::FileToWrite> outputs(const fs::path& directory) {
   std::vector<korval::FileToWrite> files;
   for (int i = 0; i < kFiles; ++i) {
-    files.push_back({"93WPXCW." + std::to_string(i), std::string(kBytesPerFile, 'X'),
-                     directory.string()});
+    files.push_back(
+        {"93WPXCW." + std::to_string(i), std::string(kBytesPerFile, 'X'), directory.string()});
   }
   return files;
 }

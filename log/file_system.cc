@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace korval {
@@ -419,6 +421,37 @@ struct PendingFile {
   bool renamed = false;
 };
 
+// ".kv" and six random letters or digits.
+std::string temporaryName() {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char random[6];
+  if (::getrandom(random, sizeof random, 0) != sizeof random) {
+    const auto clock = static_cast<unsigned long>(::clock());
+    for (std::size_t i = 0; i < sizeof random; ++i) {
+      random[i] = static_cast<unsigned char>((clock >> (i * 5)) ^ (::getpid() >> i));
+    }
+  }
+  std::string name = ".kv";
+  for (unsigned char byte : random) name += kAlphabet[byte % (sizeof kAlphabet - 1)];
+  return name;
+}
+
+// Gives an unnamed file (O_TMPFILE) a temporary name in its directory;
+// returns 0 or the errno of the failure.
+int linkUnnamedFile(int fd, const std::string& directory, std::string& temporary) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = joinPath(directory, temporaryName());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temporary = name;
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
 }  // namespace
 
 CommitResult HostFileSystem::commitFiles(const std::vector<FileToWrite>& files) {
@@ -426,6 +459,8 @@ CommitResult HostFileSystem::commitFiles(const std::vector<FileToWrite>& files) 
   result.files.resize(files.size());
   std::vector<PendingFile> pending(files.size());
   const mode_t newFileMode = 0666 & ~currentUmask();
+  // An unnamed file is given its name through /proc/self/fd.
+  const bool unnamedFiles = ::access("/proc/self/fd", X_OK) == 0;
   TerminationSignalsBlocked blocked;
 
   // Works out where each file goes and writes it in full to a temporary file
@@ -486,18 +521,24 @@ CommitResult HostFileSystem::commitFiles(const std::vector<FileToWrite>& files) 
     }
     p.path = path;
 
-    // The temporary name is short and of its own, so that any name the file
-    // system accepts can be written.
-    std::string pattern = joinPath(p.directory, ".kvXXXXXX");
-    p.fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    // An unnamed file where the file system has them: a run that is killed
+    // before the renames then leaves nothing behind. Otherwise, and when it
+    // is given a name just before the renames, the temporary name is short
+    // and of its own, so that any name the file system accepts can be
+    // written.
+    if (unnamedFiles) p.fd = ::open(p.directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (p.fd < 0) {
-      const int error = errno;
-      FileFailure failure = failureFromErrno(error, path);
-      if (failure.error == FileError::kFileNotFound) failure.error = FileError::kPathNotFound;
-      fail(i, failure);
-      continue;
+      std::string pattern = joinPath(p.directory, ".kvXXXXXX");
+      p.fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+      if (p.fd < 0) {
+        const int error = errno;
+        FileFailure failure = failureFromErrno(error, path);
+        if (failure.error == FileError::kFileNotFound) failure.error = FileError::kPathNotFound;
+        fail(i, failure);
+        continue;
+      }
+      p.temporary = pattern;
     }
-    p.temporary = pattern;
     if (::fchmod(p.fd, p.mode) != 0) {
       fail(i, failureFromErrno(errno, path));
       continue;
@@ -529,6 +570,14 @@ CommitResult HostFileSystem::commitFiles(const std::vector<FileToWrite>& files) 
   }
   for (std::size_t i = 0; i < files.size() && !firstFailure; ++i) {
     if (calls_.fsync(pending[i].fd) != 0) fail(i, failureFromErrno(errno, pending[i].path));
+  }
+  for (std::size_t i = 0; i < files.size() && !firstFailure; ++i) {
+    PendingFile& p = pending[i];
+    if (p.temporary.empty()) {
+      if (const int error = linkUnnamedFile(p.fd, p.directory, p.temporary); error != 0) {
+        fail(i, failureFromErrno(error, p.path));
+      }
+    }
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
     PendingFile& p = pending[i];
