@@ -253,6 +253,7 @@ CommitResult FileSystem::commitFiles(const std::vector<FileToWrite>& files) {
     const std::string name =
         file.directory.empty() ? file.name : joinPath(file.directory, file.name);
     result.files.push_back(WrittenFile{name, replaceFile(name, file.bytes)});
+    if (result.files.back().failure && !result.cause) result.cause = result.files.size() - 1;
   }
   return result;
 }
@@ -585,6 +586,7 @@ CommitResult HostFileSystem::commitFiles(const std::vector<FileToWrite>& files) 
     p.fd = -1;
   }
 
+  result.cause = firstFailure;
   if (firstFailure) {
     // Nothing has been renamed: every old file is as it was.
     const WrittenFile& failed = result.files[*firstFailure];
@@ -606,6 +608,7 @@ CommitResult HostFileSystem::commitFiles(const std::vector<FileToWrite>& files) 
       const int error = errno;
       ::unlink(p.temporary.c_str());
       result.files[i].failure = failureFromErrno(error, p.path);
+      if (!result.cause) result.cause = i;
       continue;
     }
     p.renamed = true;
@@ -622,6 +625,7 @@ CommitResult HostFileSystem::commitFiles(const std::vector<FileToWrite>& files) 
     if (error == 0) continue;
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (pending[i].renamed && pending[i].directory == directory) {
+        if (!result.cause) result.cause = i;
         result.files[i].failure = FileFailure{
             classifyErrno(error),
             "written, but its directory could not be flushed to disk: " + reasonForErrno(error),

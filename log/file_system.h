@@ -99,6 +99,9 @@ struct WrittenFile {
 /// The outcome of a commit, one entry per file in the order given.
 struct CommitResult {
   std::vector<WrittenFile> files;
+  /// The file whose own failure stopped the commit, or the first whose rename
+  /// failed; empty when every file was written.
+  std::optional<std::size_t> cause;
   bool ok() const {
     for (const WrittenFile& file : files) {
       if (file.failure) return false;

@@ -495,6 +495,7 @@ TEST_F(DurableCommitTest, AFailureBeforeTheRenamesLeavesEveryOldFile) {
     HostFileSystem host = filesWith(failing);
     const CommitResult result = host.commitFiles(run());
     ASSERT_EQ(result.files.size(), 5u);
+    EXPECT_EQ(result.cause, c.failingFile);
     EXPECT_EQ(failing.counts["rename"], 0);
     for (std::size_t i = 0; i < result.files.size(); ++i) {
       SCOPED_TRACE(i);
@@ -521,6 +522,7 @@ TEST_F(DurableCommitTest, AFailedRenameConcernsItsFileOnly) {
     EXPECT_EQ(result.files[i].failure.has_value(), i == 1);
   }
   EXPECT_EQ(result.files[1].failure->reason, "input/output error");
+  EXPECT_EQ(result.cause, 1u);
   EXPECT_EQ(contents(root_ / "d" / "Logs" / "93WPX.SUM"), "old 93WPX.SUM");
   EXPECT_EQ(contents(root_ / "d" / "Logs" / "93WPX.ASC"), "new ASC");
   EXPECT_EQ(contents(root_ / "d" / "Logs" / "93WPX.DUP"), "new DUP");

@@ -51,7 +51,7 @@ class FakeFileSystem final : public FileSystem {
     if (auto it = openFileFailures.find(name); it != openFileFailures.end()) return it->second;
     auto it = files.find(name);
     if (it == files.end()) {
-      return FileFailure{FileError::kFileNotFound, "no such file or directory", name};
+      return FileFailure{FileError::kFileNotFound, failureText(FileError::kFileNotFound), name};
     }
     auto host = hostPaths.find(name);
     file = std::make_unique<File>(*this, it->second, host == hostPaths.end() ? "" : host->second);
@@ -82,6 +82,7 @@ class FakeFileSystem final : public FileSystem {
     commits.push_back(names);
     for (std::size_t i = 0; i < toWrite.size(); ++i) {
       if (flushFailure) {
+        if (names[i] == failedName) result.cause = i;
         result.files[i].failure =
             names[i] == failedName
                 ? *flushFailure
@@ -90,6 +91,7 @@ class FakeFileSystem final : public FileSystem {
                               result.files[i].hostPath};
       } else if (auto it = writeFailures.find(names[i]); it != writeFailures.end()) {
         result.files[i].failure = it->second;
+        if (!result.cause) result.cause = i;
       } else {
         files[names[i]] = toWrite[i].bytes;
       }
