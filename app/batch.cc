@@ -19,17 +19,14 @@ struct BatchOptions {
   std::vector<std::string> logWords;
 };
 
-std::string describe(FileError error) {
-  switch (error) {
-    case FileError::kDiskNotReady:
-      return "disk not ready";
-    case FileError::kFileNotFound:
-      return "file not found";
-    case FileError::kPathNotFound:
-      return "path not found";
-    default:
-      return "cannot be read";
+// A message in the style of standard error: lower case at the start (unless
+// the first word is a name in capitals) and no final full stop.
+std::string errorStyle(std::string text) {
+  if (text.size() >= 2 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z') {
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
   }
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
 }
 
 // Parses the options; returns an error text for a usage error.
@@ -76,20 +73,23 @@ std::optional<std::string> parse(const std::vector<std::string>& arguments, Batc
 }
 
 // Reads the whole log. A file longer than the store can hold is refused by
-// its length alone, before any of it is read.
-bool readWholeFile(FileSystem& files, const std::string& name, std::string& bytes, FileError& error,
-                   bool& tooLong) {
-  std::unique_ptr<ReadableFile> file;
-  if ((error = files.openForReading(name, file)) != FileError::kNone) return false;
+// its length alone, before any of it is read. On failure, failure says why.
+bool readWholeFile(ReadableFile& file, std::string& bytes, FileFailure& failure, bool& tooLong) {
+  auto failed = [&](FileError error) {
+    const std::string reason = file.failureReason();
+    failure = FileFailure{error, reason.empty() ? failureText(error) : reason, file.hostPath()};
+    return false;
+  };
   std::uint64_t length = 0;
-  if ((error = file->length(length)) != FileError::kNone) return false;
+  if (FileError error = file.length(length); error != FileError::kNone) return failed(error);
   tooLong = recordCountForLength(length) - 1 > kMaxQsoRecords;
   if (tooLong) return true;
   bytes.assign(static_cast<std::size_t>(length), '\0');
   std::size_t got = 0;
-  error = file->read(0, bytes.size(), reinterpret_cast<std::uint8_t*>(bytes.data()), got);
+  const FileError error =
+      file.read(0, bytes.size(), reinterpret_cast<std::uint8_t*>(bytes.data()), got);
   bytes.resize(got);
-  return error == FileError::kNone;
+  return error == FileError::kNone || failed(error);
 }
 
 }  // namespace
@@ -106,23 +106,36 @@ int runBatch(const std::vector<std::string>& arguments, FileSystem& files, std::
   context.logPath = name.logPath;
   context.logId = name.logId;
   context.logGivenOnCommandLine = true;
-  const std::string logName = context.logFileName();
+  context.typedLogName = typedLogFileName(joinArguments(options.logWords));
 
+  // Messages name the host path that was opened, or as much of it as was
+  // found; the DOS-style name only when there is none (an unmapped drive).
+  std::string logName = context.logFileName();
   std::string bytes;
-  FileError error;
   bool tooLong = false;
-  if (!readWholeFile(files, logName, bytes, error, tooLong)) {
-    err << "korval: " << logName << ": " << describe(error);
-    if (error == FileError::kPathNotFound || error == FileError::kDiskNotReady) {
-      if (const std::string note = files.driveNote(logName); !note.empty()) {
+  std::unique_ptr<ReadableFile> file;
+  std::optional<FileFailure> failure = files.openFile(context.logNameForFiles(), file);
+  if (!failure) {
+    context.logHostPath = file->hostPath();
+    if (!context.logHostPath.empty()) logName = context.logHostPath;
+    FileFailure readFailure;
+    if (!readWholeFile(*file, bytes, readFailure, tooLong)) failure = readFailure;
+  }
+  if (failure) {
+    err << "korval: " << (failure->hostPath.empty() ? logName : failure->hostPath) << ": "
+        << failure->reason;
+    if (failure->error == FileError::kPathNotFound || failure->error == FileError::kDiskNotReady) {
+      if (const std::string note = files.driveNote(context.logFileName()); !note.empty()) {
         err << " (" << note << ")";
       }
     }
     err << "\n";
     return kExitUsage;
   }
+  file.reset();
   if (tooLong) {
-    err << "korval: " << logName << ": " << capacityMessage(CapacityError::kTooManyRecords) << "\n";
+    err << "korval: " << logName << ": "
+        << errorStyle(capacityMessage(CapacityError::kTooManyRecords)) << "\n";
     return kExitUsage;
   }
   SilentProgress silent;
@@ -141,24 +154,33 @@ int runBatch(const std::vector<std::string>& arguments, FileSystem& files, std::
       return kExitUsage;
     case LoadOutcome::kTooManyRecords:
       err << "korval: " << logName << ": "
-          << capacityMessage(context, CapacityError::kTooManyRecords) << "\n";
+          << errorStyle(capacityMessage(context, CapacityError::kTooManyRecords)) << "\n";
       return kExitUsage;
     case LoadOutcome::kTooManyPrefixes:
       err << "korval: " << logName << ": "
-          << capacityMessage(context, CapacityError::kTooManyPrefixes) << "\n";
+          << errorStyle(capacityMessage(context, CapacityError::kTooManyPrefixes)) << "\n";
       return kExitUsage;
   }
 
-  int status = kExitOk;
+  // Every output of the log in one commit: after a failure before the
+  // renames every old file is as it was.
+  OutputFiles outputs;
   for (Generator generator : options.outputs) {
-    for (const OutputFile& output : buildOutputs(generator, context, options.dxBase, silent)) {
-      const std::string outputName = context.outputName(output.extension);
-      if (auto failure = files.replaceFile(outputName, output.bytes)) {
-        err << "korval: cannot write " << outputName << ": " << failure->reason << "\n";
-        status = kExitWriteFailed;
-      } else if (options.verbose) {
-        out << outputName << "\n";
-      }
+    for (OutputFile& output : buildOutputs(generator, context, options.dxBase, silent)) {
+      outputs.push_back(std::move(output));
+    }
+  }
+  const CommitResult result = files.commitFiles(context.filesToWrite(outputs));
+  int status = kExitOk;
+  for (std::size_t i = 0; i < result.files.size(); ++i) {
+    const WrittenFile& written = result.files[i];
+    const std::string shown =
+        written.hostPath.empty() ? context.outputName(outputs[i].extension) : written.hostPath;
+    if (written.failure) {
+      err << "korval: cannot write " << shown << ": " << written.failure->reason << "\n";
+      status = kExitWriteFailed;
+    } else if (options.verbose) {
+      out << shown << "\n";
     }
   }
   return status;

@@ -30,6 +30,7 @@ std::unique_ptr<ReadableFile> open(Context& context, Console& console, FileSyste
                                    const std::string& name) {
   std::unique_ptr<ReadableFile> file;
   guarded(context, console, [&] { return files.openForReading(name, file); });
+  context.logHostPath = file->hostPath();
   return file;
 }
 
@@ -103,7 +104,8 @@ void loadLog(Context& context, Console& console, FileSystem& files) {
     context.tables.fill();
     context.firstLoad = false;
   }
-  const std::string name = context.logFileName();
+  context.logHostPath.clear();
+  const std::string name = context.logNameForFiles();
 
   probe(context, console, files, name);
   {

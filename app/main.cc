@@ -47,8 +47,9 @@ int runTerminalProgram(const std::vector<std::string>& arguments, bool keyEcho) 
   if (keyEcho) return korval::runKeyEcho(console);
   korval::Context context;
   korval::HostFileSystem files;
-  return korval::runInteractive(context, console, files,
-                                korval::normalizeCommandLine(korval::joinArguments(arguments)));
+  const std::string typed = korval::joinArguments(arguments);
+  return korval::runInteractive(context, console, files, korval::normalizeCommandLine(typed),
+                                typed);
 }
 
 }  // namespace

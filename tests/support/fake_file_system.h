@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cctype>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -11,8 +12,10 @@
 
 namespace korval::testing {
 
-/// An in-memory file system keyed by the exact name the program forms, with
-/// failures that can be queued for the next operations.
+/// An in-memory file system keyed by whole names, with failures that can be
+/// queued for the next operations. A name is found as spelt, else as the one
+/// key that matches it without regard to case (two such keys are ambiguous),
+/// as the host file system finds each component of a path.
 class FakeFileSystem final : public FileSystem {
  public:
   std::map<std::string, std::string> files;
@@ -49,13 +52,37 @@ class FakeFileSystem final : public FileSystem {
       if (error != FileError::kNone) return FileFailure{error, failureText(error), name};
     }
     if (auto it = openFileFailures.find(name); it != openFileFailures.end()) return it->second;
-    auto it = files.find(name);
-    if (it == files.end()) {
+    std::string key;
+    if (auto failure = find(name, key)) return failure;
+    if (key.empty()) {
       return FileFailure{FileError::kFileNotFound, failureText(FileError::kFileNotFound), name};
     }
-    auto host = hostPaths.find(name);
-    file = std::make_unique<File>(*this, it->second, host == hostPaths.end() ? "" : host->second);
+    auto host = hostPaths.find(key);
+    file = std::make_unique<File>(*this, files[key], host == hostPaths.end() ? "" : host->second);
     return std::nullopt;
+  }
+
+  /// The key a name finds (empty for none), or the failure of an ambiguous
+  /// name.
+  std::optional<FileFailure> find(const std::string& name, std::string& key) const {
+    key.clear();
+    if (files.count(name)) {
+      key = name;
+      return std::nullopt;
+    }
+    std::vector<std::string> matches;
+    for (const auto& [candidate, bytes] : files) {
+      if (candidate.size() != name.size()) continue;
+      bool same = true;
+      for (std::size_t i = 0; i < name.size() && same; ++i) {
+        same = std::toupper(static_cast<unsigned char>(candidate[i])) ==
+               std::toupper(static_cast<unsigned char>(name[i]));
+      }
+      if (same) matches.push_back(candidate);
+    }
+    if (matches.size() == 1) key = matches.front();
+    if (matches.size() < 2) return std::nullopt;
+    return FileFailure{FileError::kOther, "ambiguous: " + matches[0] + " and " + matches[1], name};
   }
 
   std::optional<WriteFailure> replaceFile(const std::string& name,
@@ -69,8 +96,10 @@ class FakeFileSystem final : public FileSystem {
     const WriteFailure* flushFailure = nullptr;
     std::string failedName;
     for (const FileToWrite& file : toWrite) {
-      const std::string name =
-          file.directory.empty() ? file.name : file.directory + "/" + file.name;
+      std::string name = file.directory.empty() ? file.name : file.directory + "/" + file.name;
+      // An existing file of the same name in another case is the one replaced.
+      std::string key;
+      if (!find(name, key) && !key.empty()) name = key;
       names.push_back(name);
       auto host = hostPaths.find(name);
       result.files.push_back(WrittenFile{host == hostPaths.end() ? name : host->second, {}});
