@@ -350,6 +350,8 @@ std::optional<FileFailure> HostFileSystem::resolvePath(const std::string& name, 
       hostPath = joinPath(path, found);
       return std::nullopt;
     }
+    // A leading "./" is kept, so that the paths in messages read as typed.
+    if (part == "." && path.empty() && i == 0) path = ".";
     if (part.empty() || part == ".") continue;
     if (part == "..") {
       path = joinPath(path, "..");
