@@ -90,7 +90,8 @@ TEST_F(BatchOnDisk, TheTypedSpellingWinsAndOutputsGoBesideTheLogFound) {
   make(root_ / "LOGS" / "93SSPH.KMR", binaryLog(kLongerWpxLog));
   const auto upperBefore = files(root_ / "LOGS");
 
-  const BatchRun run = batch(host_, {"--verbose", "--outputs=ascii", (root_ / "logs" / "93ssph").string()});
+  const BatchRun run =
+      batch(host_, {"--verbose", "--outputs=ascii", (root_ / "logs" / "93ssph").string()});
   EXPECT_EQ(run.status, kExitOk) << run.err;
   EXPECT_EQ(run.out, (root_ / "logs" / "93SSPH.ASC").string() + "\n");
   const std::string found = contents(root_ / "logs" / "93SSPH.ASC");
@@ -101,19 +102,20 @@ TEST_F(BatchOnDisk, TheTypedSpellingWinsAndOutputsGoBesideTheLogFound) {
   // A file named exactly wins over one that matches only without case.
   make(root_ / "mylog.kmr", binaryLog(kWpxLog));
   make(root_ / "MYLOG.KMR", binaryLog(kLongerWpxLog));
-  const BatchRun exact = batch(host_, {"--verbose", "--outputs=ascii", (root_ / "mylog.kmr").string()});
+  const BatchRun exact =
+      batch(host_, {"--verbose", "--outputs=ascii", (root_ / "mylog.kmr").string()});
   EXPECT_EQ(exact.status, kExitOk) << exact.err;
   EXPECT_EQ(contents(root_ / "MYLOG.ASC").find("JA1ABC"), std::string::npos);
 
   // No exact spelling and two matches without case: an error naming both.
   const BatchRun ambiguous = batch(host_, {(root_ / "Logs" / "93ssph").string()});
   EXPECT_EQ(ambiguous.status, kExitUsage);
-  EXPECT_EQ(ambiguous.err, "korval: " + (root_ / "Logs" / "93ssph.KMR").string() +
-                               ": ambiguous: LOGS and logs\n");
+  EXPECT_EQ(ambiguous.err,
+            "korval: " + (root_ / "Logs" / "93ssph.KMR").string() + ": ambiguous: LOGS and logs\n");
   const BatchRun ambiguousFile = batch(host_, {(root_ / "MyLog").string()});
   EXPECT_EQ(ambiguousFile.status, kExitUsage);
-  EXPECT_EQ(ambiguousFile.err, "korval: " + (root_ / "MyLog.KMR").string() +
-                                   ": ambiguous: MYLOG.KMR and mylog.kmr\n");
+  EXPECT_EQ(ambiguousFile.err,
+            "korval: " + (root_ / "MyLog.KMR").string() + ": ambiguous: MYLOG.KMR and mylog.kmr\n");
 }
 
 TEST_F(BatchOnDisk, MessagesNameTheHostPathsOpenedAndWritten) {
@@ -122,7 +124,7 @@ TEST_F(BatchOnDisk, MessagesNameTheHostPathsOpenedAndWritten) {
   make(dir / "SS.KMR", binaryLog(kWpxLog));
   make(dir / "ss.asc", "old ascii");
   const BatchRun run = batch(host_, {"--verbose", "--outputs=ascii,dupes",
-                                (root_ / "SUB DIR" / "\xC3\xBCN\xC3\xAF" / "ss").string()});
+                                     (root_ / "SUB DIR" / "\xC3\xBCN\xC3\xAF" / "ss").string()});
   EXPECT_EQ(run.status, kExitOk) << run.err;
   EXPECT_EQ(run.out, (dir / "ss.asc").string() + "\n" + (dir / "SS.20C").string() + "\n" +
                          (dir / "SS.20S").string() + "\n" + (dir / "SS.PFX").string() + "\n");
@@ -133,8 +135,8 @@ TEST_F(BatchOnDisk, MessagesNameTheHostPathsOpenedAndWritten) {
 
   const BatchRun missing = batch(host_, {(root_ / "SUB DIR" / "none" / "ss").string()});
   EXPECT_EQ(missing.status, kExitUsage);
-  EXPECT_EQ(missing.err,
-            "korval: " + (root_ / "sub dir" / "none" / "ss.KMR").string() + ": no such directory\n");
+  EXPECT_EQ(missing.err, "korval: " + (root_ / "sub dir" / "none" / "ss.KMR").string() +
+                             ": no such directory\n");
 }
 
 TEST_F(BatchOnDisk, AWriteProtectedOutputFailsAndStays) {
@@ -163,8 +165,7 @@ TEST_F(BatchOnDisk, OnlyRegularFilesAreLogs) {
     SCOPED_TRACE(name);
     const BatchRun run = batch(host_, {(root_ / name).string()});
     EXPECT_EQ(run.status, kExitUsage);
-    EXPECT_EQ(run.err,
-              "korval: " + (root_ / name).string() + ".KMR: not a regular file\n");
+    EXPECT_EQ(run.err, "korval: " + (root_ / name).string() + ".KMR: not a regular file\n");
   }
   ::alarm(0);
 }

@@ -205,3 +205,35 @@ TEST(Batch, AnOutputThatCannotBeWrittenExitsOne) {
 
 }  // namespace
 }  // namespace korval
+
+namespace korval {
+namespace {
+
+// The menu writes each generator's files as one commit in the directory the
+// log was opened in, and the log named on the command line is looked for as
+// typed first.
+TEST(MenuGenerators, TheTypedLogIsOpenedAndEachGeneratorIsOneCommit) {
+  FakeFileSystem files;
+  std::string upper, lower, error;
+  ASSERT_TRUE(kmrTextToBinary(kWpxLog, upper, error)) << error;
+  ASSERT_TRUE(kmrTextToBinary("header|WPXCW\n10233|0000|3|K6AAA|1|1|K6|3\n", lower, error));
+  files.files["C:\\KMR\\93WPXCW.KMR"] = upper;
+  files.files["C:\\KMR\\93wpxcw.KMR"] = lower;
+  files.hostPaths["C:\\KMR\\93wpxcw.KMR"] = "/home/op/KMR/93wpxcw.kmr";
+  ScriptedDevice device;
+  Console console(device);
+  Context context;
+  for (const Key& key : {kKeyEnter, Key("d"), kKeyEnter, Key("a"), kKeyEnter}) device.push(key);
+  EXPECT_THROW(runInteractive(context, console, files, "93WPXCW", "93wpxcw"), ScriptExhausted);
+  EXPECT_EQ(context.qsoCount(), 1);
+  EXPECT_EQ(context.logHostPath, "/home/op/KMR/93wpxcw.kmr");
+  ASSERT_EQ(files.commits.size(), 2u);
+  EXPECT_GT(files.commits[0].size(), 1u);  // all the dupe sheets at once
+  EXPECT_EQ(files.commits[1], std::vector<std::string>{"/home/op/KMR/93WPXCW.ASC"});
+  // The screens keep the design's name.
+  EXPECT_NE(console.screen().rowText(9).find("C:\\KMR\\93WPXCW"), std::string::npos)
+      << console.screen().rowText(9);
+}
+
+}  // namespace
+}  // namespace korval
