@@ -136,6 +136,7 @@ TEST(InterruptedRun, KilledAtAnyMomentEveryOutputIsOldOrCompleteNew) {
   constexpr int kRuns = 40;
   int killed = 0;
   int mixed = 0;
+  int leftovers = 0;
   for (int run = 0; run < kRuns; ++run) {
     SCOPED_TRACE("run " + std::to_string(run) + " of seed " + std::to_string(seed));
     for (const auto& [name, bytes] : reference.outputs) {
@@ -164,14 +165,17 @@ TEST(InterruptedRun, KilledAtAnyMomentEveryOutputIsOldOrCompleteNew) {
       EXPECT_EQ(name.size(), 9u) << name;
       EXPECT_EQ(name.rfind(".kv", 0), 0u) << name;
       fs::remove(directory / name);
+      ++leftovers;
     }
     EXPECT_EQ(directoryFiles(directory).size(), reference.outputs.size() + 1);
     EXPECT_TRUE(FileSnapshot::of(directory / kLogFile) == logBefore);
   }
   RecordProperty("runs_killed", killed);
   RecordProperty("runs_killed_between_renames", mixed);
-  std::printf("%d of %d runs killed, %d in the middle of the renames (seed %u)\n", killed, kRuns,
-              mixed, seed);
+  RecordProperty("temporary_files_left", leftovers);
+  std::printf(
+      "%d of %d runs killed, %d in the middle of the renames, %d temporary files left (seed %u)\n",
+      killed, kRuns, mixed, leftovers, seed);
 }
 
 }  // namespace
