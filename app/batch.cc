@@ -72,25 +72,22 @@ std::optional<std::string> parse(const std::vector<std::string>& arguments, Batc
   return std::nullopt;
 }
 
-// Reads the whole log. A file longer than the store can hold is refused by
-// its length alone, before any of it is read. On failure, failure says why.
-bool readWholeFile(ReadableFile& file, std::string& bytes, FileFailure& failure, bool& tooLong) {
-  auto failed = [&](FileError error) {
-    const std::string reason = file.failureReason();
-    failure = FileFailure{error, reason.empty() ? failureText(error) : reason, file.hostPath()};
-    return false;
-  };
-  std::uint64_t length = 0;
-  if (FileError error = file.length(length); error != FileError::kNone) return failed(error);
-  tooLong = recordCountForLength(length) - 1 > kMaxQsoRecords;
-  if (tooLong) return true;
-  bytes.assign(static_cast<std::size_t>(length), '\0');
-  std::size_t got = 0;
-  const FileError error =
-      file.read(0, bytes.size(), reinterpret_cast<std::uint8_t*>(bytes.data()), got);
-  bytes.resize(got);
-  return error == FileError::kNone || failed(error);
-}
+// Batch mode's side of the load: no failure is tried again, the location
+// comes from --california, and nothing is shown.
+class BatchLoadHost final : public LoadHost {
+ public:
+  explicit BatchLoadHost(std::optional<bool> inCalifornia) : inCalifornia_(inCalifornia) {}
+  FileErrorDecision fileError(FileError) override { return FileErrorDecision::kGiveUp; }
+  LocationAnswer askLocation(const Context&) override {
+    if (!inCalifornia_) return LocationAnswer::kUnknown;
+    return *inCalifornia_ ? LocationAnswer::kInCalifornia : LocationAnswer::kOutsideCalifornia;
+  }
+  Progress& progress() override { return silent_; }
+
+ private:
+  std::optional<bool> inCalifornia_;
+  SilentProgress silent_;
+};
 
 }  // namespace
 
@@ -108,40 +105,29 @@ int runBatch(const std::vector<std::string>& arguments, FileSystem& files, std::
   context.logGivenOnCommandLine = true;
   context.typedLogName = typedLogFileName(joinArguments(options.logWords));
 
+  BatchLoadHost host(options.inCalifornia);
+  const LoadResult result = loadLog(context, files, host);
   // Messages name the host path that was opened, or as much of it as was
   // found; the DOS-style name only when there is none (an unmapped drive).
-  std::string logName = context.logFileName();
-  std::string bytes;
-  bool tooLong = false;
-  std::unique_ptr<ReadableFile> file;
-  std::optional<FileFailure> failure = files.openFile(context.logNameForFiles(), file);
-  if (!failure) {
-    context.logHostPath = file->hostPath();
-    if (!context.logHostPath.empty()) logName = context.logHostPath;
-    FileFailure readFailure;
-    if (!readWholeFile(*file, bytes, readFailure, tooLong)) failure = readFailure;
-  }
-  if (failure) {
-    err << "korval: " << (failure->hostPath.empty() ? logName : failure->hostPath) << ": "
-        << failure->reason;
-    if (failure->error == FileError::kPathNotFound || failure->error == FileError::kDiskNotReady) {
-      if (const std::string note = files.driveNote(context.logFileName()); !note.empty()) {
-        err << " (" << note << ")";
-      }
-    }
-    err << "\n";
-    return kExitUsage;
-  }
-  file.reset();
-  if (tooLong) {
-    err << "korval: " << logName << ": "
-        << errorStyle(capacityMessage(CapacityError::kTooManyRecords)) << "\n";
-    return kExitUsage;
-  }
-  SilentProgress silent;
-  switch (loadFromBytes(context, bytes, options.inCalifornia, silent)) {
+  const std::string logName =
+      !context.logHostPath.empty() ? context.logHostPath : context.logFileName();
+  switch (result.outcome) {
     case LoadOutcome::kLoaded:
       break;
+    case LoadOutcome::kFileError:
+    case LoadOutcome::kStartOver:
+    case LoadOutcome::kQuit: {
+      const FileFailure& failure = result.failure;
+      err << "korval: " << (failure.hostPath.empty() ? logName : failure.hostPath) << ": "
+          << (failure.reason.empty() ? failureText(result.error) : failure.reason);
+      if (result.error == FileError::kPathNotFound || result.error == FileError::kDiskNotReady) {
+        if (const std::string note = files.driveNote(context.logFileName()); !note.empty()) {
+          err << " (" << note << ")";
+        }
+      }
+      err << "\n";
+      return kExitUsage;
+    }
     case LoadOutcome::kOldFormat:
       err << "korval: " << logName
           << ": not a log of the current format (written by KMR 3.5 or earlier); "
@@ -153,31 +139,28 @@ int runBatch(const std::vector<std::string>& arguments, FileSystem& files, std::
              "give --california=yes or --california=no\n";
       return kExitUsage;
     case LoadOutcome::kTooManyRecords:
-      err << "korval: " << logName << ": "
-          << errorStyle(capacityMessage(context, CapacityError::kTooManyRecords)) << "\n";
-      return kExitUsage;
     case LoadOutcome::kTooManyPrefixes:
-      err << "korval: " << logName << ": "
-          << errorStyle(capacityMessage(context, CapacityError::kTooManyPrefixes)) << "\n";
+      err << "korval: " << logName << ": " << errorStyle(capacityMessage(result)) << "\n";
       return kExitUsage;
   }
 
   // Every output of the log in one commit: after a failure before the
   // renames every old file is as it was.
+  SilentProgress silent;
   OutputFiles outputs;
   for (Generator generator : options.outputs) {
     for (OutputFile& output : buildOutputs(generator, context, options.dxBase, silent)) {
       outputs.push_back(std::move(output));
     }
   }
-  const CommitResult result = files.commitFiles(context.filesToWrite(outputs));
+  const CommitResult written = files.commitFiles(context.filesToWrite(outputs));
   int status = kExitOk;
-  for (std::size_t i = 0; i < result.files.size(); ++i) {
-    const WrittenFile& written = result.files[i];
+  for (std::size_t i = 0; i < written.files.size(); ++i) {
+    const WrittenFile& file = written.files[i];
     const std::string shown =
-        written.hostPath.empty() ? context.outputName(outputs[i].extension) : written.hostPath;
-    if (written.failure) {
-      err << "korval: cannot write " << shown << ": " << written.failure->reason << "\n";
+        file.hostPath.empty() ? context.outputName(outputs[i].extension) : file.hostPath;
+    if (file.failure) {
+      err << "korval: cannot write " << shown << ": " << file.failure->reason << "\n";
       status = kExitWriteFailed;
     } else if (options.verbose) {
       out << shown << "\n";

@@ -57,8 +57,8 @@ std::string failureText(FileError error);
 /// as for an unmapped drive).
 struct FileFailure {
   FileError error = FileError::kOther;
-  std::string reason;
-  std::string hostPath;
+  std::string reason{};
+  std::string hostPath{};
 };
 
 /// What a failed output write reports.
