@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 
 #include "app/batch.h"
+#include "app/command_line.h"
 #include "app/shell.h"
 #include "support/fake_file_system.h"
 #include "support/fixture.h"
@@ -233,6 +237,45 @@ TEST(MenuGenerators, TheTypedLogIsOpenedAndEachGeneratorIsOneCommit) {
   // The screens keep the design's name.
   EXPECT_NE(console.screen().rowText(9).find("C:\\KMR\\93WPXCW"), std::string::npos)
       << console.screen().rowText(9);
+}
+
+}  // namespace
+}  // namespace korval
+
+namespace korval {
+namespace {
+
+// A write-protected output on a real directory: the menu's box names the file
+// and the system's reason, and the old file stays as it was.
+TEST(MenuGenerators, AWriteProtectedOutputShowsTheWriteErrorBox) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("korval-menu-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string binary, error;
+  ASSERT_TRUE(kmrTextToBinary(kWpxLog, binary, error)) << error;
+  std::ofstream(dir / "93wpxcw.kmr", std::ios::binary) << binary;
+  std::ofstream(dir / "93WPXCW.ASC", std::ios::binary) << "old";
+  fs::permissions(dir / "93WPXCW.ASC", fs::perms::owner_read | fs::perms::group_read);
+
+  HostFileSystem files;
+  ScriptedDevice device;
+  Console console(device);
+  Context context;
+  for (const Key& key : {kKeyEnter, Key("a"), kKeyEnter}) device.push(key);
+  const std::string typed = (dir / "93wpxcw").string();
+  EXPECT_THROW(runInteractive(context, console, files, normalizeCommandLine(typed), typed),
+               ScriptExhausted);
+  EXPECT_EQ(console.screen().rowText(15).substr(29, 22), "  FILE WRITE ERROR!!  ");
+  EXPECT_NE(console.screen().rowText(16).find("Cannot write the file " +
+                                              normalizeCommandLine(typed) + ".ASC"),
+            std::string::npos)
+      << console.screen().rowText(16);
+  EXPECT_NE(console.screen().rowText(17).find("Permission denied."), std::string::npos)
+      << console.screen().rowText(17);
+  std::ifstream in(dir / "93WPXCW.ASC", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  fs::remove_all(dir);
 }
 
 }  // namespace
