@@ -1,5 +1,7 @@
 #include "app/batch.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -10,15 +12,6 @@
 namespace korval {
 namespace {
 
-struct BatchOptions {
-  std::vector<Generator> outputs{Generator::kDupes, Generator::kAscii, Generator::kDxBase,
-                                 Generator::kSummary};
-  DxBaseOptions dxBase;
-  std::optional<bool> inCalifornia;
-  bool verbose = false;
-  std::vector<std::string> logWords;
-};
-
 // A message in the style of standard error: lower case at the start (unless
 // the first word is a name in capitals) and no final full stop.
 std::string errorStyle(std::string text) {
@@ -27,49 +20,6 @@ std::string errorStyle(std::string text) {
   }
   if (!text.empty() && text.back() == '.') text.pop_back();
   return text;
-}
-
-// Parses the options; returns an error text for a usage error.
-std::optional<std::string> parse(const std::vector<std::string>& arguments, BatchOptions& options) {
-  for (const std::string& argument : arguments) {
-    if (argument == "--batch") continue;
-    if (argument == "--delete-japan") {
-      options.dxBase.deleteJapan = true;
-    } else if (argument == "--delete-usa") {
-      options.dxBase.deleteUsa = true;
-    } else if (argument == "--verbose") {
-      options.verbose = true;
-    } else if (argument == "--california=yes") {
-      options.inCalifornia = true;
-    } else if (argument == "--california=no") {
-      options.inCalifornia = false;
-    } else if (argument.rfind("--outputs=", 0) == 0) {
-      options.outputs.clear();
-      std::string list = argument.substr(10) + ",";
-      std::size_t start = 0;
-      for (std::size_t comma; (comma = list.find(',', start)) != std::string::npos;
-           start = comma + 1) {
-        const std::string item = list.substr(start, comma - start);
-        if (item == "dupes") {
-          options.outputs.push_back(Generator::kDupes);
-        } else if (item == "ascii") {
-          options.outputs.push_back(Generator::kAscii);
-        } else if (item == "dxbase") {
-          options.outputs.push_back(Generator::kDxBase);
-        } else if (item == "summary") {
-          options.outputs.push_back(Generator::kSummary);
-        } else {
-          return "unknown output '" + item + "' (use dupes, ascii, dxbase, summary)";
-        }
-      }
-    } else if (argument.rfind("--", 0) == 0) {
-      return "unknown option " + argument;
-    } else {
-      options.logWords.push_back(argument);
-    }
-  }
-  if (options.logWords.empty()) return "no log named";
-  return std::nullopt;
 }
 
 // Batch mode's side of the load: no failure is tried again, the location
@@ -91,19 +41,25 @@ class BatchLoadHost final : public LoadHost {
 
 }  // namespace
 
+int reportUsageError(const Invocation& invocation, std::ostream& err) {
+  err << "korval: " << invocation.error << "; see korval --help\n";
+  return kExitUsage;
+}
+
 int runBatch(const std::vector<std::string>& arguments, FileSystem& files, std::ostream& out,
              std::ostream& err) {
-  BatchOptions options;
-  if (auto usage = parse(arguments, options)) {
-    err << "korval: " << *usage << "; see korval --help\n";
-    return kExitUsage;
-  }
+  const Invocation invocation = parseCommandLine(arguments);
+  if (!invocation.error.empty()) return reportUsageError(invocation, err);
+  return runBatch(invocation, files, out, err);
+}
+
+int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, std::ostream& err) {
   Context context;
-  const LogName name = splitCommandLine(normalizeCommandLine(joinArguments(options.logWords)));
+  const LogName name = splitCommandLine(normalizeCommandLine(options.logs.front()));
   context.logPath = name.logPath;
   context.logId = name.logId;
   context.logGivenOnCommandLine = true;
-  context.typedLogName = typedLogFileName(joinArguments(options.logWords));
+  context.typedLogName = typedLogFileName(options.logs.front());
 
   BatchLoadHost host(options.inCalifornia);
   const LoadResult result = loadLog(context, files, host);
@@ -148,8 +104,8 @@ int runBatch(const std::vector<std::string>& arguments, FileSystem& files, std::
   // renames every old file is as it was.
   SilentProgress silent;
   OutputFiles outputs;
-  for (Generator generator : options.outputs) {
-    for (OutputFile& output : buildOutputs(generator, context, options.dxBase, silent)) {
+  for (OutputId id : options.outputs) {
+    for (OutputFile& output : buildOutputs(id, context, options.options, silent)) {
       outputs.push_back(std::move(output));
     }
   }
@@ -164,6 +120,17 @@ int runBatch(const std::vector<std::string>& arguments, FileSystem& files, std::
       status = kExitWriteFailed;
     } else if (options.verbose) {
       out << shown << "\n";
+    }
+  }
+  if (options.verbose) {
+    // A list that did not reach its reader is a failure like a file that
+    // could not be written.
+    errno = 0;
+    out.flush();
+    if (!out) {
+      const std::string reason = errno != 0 ? reasonForErrno(errno) : "write error";
+      err << "korval: standard output: " << reason << "\n";
+      status = kExitWriteFailed;
     }
   }
   return status;
