@@ -271,13 +271,25 @@ HostFileSystem::HostFileSystem(Environment environment)
 HostFileSystem::HostFileSystem(Environment environment, SystemCalls calls)
     : environment_(std::move(environment)), calls_(std::move(calls)) {}
 
+namespace {
+
+std::string driveVariable(char drive) { return std::string("KORVAL_DRIVE_") + drive; }
+
+}  // namespace
+
+std::optional<std::string> HostFileSystem::mappedDrive(char drive) const {
+  std::optional<std::string> mapped = environment_(driveVariable(drive));
+  if (!mapped && drive == 'C') mapped = environment_("HOME");
+  if (mapped && mapped->empty()) mapped.reset();
+  return mapped;
+}
+
 std::string HostFileSystem::driveNote(const std::string& name) const {
   if (!startsWithDrive(name)) return {};
   const char drive = upper(name[0]);
-  const std::string variable = std::string("KORVAL_DRIVE_") + drive;
-  std::optional<std::string> mapped = environment_(variable);
-  if (!mapped && drive == 'C') mapped = environment_("HOME");
-  if (!mapped || mapped->empty()) {
+  const std::string variable = driveVariable(drive);
+  const std::optional<std::string> mapped = mappedDrive(drive);
+  if (!mapped) {
     return std::string(1, drive) + ": is not mapped; set " + variable;
   }
   return std::string(1, drive) + ": is " + *mapped;
@@ -297,13 +309,10 @@ std::optional<FileFailure> HostFileSystem::resolvePath(const std::string& name, 
   if (startsWithDrive(rest)) {
     const char drive = upper(rest[0]);
     rest.remove_prefix(2);
-    std::optional<std::string> mapped = environment_(std::string("KORVAL_DRIVE_") + drive);
-    if (!mapped && drive == 'C') mapped = environment_("HOME");
+    const std::optional<std::string> mapped = mappedDrive(drive);
     const bool diskette = drive == 'A' || drive == 'B';
     const FileError error = diskette ? FileError::kDiskNotReady : FileError::kPathNotFound;
-    if (!mapped || mapped->empty()) {
-      return FileFailure{error, diskette ? "disk not ready" : "drive not mapped", ""};
-    }
+    if (!mapped) return FileFailure{error, diskette ? "disk not ready" : "drive not mapped", ""};
     if (!isDirectory(*mapped)) {
       return FileFailure{error, diskette ? "disk not ready" : "no such directory", *mapped};
     }

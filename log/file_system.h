@@ -177,6 +177,10 @@ class HostFileSystem final : public FileSystem {
   CommitResult commitFiles(const std::vector<FileToWrite>& files) override;
 
  private:
+  /// The directory a drive letter (upper case) leads to: KORVAL_DRIVE_X,
+  /// for C: else HOME; none when unset or empty.
+  std::optional<std::string> mappedDrive(char drive) const;
+
   Environment environment_;
   SystemCalls calls_;
 };
