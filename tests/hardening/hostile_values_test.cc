@@ -281,12 +281,15 @@ TEST(HostileValues, TheStoreHoldsItsLimitsAndRefusesOneMore) {
       {"KMRIN", 2400, 0, LoadOutcome::kLoaded, nullptr},
       {"WPXCW", 2400, 0, LoadOutcome::kLoaded, nullptr},
       {"SS PH", 2400, 0, LoadOutcome::kLoaded, nullptr},
-      {"KMRIN", 2401, 0, LoadOutcome::kTooManyRecords, "QSO records; KORVAL handles at most 2400."},
-      {"WPXCW", 2401, 0, LoadOutcome::kTooManyRecords, "QSO records; KORVAL handles at most 2400."},
-      {"SS PH", 2401, 0, LoadOutcome::kTooManyRecords, "QSO records; KORVAL handles at most 2400."},
+      {"KMRIN", 2401, 0, LoadOutcome::kTooManyRecords,
+       "QSO records; KORVAL handles at most 2400\n"},
+      {"WPXCW", 2401, 0, LoadOutcome::kTooManyRecords,
+       "QSO records; KORVAL handles at most 2400\n"},
+      {"SS PH", 2401, 0, LoadOutcome::kTooManyRecords,
+       "QSO records; KORVAL handles at most 2400\n"},
       {"WPXPH", 1200, 1000, LoadOutcome::kLoaded, nullptr},
       {"WPXPH", 1200, 1001, LoadOutcome::kTooManyPrefixes,
-       "WPX prefixes; KORVAL handles at most 1000."},
+       "WPX prefixes; KORVAL handles at most 1000\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.code) + ", " + std::to_string(row.records) + " records, " +
