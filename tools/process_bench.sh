@@ -39,12 +39,6 @@ results=$work/results.txt
 
 say() { echo "$*" | tee -a "$results"; }
 
-# The mean of hyperfine's runs of command N (0-based) from its JSON, in ms.
-mean_ms() {
-  python3 -c 'import json, sys
-print("%.2f" % (json.load(open(sys.argv[1]))["results"][int(sys.argv[2])]["mean"] * 1000))' "$1" "$2"
-}
-ratio() { python3 -c 'import sys; print("%.2f" % (float(sys.argv[1]) / float(sys.argv[2])))' "$1" "$2"; }
 verdict() {  # VALUE OP LIMIT
   if python3 -c 'import sys; a, op, b = float(sys.argv[1]), sys.argv[2], float(sys.argv[3])
 sys.exit(0 if (a <= b if op == "<=" else a >= b) else 1)' "$1" "$2" "$3"; then
@@ -53,15 +47,31 @@ sys.exit(0 if (a <= b if op == "<=" else a >= b) else 1)' "$1" "$2" "$3"; then
     echo "goal MISSED"
   fi
 }
-# hyperfine, quiet, results to a JSON file (the first argument); its warnings
-# go to hyperfine.log.
-bench() {
-  local json=$1
-  shift
-  hyperfine --style none --export-json "$json" "$@" >/dev/null 2>>"$work/hyperfine.log" || {
-    cat "$work/hyperfine.log" >&2
-    exit 1
-  }
+
+# compare NAME ROUNDS RUNS WARMUP COMMAND_A [COMMAND_B]: hyperfine times the
+# commands in ROUNDS rounds taken in turn, so that a change in the machine's
+# load (fsync times vary a lot) falls on both alike. Sets a_ms and b_ms to the
+# medians of the rounds' means and ratio to the median of the rounds' a/b.
+# hyperfine's warnings go to hyperfine.log.
+compare() {
+  local name=$1 rounds=$2 runs=$3 warmup=$4
+  shift 4
+  local round
+  for ((round = 1; round <= rounds; round++)); do
+    hyperfine -N --style none --warmup "$warmup" --runs "$runs" \
+      --export-json "$work/$name.$round.json" "$@" >/dev/null 2>>"$work/hyperfine.log" || {
+      cat "$work/hyperfine.log" >&2
+      exit 1
+    }
+  done
+  read -r a_ms b_ms ratio < <(python3 -c 'import json, statistics, sys
+rounds = [[r["mean"] * 1000 for r in json.load(open(f))["results"]] for f in sys.argv[1:]]
+a = statistics.median(r[0] for r in rounds)
+if len(rounds[0]) == 1:
+    print("%.2f 0 0" % a)
+else:
+    print("%.2f %.2f %.2f" % (a, statistics.median(r[1] for r in rounds),
+                              statistics.median(r[0] / r[1] for r in rounds)))' "$work/$name".*.json)
 }
 
 say "korval whole-process figures ($(date -u +%Y-%m-%dT%H:%MZ), $processors processors)"
@@ -69,70 +79,59 @@ say "korval whole-process figures ($(date -u +%Y-%m-%dT%H:%MZ), $processors proc
 # --- Start-up --------------------------------------------------------------
 printf 'header|WPXCW\n' >"$work/header.txt"
 "$build/kmrgen" encode "$work/header.txt" "$work/header/H.KMR"
-(cd "$work/header" && "$korval" --batch ./H.KMR)
-header_outputs=$(find "$work/header" -maxdepth 1 -name 'H.*' ! -name H.KMR | sort)
+cd "$work/header"
+"$korval" --batch ./H.KMR
 mkdir -p "$work/header-ref"
-cp $header_outputs "$work/header-ref/"
-bench "$work/startup.json" -N --warmup 50 --runs 1000 \
-  "$reference --version" "$korval --version"
-c_ms=$(mean_ms "$work/startup.json" 0)
-k_ms=$(mean_ms "$work/startup.json" 1)
-say "start-up: korval --version $k_ms ms, minimal C program $c_ms ms ($(ratio "$k_ms" "$c_ms") times)"
-
-(cd "$work/header" && bench "$work/header.json" -N --warmup 20 --runs 300 \
-  "$korval --batch ./H.KMR" \
-  "$reference $work/header-copy $(echo "$work"/header-ref/H.*)")
-k_ms=$(mean_ms "$work/header.json" 0)
-c_ms=$(mean_ms "$work/header.json" 1)
-say "header-only log: korval --batch $k_ms ms ($(echo "$header_outputs" | wc -l) files)," \
-  "durable_write of the same files $c_ms ms ($(ratio "$k_ms" "$c_ms") times)"
+cp $(find . -maxdepth 1 -name 'H.*' ! -name H.KMR) "$work/header-ref/"
+header_files=$(ls "$work/header-ref" | wc -l)
+compare startup 5 200 20 "$korval --version" "$reference --version"
+say "start-up: korval --version $a_ms ms, a minimal C program $b_ms ms ($ratio times)"
+compare header 5 60 5 "$korval --batch ./H.KMR" \
+  "$reference $work/header-copy $(echo "$work"/header-ref/*)"
+say "header-only log ($header_files files): korval --batch $a_ms ms," \
+  "durable_write of the same files $b_ms ms ($ratio times)"
 
 # --- One full log ------------------------------------------------------------
 "$build/kmrgen" sample WPXCW 2400 0 "$work/full/FULL.KMR"
-(cd "$work/full" && "$korval" --batch ./FULL.KMR)
+cd "$work/full"
+"$korval" --batch ./FULL.KMR
 mkdir -p "$work/full-ref"
-cp $(find "$work/full" -maxdepth 1 -name 'FULL.*' ! -name FULL.KMR) "$work/full-ref/"
+cp $(find . -maxdepth 1 -name 'FULL.*' ! -name FULL.KMR) "$work/full-ref/"
 full_files=$(ls "$work/full-ref" | wc -l)
 full_kb=$(du -k --apparent-size -c "$work"/full-ref/* | tail -n 1 | cut -f 1)
-(cd "$work/full" && bench "$work/full.json" -N --warmup 10 --runs 100 \
-  "$korval --batch ./FULL.KMR" \
-  "$reference $work/full-copy $(echo "$work"/full-ref/*)")
-k_ms=$(mean_ms "$work/full.json" 0)
-c_ms=$(mean_ms "$work/full.json" 1)
-r=$(ratio "$k_ms" "$c_ms")
-say "full 2400-QSO WPX log ($full_files files, $full_kb KB): korval --batch $k_ms ms," \
-  "durable_write $c_ms ms: $r times (goal <= 1.20: $(verdict "$r" '<=' 1.20))"
+compare full 5 20 3 "$korval --batch ./FULL.KMR" \
+  "$reference $work/full-copy $(echo "$work"/full-ref/*)"
+say "full 2400-QSO WPX log ($full_files files, $full_kb KB): korval --batch $a_ms ms," \
+  "durable_write $b_ms ms: $ratio times (goal <= 1.20: $(verdict "$ratio" '<=' 1.20))"
 
 # --- 1000 logs -----------------------------------------------------------------
 "$build/kmrgen" samples 300 1000 "$work/many"
-cat >"$work/separate.sh" <<EOF
-#!/bin/sh
-cd "$work/many" && printf './%s\0' L*.KMR | xargs -0 -n 1 -P $processors "$korval" --batch
-EOF
-cat >"$work/together.sh" <<EOF
-#!/bin/sh
-cd "$work/many" && exec "$korval" --batch --jobs=$processors ./L*.KMR
-EOF
+cd "$work/many"
+printf '#!/bin/sh\nprintf "./%%s\\0" L*.KMR | xargs -0 -n 1 -P %s "%s" --batch\n' \
+  "$processors" "$korval" >"$work/separate.sh"
+printf '#!/bin/sh\nexec "%s" --batch --jobs=%s ./L*.KMR\n' "$korval" "$processors" \
+  >"$work/together.sh"
 sh "$work/separate.sh"  # creates the outputs, so that every timed run replaces them
+many_files=$(($(ls | wc -l) - 1000))
 if "$korval" --help | grep -q -- '--jobs'; then
-  bench "$work/many.json" -N --warmup 1 --runs 5 "sh $work/together.sh" "sh $work/separate.sh"
-  t_ms=$(mean_ms "$work/many.json" 0)
-  s_ms=$(mean_ms "$work/many.json" 1)
-  r=$(ratio "$s_ms" "$t_ms")
-  say "1000 logs of 300 QSOs: one run --jobs=$processors $t_ms ms, 1000 runs through" \
-    "xargs -P $processors $s_ms ms: $r times faster (goal >= 3: $(verdict "$r" '>=' 3))"
+  compare many 3 2 0 "sh $work/separate.sh" "sh $work/together.sh"
+  say "1000 logs of 300 QSOs ($many_files files): 1000 runs through xargs -P $processors" \
+    "$a_ms ms, one run with --jobs=$processors $b_ms ms: $ratio times faster" \
+    "(goal >= 3: $(verdict "$ratio" '>=' 3))"
 else
-  bench "$work/many.json" -N --warmup 1 --runs 5 "sh $work/separate.sh"
-  say "1000 logs of 300 QSOs: 1000 runs through xargs -P $processors" \
-    "$(mean_ms "$work/many.json" 0) ms (this korval takes one log per run)"
+  compare many 3 2 0 "sh $work/separate.sh"
+  say "1000 logs of 300 QSOs ($many_files files): 1000 runs through xargs -P $processors" \
+    "$a_ms ms (this korval takes one log per run)"
 fi
 
 # --- Peak memory -----------------------------------------------------------
 cp "$work/many/L0001.KMR" "$work/one/"
-(cd "$work/one" && /usr/bin/time -f %M -o "$work/one.rss" "$korval" --batch ./L0001.KMR)
+cd "$work/one"
+/usr/bin/time -f %M -o "$work/one.rss" "$korval" --batch ./L0001.KMR
 one_kib=$(tail -n 1 "$work/one.rss")
 if "$korval" --help | grep -q -- '--jobs'; then
-  (cd "$work/many" && /usr/bin/time -f %M -o "$work/many.rss" "$korval" --batch --jobs=8 ./L*.KMR)
+  cd "$work/many"
+  /usr/bin/time -f %M -o "$work/many.rss" "$korval" --batch --jobs=8 ./L*.KMR
   many_kib=$(tail -n 1 "$work/many.rss")
   limit=$((8 * one_kib + 4096))
   say "peak RSS: one 300-QSO log $one_kib KiB, 1000 logs with --jobs=8 $many_kib KiB" \
