@@ -55,7 +55,9 @@ TEST(LogPool, PrintsInTheOrderNamedWhateverOrderTheyFinish) {
     EXPECT_EQ(err.str(), expectedErr);
     EXPECT_EQ(status, row.logs >= 3 ? 1 : 0);
     EXPECT_LE(mostAtOnce, static_cast<int>(row.jobs));
-    if (row.jobs > 1 && row.logs >= row.jobs) EXPECT_GT(mostAtOnce, 1);
+    if (row.jobs > 1 && row.logs >= row.jobs) {
+      EXPECT_GT(mostAtOnce, 1);
+    }
   }
 }
 

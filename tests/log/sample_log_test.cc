@@ -35,9 +35,9 @@ TEST(SampleLog, EveryContestLoadsWithTheCountAsked) {
       SilentProgress progress;
       ASSERT_EQ(loadFromBytes(context, binary, std::nullopt, progress), LoadOutcome::kLoaded);
       EXPECT_EQ(context.qsoCount(), count);
-      EXPECT_EQ(context.isWpx, row.wpx);
-      EXPECT_EQ(context.isQsoParty, row.party);
-      EXPECT_EQ(context.isSweepstakes, row.sweepstakes);
+      EXPECT_EQ(context.isWpx(), row.wpx);
+      EXPECT_EQ(context.isQsoParty(), row.party);
+      EXPECT_EQ(context.isSweepstakes(), row.sweepstakes);
     }
   }
   EXPECT_FALSE(isSampleContestCode("CQWW"));
