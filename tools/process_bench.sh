@@ -111,17 +111,33 @@ printf '#!/bin/sh\nprintf "./%%s\\0" L*.KMR | xargs -0 -n 1 -P %s "%s" --batch\n
   "$processors" "$korval" >"$work/separate.sh"
 printf '#!/bin/sh\nexec "%s" --batch --jobs=%s ./L*.KMR\n' "$korval" "$processors" \
   >"$work/together.sh"
-sh "$work/separate.sh"  # creates the outputs, so that every timed run replaces them
-many_files=$(($(ls | wc -l) - 1000))
-if "$korval" --help | grep -q -- '--jobs'; then
-  compare many 3 2 0 "sh $work/separate.sh" "sh $work/together.sh"
-  say "1000 logs of 300 QSOs ($many_files files): 1000 runs through xargs -P $processors" \
-    "$a_ms ms, one run with --jobs=$processors $b_ms ms: $ratio times faster" \
-    "(goal >= 3: $(verdict "$ratio" '>=' 3))"
-else
-  compare many 3 2 0 "sh $work/separate.sh"
-  say "1000 logs of 300 QSOs ($many_files files): 1000 runs through xargs -P $processors" \
-    "$a_ms ms (this korval takes one log per run)"
+# The same logs on the build directory's disk, then on a RAM file system
+# where writing costs next to nothing, which shows what the processes
+# themselves cost (on a disk the file system's own work, the same for both,
+# can hide it).
+many_runs() {  # WHERE
+  sh "$work/separate.sh"  # creates the outputs, so that every timed run replaces them
+  local files=$(($(ls | wc -l) - 1000))
+  if "$korval" --help | grep -q -- '--jobs'; then
+    compare "many-$1" 3 2 0 "sh $work/separate.sh" "sh $work/together.sh"
+    say "1000 logs of 300 QSOs on $1 ($files files): 1000 runs through xargs -P $processors" \
+      "$a_ms ms, one run with --jobs=$processors $b_ms ms: $ratio times faster" \
+      "(goal >= 3: $(verdict "$ratio" '>=' 3))"
+  else
+    compare "many-$1" 3 2 0 "sh $work/separate.sh"
+    say "1000 logs of 300 QSOs on $1 ($files files): 1000 runs through xargs -P $processors" \
+      "$a_ms ms (this korval takes one log per run)"
+  fi
+}
+many_runs "$(df --output=fstype . | tail -n 1)"
+if [ "$(df --output=fstype /dev/shm 2>/dev/null | tail -n 1)" = tmpfs ] &&
+    shm=$(mktemp -d /dev/shm/korval-bench.XXXXXX); then
+  trap 'rm -rf "$shm"' EXIT
+  cp "$work"/many/L*.KMR "$shm/"
+  cd "$shm"
+  many_runs tmpfs
+  cd "$work"
+  rm -rf "$shm"
 fi
 
 # --- Peak memory -----------------------------------------------------------
