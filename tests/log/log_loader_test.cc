@@ -260,7 +260,9 @@ TEST(Capacity, LimitsOfTheStore) {
     if (row.outcome == LoadOutcome::kLoaded) {
       EXPECT_EQ(context.qsoCount(), row.records);
       EXPECT_EQ(context.tallies.qsosByBandMode[3], row.records);
-      if (context.isWpx()) EXPECT_EQ(context.tallies.multiplierCount, row.records);
+      if (context.isWpx()) {
+        EXPECT_EQ(context.tallies.multiplierCount, row.records);
+      }
     } else {
       EXPECT_EQ(context.tallies.qsosByBandMode[3], 0);
       EXPECT_TRUE(context.qsos.empty());

@@ -23,6 +23,11 @@ const char* outcomeName(LoadOutcome outcome) {
       return "refused: too many QSO records";
     case LoadOutcome::kTooManyPrefixes:
       return "refused: too many WPX prefixes";
+    case LoadOutcome::kFileError:
+      return "not read";
+    case LoadOutcome::kStartOver:
+    case LoadOutcome::kQuit:
+      return "not finished";
   }
   return "unknown outcome";
 }
