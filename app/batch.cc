@@ -12,17 +12,14 @@
 namespace korval {
 namespace {
 
-std::string describe(FileError error) {
-  switch (error) {
-    case FileError::kDiskNotReady:
-      return "disk not ready";
-    case FileError::kFileNotFound:
-      return "file not found";
-    case FileError::kPathNotFound:
-      return "path not found";
-    default:
-      return "cannot be read";
+// A message in the style of standard error: lower case at the start (unless
+// the first word is a name in capitals) and no final full stop.
+std::string errorStyle(std::string text) {
+  if (text.size() >= 2 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z') {
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
   }
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
 }
 
 // Batch mode's side of the load: no failure is tried again, the location
@@ -62,24 +59,31 @@ int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, st
   context.logPath = name.logPath;
   context.logId = name.logId;
   context.logGivenOnCommandLine = true;
-  const std::string logName = context.logFileName();
+  context.typedLogName = typedLogFileName(options.logs.front());
 
   BatchLoadHost host(options.inCalifornia);
   const LoadResult result = loadLog(context, files, host);
+  // Messages name the host path that was opened, or as much of it as was
+  // found; the DOS-style name only when there is none (an unmapped drive).
+  const std::string logName =
+      !context.logHostPath.empty() ? context.logHostPath : context.logFileName();
   switch (result.outcome) {
     case LoadOutcome::kLoaded:
       break;
     case LoadOutcome::kFileError:
     case LoadOutcome::kStartOver:
-    case LoadOutcome::kQuit:
-      err << "korval: " << logName << ": " << describe(result.error);
+    case LoadOutcome::kQuit: {
+      const FileFailure& failure = result.failure;
+      err << "korval: " << (failure.hostPath.empty() ? logName : failure.hostPath) << ": "
+          << (failure.reason.empty() ? failureText(result.error) : failure.reason);
       if (result.error == FileError::kPathNotFound || result.error == FileError::kDiskNotReady) {
-        if (const std::string note = files.driveNote(logName); !note.empty()) {
+        if (const std::string note = files.driveNote(context.logFileName()); !note.empty()) {
           err << " (" << note << ")";
         }
       }
       err << "\n";
       return kExitUsage;
+    }
     case LoadOutcome::kOldFormat:
       err << "korval: " << logName
           << ": not a log of the current format (written by KMR 3.5 or earlier); "
@@ -92,21 +96,30 @@ int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, st
       return kExitUsage;
     case LoadOutcome::kTooManyRecords:
     case LoadOutcome::kTooManyPrefixes:
-      err << "korval: " << logName << ": " << capacityMessage(result) << "\n";
+      err << "korval: " << logName << ": " << errorStyle(capacityMessage(result)) << "\n";
       return kExitUsage;
   }
 
+  // Every output of the log in one commit: after a failure before the
+  // renames every old file is as it was.
   SilentProgress silent;
-  int status = kExitOk;
+  OutputFiles outputs;
   for (OutputId id : options.outputs) {
-    for (const OutputFile& output : buildOutputs(id, context, options.options, silent)) {
-      const std::string outputName = context.outputName(output.extension);
-      if (auto failure = files.replaceFile(outputName, output.bytes)) {
-        err << "korval: cannot write " << outputName << ": " << failure->reason << "\n";
-        status = kExitWriteFailed;
-      } else if (options.verbose) {
-        out << outputName << "\n";
-      }
+    for (OutputFile& output : buildOutputs(id, context, options.options, silent)) {
+      outputs.push_back(std::move(output));
+    }
+  }
+  const CommitResult written = files.commitFiles(context.filesToWrite(outputs));
+  int status = kExitOk;
+  for (std::size_t i = 0; i < written.files.size(); ++i) {
+    const WrittenFile& file = written.files[i];
+    const std::string shown =
+        file.hostPath.empty() ? context.outputName(outputs[i].extension) : file.hostPath;
+    if (file.failure) {
+      err << "korval: cannot write " << shown << ": " << file.failure->reason << "\n";
+      status = kExitWriteFailed;
+    } else if (options.verbose) {
+      out << shown << "\n";
     }
   }
   if (options.verbose) {
@@ -115,8 +128,7 @@ int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, st
     errno = 0;
     out.flush();
     if (!out) {
-      std::string reason = errno != 0 ? std::strerror(errno) : "write error";
-      if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] += 'a' - 'A';
+      const std::string reason = errno != 0 ? reasonForErrno(errno) : "write error";
       err << "korval: standard output: " << reason << "\n";
       status = kExitWriteFailed;
     }

@@ -276,4 +276,20 @@ std::string usageText() {
   return text;
 }
 
+std::string typedLogFileName(std::string_view tail) {
+  const std::size_t start = tail.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  const std::string text(tail.substr(start));
+  const LogName name = splitCommandLine(text);
+  const std::size_t separator = text.find_last_of("\\/:");
+  const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+  const std::size_t dot = text.rfind('.');
+  std::string extension = ".KMR";
+  if (dot != std::string::npos && dot >= nameStart && text.size() - dot == 4) {
+    const std::string typed = text.substr(dot);
+    if (normalizeCommandLine(typed) == ".KMR") extension = typed;
+  }
+  return name.logPath + name.logId + extension;
+}
+
 }  // namespace korval

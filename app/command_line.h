@@ -32,6 +32,12 @@ struct LogName {
 /// looked for in the default directory.
 LogName splitCommandLine(std::string_view commandLine);
 
+/// The log's file name as typed, for the file layer to try first: the tail
+/// without leading blanks and not upper-cased, split as splitCommandLine
+/// does, with the typed extension kept when it is ".KMR" in any case (the
+/// log is always a .KMR file).
+std::string typedLogFileName(std::string_view tail);
+
 enum class RunMode { kInteractive, kBatch, kKeyEcho, kHelp, kVersion };
 
 /// What the command line asks for.

@@ -6,19 +6,20 @@
 namespace korval {
 namespace {
 
-// Writes every file; on the first failure tells the operator which file and
-// why, and stops. Files already written are complete.
+// Writes the files of one generator as one commit; on a failure tells the
+// operator which file (by its DOS-style name, as the screens name files) and
+// why. A failure before the renames leaves every old file as it was.
 void writeOutputs(const Context& context, Console& console, FileSystem& files,
                   const OutputFiles& outputs) {
-  for (const OutputFile& output : outputs) {
-    const std::string name = context.outputName(output.extension);
-    if (auto failure = files.replaceFile(name, output.bytes)) {
-      showErrorBox(console, "Cannot write the file " + name,
-                   failure->reason + ". Press any key to return to the menu.",
-                   "  FILE WRITE ERROR!!  ");
-      return;
-    }
+  const CommitResult result = files.commitFiles(context.filesToWrite(outputs));
+  if (!result.cause) return;
+  const std::size_t failed = *result.cause;
+  std::string reason = result.files[failed].failure->reason;
+  if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z') {
+    reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
   }
+  showErrorBox(console, "Cannot write the file " + context.outputName(outputs[failed].extension),
+               reason + ". Press any key to return to the menu.", "  FILE WRITE ERROR!!  ");
 }
 
 }  // namespace

@@ -24,9 +24,10 @@ int runTerminalProgram(const korval::Invocation& invocation) {
   if (invocation.mode == korval::RunMode::kKeyEcho) return korval::runKeyEcho(console);
   korval::Context context;
   korval::HostFileSystem files;
-  // The one log named is read as the whole command-line tail.
+  // The one log named is read as the whole command-line tail; its spelling
+  // as typed goes beside the upper-cased one.
   const std::string tail = invocation.logs.empty() ? std::string() : invocation.logs.front();
-  return korval::runInteractive(context, console, files, korval::normalizeCommandLine(tail));
+  return korval::runInteractive(context, console, files, korval::normalizeCommandLine(tail), tail);
 }
 
 }  // namespace

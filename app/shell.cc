@@ -5,13 +5,14 @@
 namespace korval {
 
 int runInteractive(Context& context, Console& console, FileSystem& files,
-                   const std::string& commandLine) {
+                   const std::string& commandLine, const std::string& typedCommandLine) {
   console.setCursorShape(5, 7);
   if (!commandLine.empty()) {
     const LogName name = splitCommandLine(commandLine);
     context.logPath = name.logPath;
     context.logId = name.logId;
     context.logGivenOnCommandLine = true;
+    context.typedLogName = typedLogFileName(typedCommandLine);
   }
   try {
     // The selection-and-load cycle: again while a start over is asked.

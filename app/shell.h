@@ -18,9 +18,10 @@ struct ProgramEnd {
 };
 
 /// Runs the whole interactive program on an empty command line or one that
-/// names a log; returns the exit status.
+/// names a log; returns the exit status. typedCommandLine is the same line as
+/// typed, before upper-casing: the file layer looks for that spelling first.
 int runInteractive(Context& context, Console& console, FileSystem& files,
-                   const std::string& commandLine);
+                   const std::string& commandLine, const std::string& typedCommandLine = {});
 
 /// The welcome screen, the confirmation of a command-line log or the entry of
 /// identifier and directory. Returns with logId and logPath set; throws

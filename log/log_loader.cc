@@ -169,14 +169,30 @@ std::optional<LoadResult> withRetry(Context& context, LoadHost& host, Operation 
   }
 }
 
-// Opens the log, closing the file opened before.
+// The failure of an operation on the open log, with the system's reason.
+FileFailure failureOf(const ReadableFile& file, FileError error) {
+  const std::string reason = file.failureReason();
+  return FileFailure{error, reason.empty() ? failureText(error) : reason, file.hostPath()};
+}
+
+// Opens the log, closing the file opened before; notes the host path it was
+// opened at. The typed spelling of the name is looked for first.
 std::optional<LoadResult> openLog(Context& context, FileSystem& files, LoadHost& host,
                                   std::unique_ptr<ReadableFile>& file) {
-  const std::string name = context.logFileName();
-  return withRetry(context, host, [&] {
+  const std::string name = context.logNameForFiles();
+  FileFailure last;
+  auto failed = withRetry(context, host, [&] {
     file.reset();
-    return files.openForReading(name, file);
+    const std::optional<FileFailure> failure = files.openFile(name, file);
+    last = failure.value_or(FileFailure{});
+    return failure ? failure->error : FileError::kNone;
   });
+  if (failed) {
+    failed->failure = last;
+    return failed;
+  }
+  context.logHostPath = file->hostPath();
+  return std::nullopt;
 }
 
 // Reads the first count bytes of the file, or as many as it has.
@@ -188,6 +204,7 @@ std::optional<LoadResult> readBytes(Context& context, LoadHost& host, ReadableFi
     return file.read(0, count, reinterpret_cast<std::uint8_t*>(bytes.data()), got);
   });
   bytes.resize(got);
+  if (failed) failed->failure = failureOf(file, failed->error);
   return failed;
 }
 
@@ -200,6 +217,7 @@ LoadResult loadLog(Context& context, FileSystem& files, LoadHost& host) {
     context.firstLoad = false;
   }
   std::unique_ptr<ReadableFile> file;
+  context.logHostPath.clear();
 
   const bool reopen = host.reopensTheLog();
 
@@ -245,7 +263,10 @@ LoadResult loadLog(Context& context, FileSystem& files, LoadHost& host) {
   Progress& progress = host.progress();
   progress.stage(kLoadingStage);
   std::uint64_t length = 0;
-  if (auto failed = withRetry(context, host, [&] { return file->length(length); })) return *failed;
+  if (auto failed = withRetry(context, host, [&] { return file->length(length); })) {
+    failed->failure = failureOf(*file, failed->error);
+    return *failed;
+  }
   const int records = recordCountForLength(length);
   if (records - 1 > kMaxQsoRecords) return {LoadOutcome::kTooManyRecords, {}, records - 1};
   std::string bytes;

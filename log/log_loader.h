@@ -89,6 +89,8 @@ struct LoadResult {
   FileError error = FileError::kNone;
   /// kTooManyRecords, kTooManyPrefixes: the log's own count.
   int count = 0;
+  /// The same failure with the system's reason and the host path concerned.
+  FileFailure failure{};
 };
 
 /// The one load sequence. Fills the reference tables on the first load;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 
 #include "app/batch.h"
+#include "app/command_line.h"
 #include "app/shell.h"
 #include "support/fake_file_system.h"
 #include "support/fixture.h"
@@ -116,7 +120,7 @@ TEST(MenuGenerators, DxBaseQuestionsAndTheirErasing) {
 TEST(MenuGenerators, AFailedWriteIsReportedAndTheMenuGoesOn) {
   FakeFileSystem files = filesWithLog();
   files.writeFailures["C:\\KMR\\93WPXCW.ASC"] =
-      WriteFailure{FileError::kOther, "Read-only file system"};
+      WriteFailure{FileError::kOther, "Read-only file system", {}};
   Session run;
   ASSERT_EQ(run(files, {Key("a"), kKeyEnter}), -1);
   EXPECT_EQ(run.console.screen().rowText(15).substr(29, 22), "  FILE WRITE ERROR!!  ");
@@ -194,13 +198,84 @@ TEST(Batch, ExitStatusesAndMessages) {
 TEST(Batch, AnOutputThatCannotBeWrittenExitsOne) {
   FakeFileSystem files = filesWithLog();
   files.writeFailures["C:\\KMR\\93WPXCW.SUM"] =
-      WriteFailure{FileError::kOther, "No space left on device"};
+      WriteFailure{FileError::kOther, "No space left on device", {}};
   std::ostringstream out, err;
   EXPECT_EQ(runBatch({"--batch", "--outputs=summary,ascii", "93WPXCW"}, files, out, err),
             kExitWriteFailed);
   EXPECT_EQ(err.str(), "korval: cannot write C:\\KMR\\93WPXCW.SUM: No space left on device\n");
   EXPECT_TRUE(files.files.count("C:\\KMR\\93WPXCW.BRK"));
   EXPECT_TRUE(files.files.count("C:\\KMR\\93WPXCW.ASC"));
+}
+
+}  // namespace
+}  // namespace korval
+
+namespace korval {
+namespace {
+
+// The menu writes each generator's files as one commit in the directory the
+// log was opened in, and the log named on the command line is looked for as
+// typed first.
+TEST(MenuGenerators, TheTypedLogIsOpenedAndEachGeneratorIsOneCommit) {
+  FakeFileSystem files;
+  std::string upper, lower, error;
+  ASSERT_TRUE(kmrTextToBinary(kWpxLog, upper, error)) << error;
+  ASSERT_TRUE(kmrTextToBinary("header|WPXCW\n10233|0000|3|K6AAA|1|1|K6|3\n", lower, error));
+  files.files["C:\\KMR\\93WPXCW.KMR"] = upper;
+  files.files["C:\\KMR\\93wpxcw.KMR"] = lower;
+  files.hostPaths["C:\\KMR\\93wpxcw.KMR"] = "/home/op/KMR/93wpxcw.kmr";
+  ScriptedDevice device;
+  Console console(device);
+  Context context;
+  for (const Key& key : {kKeyEnter, Key("d"), kKeyEnter, Key("a"), kKeyEnter}) device.push(key);
+  EXPECT_THROW(runInteractive(context, console, files, "93WPXCW", "93wpxcw"), ScriptExhausted);
+  EXPECT_EQ(context.qsoCount(), 1);
+  EXPECT_EQ(context.logHostPath, "/home/op/KMR/93wpxcw.kmr");
+  ASSERT_EQ(files.commits.size(), 2u);
+  EXPECT_GT(files.commits[0].size(), 1u);  // all the dupe sheets at once
+  EXPECT_EQ(files.commits[1], std::vector<std::string>{"/home/op/KMR/93WPXCW.ASC"});
+  // The screens keep the design's name.
+  EXPECT_NE(console.screen().rowText(9).find("C:\\KMR\\93WPXCW"), std::string::npos)
+      << console.screen().rowText(9);
+}
+
+}  // namespace
+}  // namespace korval
+
+namespace korval {
+namespace {
+
+// A write-protected output on a real directory: the menu's box names the file
+// and the system's reason, and the old file stays as it was.
+TEST(MenuGenerators, AWriteProtectedOutputShowsTheWriteErrorBox) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("korval-menu-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string binary, error;
+  ASSERT_TRUE(kmrTextToBinary(kWpxLog, binary, error)) << error;
+  std::ofstream(dir / "93wpxcw.kmr", std::ios::binary) << binary;
+  std::ofstream(dir / "93WPXCW.ASC", std::ios::binary) << "old";
+  fs::permissions(dir / "93WPXCW.ASC", fs::perms::owner_read | fs::perms::group_read);
+
+  HostFileSystem files;
+  ScriptedDevice device;
+  Console console(device);
+  Context context;
+  for (const Key& key : {kKeyEnter, Key("a"), kKeyEnter}) device.push(key);
+  const std::string typed = (dir / "93wpxcw").string();
+  EXPECT_THROW(runInteractive(context, console, files, normalizeCommandLine(typed), typed),
+               ScriptExhausted);
+  EXPECT_EQ(console.screen().rowText(15).substr(29, 22), "  FILE WRITE ERROR!!  ");
+  EXPECT_NE(console.screen().rowText(16).find("Cannot write the file " +
+                                              normalizeCommandLine(typed) + ".ASC"),
+            std::string::npos)
+      << console.screen().rowText(16);
+  EXPECT_NE(console.screen().rowText(17).find("Permission denied."), std::string::npos)
+      << console.screen().rowText(17);
+  std::ifstream in(dir / "93WPXCW.ASC", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  fs::remove_all(dir);
 }
 
 }  // namespace

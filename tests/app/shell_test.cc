@@ -1,6 +1,11 @@
 #include "app/shell.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
 
 #include "support/fake_file_system.h"
 #include "tools/kmr_text.h"
@@ -364,6 +369,38 @@ TEST_F(ShellTest, LogsBeyondTheStoreAreRefusedInABox) {
   keys({kKeyEnter});
   EXPECT_EQ(run("BIG"), -1);
   EXPECT_EQ(context_.tallies.wpxPrefixCount, 1000);
+}
+
+}  // namespace
+}  // namespace korval
+
+namespace korval {
+namespace {
+
+// A FIFO named as the log on the command line: opened without blocking and
+// refused through the open-error box like any other unreadable log.
+TEST(ShellOnDisk, AFifoAsTheLogIsRefusedWithoutBlocking) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("korval-shell-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  ASSERT_EQ(::mkfifo((dir / "F.KMR").c_str(), 0644), 0);
+  HostFileSystem files;
+  ScriptedDevice device;
+  Console console(device);
+  Context context;
+  device.push(kKeyEnter);  // accepts the command-line log; the box then waits
+  ::alarm(20);             // a blocking open would hang: the alarm ends the test
+  const std::string typed = (dir / "f").string();
+  std::string upper = typed;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_THROW(runInteractive(context, console, files, upper, typed), ScriptExhausted);
+  ::alarm(0);
+  EXPECT_NE(
+      console.screen().rowText(16).find("Unidentified error in attempting to open program files."),
+      std::string::npos)
+      << console.screen().rowText(16);
+  fs::remove_all(dir);
 }
 
 }  // namespace

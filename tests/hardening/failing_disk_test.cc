@@ -231,6 +231,50 @@ TEST_F(FailingDisk, DirectoryRemovedAfterLoadingWritesNothing) {
   EXPECT_TRUE(FileSnapshot::of(moved / kLogFile) == log);
 }
 
+// The host file system with its k-th fsync failing (EIO), as a disk that
+// reports a write error only when its data is flushed.
+HostFileSystem withFailingFsync(int failAt, int& calls) {
+  HostFileSystem::SystemCalls system;
+  system.fsync = [failAt, &calls](int fd) {
+    if (calls++ == failAt) {
+      errno = EIO;
+      return -1;
+    }
+    return ::fsync(fd);
+  };
+  return HostFileSystem(
+      [](const std::string& name) -> std::optional<std::string> {
+        const char* value = std::getenv(name.c_str());
+        if (value == nullptr) return std::nullopt;
+        return std::string(value);
+      },
+      system);
+}
+
+TEST_F(FailingDisk, AFailingFlushKeepsEveryOldOutput) {
+  const std::vector<std::string> names = outputNamesOfSample(scratch_.path());
+  ASSERT_GE(names.size(), 3u);
+  const fs::path directory = scratch_.path() / "logs";
+  fs::create_directories(directory);
+  // The first, a middle and the last file's flush.
+  for (int failAt : {0, static_cast<int>(names.size()) / 2, static_cast<int>(names.size()) - 1}) {
+    SCOPED_TRACE("fsync " + std::to_string(failAt) + " fails");
+    placeLogAndOldOutputs(directory, names);
+    const FileSnapshot log = FileSnapshot::of(directory / kLogFile);
+    const auto before = directoryFiles(directory);
+    int calls = 0;
+    HostFileSystem files = withFailingFsync(failAt, calls);
+    std::ostringstream out;
+    std::ostringstream err;
+    RunResult run;
+    run.status = runBatch({"--batch", (directory / kLogFile).string()}, files, out, err);
+    run.errors = err.str();
+    expectOldOutputsAndNamedFailures(directory, names, before, run);
+    EXPECT_NE(run.errors.find("input/output error"), std::string::npos) << run.errors;
+    EXPECT_TRUE(FileSnapshot::of(directory / kLogFile) == log);
+  }
+}
+
 TEST_F(FailingDisk, ASuccessfulRunLeavesTheLogAlone) {
   const fs::path directory = scratch_.path() / "logs";
   fs::create_directories(directory);

@@ -276,7 +276,7 @@ TEST(HostileValues, TheLogStoreHolds2400QsoRecordsAndRefuses2401) {
     int status = 0;
     const std::string message = batchRefusal(logBytes(code, plainRecords(2401)), status);
     EXPECT_EQ(status, kExitUsage);
-    EXPECT_NE(message.find("QSO records; KORVAL handles at most 2400."), std::string::npos)
+    EXPECT_NE(message.find("QSO records; KORVAL handles at most 2400\n"), std::string::npos)
         << message;
   }
 }
@@ -297,7 +297,7 @@ TEST(HostileValues, WpxHolds1000PrefixesAndRefuses1001) {
   int status = 0;
   const std::string message = batchRefusal(logBytes("WPXPH", plainRecords(1200, 1001)), status);
   EXPECT_EQ(status, kExitUsage);
-  EXPECT_NE(message.find("WPX prefixes; KORVAL handles at most 1000."), std::string::npos)
+  EXPECT_NE(message.find("WPX prefixes; KORVAL handles at most 1000\n"), std::string::npos)
       << message;
 }
 

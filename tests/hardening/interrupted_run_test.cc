@@ -1,13 +1,15 @@
 // SIGTERM and SIGINT sent again and again while batch mode writes the
 // outputs of a full log: whenever the program ends, every output is either
 // the old file or the complete new one, no temporary file remains and the log
-// is unchanged.
+// is unchanged. SIGKILL, which no program can catch, at a random moment: every
+// output is still old or complete new.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <time.h>
 
 #include <chrono>
+#include <random>
 
 #include "hardening/hardening_support.h"
 
@@ -88,6 +90,92 @@ TEST(InterruptedRun, EveryOutputIsOldOrCompleteNew) {
   RecordProperty("runs_ended_between_outputs", mixed);
   std::printf("%d of %d runs ended by a signal, %d between two outputs\n", endedBySignal, kRuns,
               mixed);
+}
+
+// The complete outputs of a full log, its bytes, and the time a run takes.
+struct Reference {
+  std::string log;
+  std::map<std::string, std::string> outputs;
+  long runMicroseconds = 0;
+};
+
+Reference referenceRun(const fs::path& scratch) {
+  Reference reference;
+  reference.log = logBytes("WPXCW", plainRecords(kMaxQsoRecords, kMaxWpxPrefixes));
+  const fs::path directory = scratch / "reference";
+  fs::create_directories(directory);
+  writeFile(directory / kLogFile, reference.log);
+  const auto started = std::chrono::steady_clock::now();
+  const RunResult clean = runKorval({"--batch", (directory / kLogFile).string()}, scratch);
+  reference.runMicroseconds =
+      static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::steady_clock::now() - started)
+                            .count());
+  EXPECT_EQ(clean.status, 0) << clean.errors;
+  reference.outputs = directoryFiles(directory);
+  reference.outputs.erase(kLogFile);
+  return reference;
+}
+
+TEST(InterruptedRun, KilledAtAnyMomentEveryOutputIsOldOrCompleteNew) {
+  ASSERT_TRUE(haveKorvalBinary()) << korvalBinary() << " missing: build the korval target";
+  ScratchDirectory scratch;
+  const Reference reference = referenceRun(scratch.path());
+  ASSERT_GE(reference.outputs.size(), 5u);
+
+  const fs::path directory = scratch.path() / "logs";
+  fs::create_directories(directory);
+  writeFile(directory / kLogFile, reference.log);
+  const FileSnapshot logBefore = FileSnapshot::of(directory / kLogFile);
+
+  const unsigned seed = std::random_device{}();
+  RecordProperty("seed", static_cast<int>(seed));
+  std::mt19937 random(seed);
+  // Up to a little past the whole run, so that some runs finish.
+  std::uniform_int_distribution<long> moment(0, reference.runMicroseconds * 11 / 10);
+  constexpr int kRuns = 40;
+  int killed = 0;
+  int mixed = 0;
+  int leftovers = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run) + " of seed " + std::to_string(seed));
+    for (const auto& [name, bytes] : reference.outputs) {
+      writeFile(directory / name, "OLD " + name + "\r\n");
+    }
+    const pid_t pid =
+        startKorval({"--batch", (directory / kLogFile).string()}, scratch.path() / "stderr.txt");
+    ASSERT_GT(pid, 0);
+    sleepMicroseconds(moment(random));
+    ::kill(pid, SIGKILL);
+    const int status = waitStatus(pid);
+    if (status == 128 + SIGKILL) ++killed;
+
+    int oldCount = 0;
+    for (const auto& [name, bytes] : reference.outputs) {
+      SCOPED_TRACE(name);
+      const std::string now = readFile(directory / name);
+      const bool old = now == "OLD " + name + "\r\n";
+      EXPECT_TRUE(old || now == bytes) << "partial output of " << now.size() << " bytes";
+      oldCount += old ? 1 : 0;
+    }
+    if (oldCount > 0 && oldCount < static_cast<int>(reference.outputs.size())) ++mixed;
+    // A killed run may leave its unfinished temporary files (no program can
+    // clean up after SIGKILL), but nothing else: no file of another name.
+    for (const std::string& name : temporaryFiles(directory)) {
+      EXPECT_EQ(name.size(), 9u) << name;
+      EXPECT_EQ(name.rfind(".kv", 0), 0u) << name;
+      fs::remove(directory / name);
+      ++leftovers;
+    }
+    EXPECT_EQ(directoryFiles(directory).size(), reference.outputs.size() + 1);
+    EXPECT_TRUE(FileSnapshot::of(directory / kLogFile) == logBefore);
+  }
+  RecordProperty("runs_killed", killed);
+  RecordProperty("runs_killed_between_renames", mixed);
+  RecordProperty("temporary_files_left", leftovers);
+  std::printf(
+      "%d of %d runs killed, %d in the middle of the renames, %d temporary files left (seed %u)\n",
+      killed, kRuns, mixed, leftovers, seed);
 }
 
 }  // namespace

@@ -1,0 +1,237 @@
+// Batch mode on real directories and on the fake: the log looked for as
+// typed, messages naming the host paths opened and written with the system's
+// reasons, and every run written as one commit.
+
+#include "app/batch.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "app/command_line.h"
+#include "support/fake_file_system.h"
+#include "tools/kmr_text.h"
+
+namespace korval {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakeFileSystem;
+
+constexpr const char* kWpxLog =
+    "header|WPXCW\n"
+    "10233|0000|3|K6AAA|1|1|K6|3\n"
+    "10233|0001|11|W1AW|2|5|W1|1\n";
+constexpr const char* kLongerWpxLog =
+    "header|WPXCW\n"
+    "10233|0000|3|K6AAA|1|1|K6|3\n"
+    "10233|0001|11|W1AW|2|5|W1|1\n"
+    "10233|0002|3|JA1ABC|3|7|JA1|3\n";
+
+std::string binaryLog(const char* text) {
+  std::string binary, error;
+  EXPECT_TRUE(kmrTextToBinary(text, binary, error)) << error;
+  return binary;
+}
+
+struct BatchRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+BatchRun batch(FileSystem& files, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "--batch");
+  std::ostringstream out, err;
+  BatchRun run;
+  run.status = runBatch(arguments, files, out, err);
+  run.out = out.str();
+  run.err = err.str();
+  return run;
+}
+
+class BatchOnDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("korval-batch-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  static void make(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static std::map<std::string, std::string> files(const fs::path& directory) {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+      found[entry.path().filename().string()] = contents(entry.path());
+    }
+    return found;
+  }
+  fs::path root_;
+  HostFileSystem host_;
+};
+
+TEST_F(BatchOnDisk, TheTypedSpellingWinsAndOutputsGoBesideTheLogFound) {
+  fs::create_directories(root_ / "logs");
+  fs::create_directories(root_ / "LOGS");
+  make(root_ / "logs" / "93ssph.kmr", binaryLog(kWpxLog));
+  make(root_ / "LOGS" / "93SSPH.KMR", binaryLog(kLongerWpxLog));
+  const auto upperBefore = files(root_ / "LOGS");
+
+  const BatchRun run =
+      batch(host_, {"--verbose", "--outputs=ascii", (root_ / "logs" / "93ssph").string()});
+  EXPECT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(run.out, (root_ / "logs" / "93SSPH.ASC").string() + "\n");
+  const std::string found = contents(root_ / "logs" / "93SSPH.ASC");
+  EXPECT_NE(found.find("W1AW"), std::string::npos);
+  EXPECT_EQ(found.find("JA1ABC"), std::string::npos);  // only in LOGS/93SSPH.KMR
+  EXPECT_EQ(files(root_ / "LOGS"), upperBefore);
+
+  // A file named exactly wins over one that matches only without case.
+  make(root_ / "mylog.kmr", binaryLog(kWpxLog));
+  make(root_ / "MYLOG.KMR", binaryLog(kLongerWpxLog));
+  const BatchRun exact =
+      batch(host_, {"--verbose", "--outputs=ascii", (root_ / "mylog.kmr").string()});
+  EXPECT_EQ(exact.status, kExitOk) << exact.err;
+  EXPECT_EQ(contents(root_ / "MYLOG.ASC").find("JA1ABC"), std::string::npos);
+
+  // No exact spelling and two matches without case: an error naming both.
+  const BatchRun ambiguous = batch(host_, {(root_ / "Logs" / "93ssph").string()});
+  EXPECT_EQ(ambiguous.status, kExitUsage);
+  EXPECT_EQ(ambiguous.err,
+            "korval: " + (root_ / "Logs" / "93ssph.KMR").string() + ": ambiguous: LOGS and logs\n");
+  const BatchRun ambiguousFile = batch(host_, {(root_ / "MyLog").string()});
+  EXPECT_EQ(ambiguousFile.status, kExitUsage);
+  EXPECT_EQ(ambiguousFile.err,
+            "korval: " + (root_ / "MyLog.KMR").string() + ": ambiguous: MYLOG.KMR and mylog.kmr\n");
+}
+
+TEST_F(BatchOnDisk, MessagesNameTheHostPathsOpenedAndWritten) {
+  const fs::path dir = root_ / "sub dir" / "\xC3\xBCn\xC3\xAF";
+  fs::create_directories(dir);
+  make(dir / "SS.KMR", binaryLog(kWpxLog));
+  make(dir / "ss.asc", "old ascii");
+  const BatchRun run = batch(host_, {"--verbose", "--outputs=ascii,dupes",
+                                     (root_ / "SUB DIR" / "\xC3\xBCN\xC3\xAF" / "ss").string()});
+  EXPECT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(run.out, (dir / "ss.asc").string() + "\n" + (dir / "SS.20C").string() + "\n" +
+                         (dir / "SS.20S").string() + "\n" + (dir / "SS.PFX").string() + "\n");
+  for (const char* name : {"ss.asc", "SS.20C", "SS.20S", "SS.PFX"}) {
+    EXPECT_TRUE(fs::exists(dir / name)) << name;
+  }
+  EXPECT_NE(contents(dir / "ss.asc"), "old ascii");
+
+  const BatchRun missing = batch(host_, {(root_ / "SUB DIR" / "none" / "ss").string()});
+  EXPECT_EQ(missing.status, kExitUsage);
+  EXPECT_EQ(missing.err, "korval: " + (root_ / "sub dir" / "none" / "ss.KMR").string() +
+                             ": no such directory\n");
+}
+
+TEST_F(BatchOnDisk, AWriteProtectedOutputFailsAndStays) {
+  make(root_ / "93SSPH.KMR", binaryLog(kWpxLog));
+  make(root_ / "93SSPH.ASC", "old ascii");
+  make(root_ / "93SSPH.SUM", "old summary");
+  fs::permissions(root_ / "93SSPH.SUM",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const BatchRun run = batch(host_, {"--outputs=ascii,summary", (root_ / "93SSPH").string()});
+  EXPECT_EQ(run.status, kExitWriteFailed);
+  EXPECT_NE(run.err.find("korval: cannot write " + (root_ / "93SSPH.SUM").string() +
+                         ": permission denied\n"),
+            std::string::npos)
+      << run.err;
+  // One commit: the other outputs of the run are left as they were too.
+  EXPECT_EQ(contents(root_ / "93SSPH.SUM"), "old summary");
+  EXPECT_EQ(contents(root_ / "93SSPH.ASC"), "old ascii");
+  EXPECT_EQ(files(root_).size(), 3u);
+}
+
+TEST_F(BatchOnDisk, OnlyRegularFilesAreLogs) {
+  ASSERT_EQ(::mkfifo((root_ / "F.KMR").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", root_ / "ZERO.KMR");
+  ::alarm(20);  // a blocking open of the FIFO would hang: the alarm ends the test
+  for (const char* name : {"F", "ZERO"}) {
+    SCOPED_TRACE(name);
+    const BatchRun run = batch(host_, {(root_ / name).string()});
+    EXPECT_EQ(run.status, kExitUsage);
+    EXPECT_EQ(run.err, "korval: " + (root_ / name).string() + ".KMR: not a regular file\n");
+  }
+  ::alarm(0);
+}
+
+TEST_F(BatchOnDisk, LongNamesAreWritten) {
+  const std::string id(251, 'L');
+  make(root_ / (id + ".KMR"), binaryLog(kWpxLog));
+  const BatchRun run = batch(host_, {"--outputs=ascii,summary", (root_ / id).string()});
+  EXPECT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_TRUE(fs::exists(root_ / (id + ".ASC")));
+  EXPECT_TRUE(fs::exists(root_ / (id + ".SUM")));
+  EXPECT_EQ(files(root_).size(), 4u);  // the log, ASC, SUM and BRK
+}
+
+TEST(BatchOnTheFake, OneCommitPerRunAndTheReasonsGiven) {
+  FakeFileSystem files;
+  files.files["C:\\KMR\\93WPXCW.KMR"] = binaryLog(kWpxLog);
+  const BatchRun run = batch(files, {"93wpxcw"});
+  EXPECT_EQ(run.status, kExitOk) << run.err;
+  ASSERT_EQ(files.commits.size(), 1u);
+  EXPECT_EQ(files.commits[0].size(), files.files.size() - 1);
+
+  // A flush failure: nothing of the run is replaced, every file is named.
+  FakeFileSystem failing;
+  failing.files["C:\\KMR\\93WPXCW.KMR"] = binaryLog(kWpxLog);
+  failing.flushFailures["C:\\KMR\\93WPXCW.SUM"] =
+      FileFailure{FileError::kOther, "input/output error", "/home/op/KMR/93WPXCW.SUM"};
+  const BatchRun flush = batch(failing, {"--outputs=ascii,summary", "93wpxcw"});
+  EXPECT_EQ(flush.status, kExitWriteFailed);
+  EXPECT_EQ(failing.files.size(), 1u);
+  EXPECT_EQ(flush.err,
+            "korval: cannot write C:\\KMR\\93WPXCW.ASC: left as it was, since C:\\KMR\\93WPXCW.SUM "
+            "could not be written\n"
+            "korval: cannot write C:\\KMR\\93WPXCW.SUM: input/output error\n"
+            "korval: cannot write C:\\KMR\\93WPXCW.BRK: left as it was, since C:\\KMR\\93WPXCW.SUM "
+            "could not be written\n");
+
+  // The reason and the host path of a failed open.
+  FakeFileSystem unreadable;
+  unreadable.openFileFailures["C:\\KMR\\93wpxcw.KMR"] =
+      FileFailure{FileError::kOther, "permission denied", "/home/op/KMR/93wpxcw.kmr"};
+  const BatchRun denied = batch(unreadable, {"93wpxcw"});
+  EXPECT_EQ(denied.status, kExitUsage);
+  EXPECT_EQ(denied.err, "korval: /home/op/KMR/93wpxcw.kmr: permission denied\n");
+}
+
+TEST(CommandLine, KeepsTheTypedSpellingOfTheLog) {
+  struct Case {
+    const char* typed;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"93wpxcw", "C:\\KMR\\93wpxcw.KMR"},
+      {"  ./logs/93ssph", "./logs/93ssph.KMR"},
+      {"./logs/mylog.kmr", "./logs/mylog.kmr"},
+      {"./logs/mylog.Kmr", "./logs/mylog.Kmr"},
+      {"./logs/mylog.txt", "./logs/mylog.KMR"},
+      {"d:logs\\x", "d:logs\\x.KMR"},
+      {"d:x.kmr", "d:\\x.kmr"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(typedLogFileName(c.typed), c.name);
+  }
+}
+
+}  // namespace
+}  // namespace korval
