@@ -62,10 +62,7 @@ TEST(ParseCommandLine, ModesLogsAndUsageErrors) {
        RunMode::kInteractive,
        {"a", "b"},
        "one log at a time; quote a name with blanks"},
-      {{"--batch", "a", "b"},
-       RunMode::kBatch,
-       {"a", "b"},
-       "one log at a time; quote a name with blanks"},
+      {{"--batch", "a", "b"}, RunMode::kBatch, {"a", "b"}, ""},
       {{"--", "-x"}, RunMode::kInteractive, {"-x"}, ""},
       {{"--batch", "--", "--verbose"}, RunMode::kBatch, {"--verbose"}, ""},
       {{"-"}, RunMode::kInteractive, {"-"}, ""},
@@ -165,7 +162,9 @@ TEST(Usage, MadeFromTheTables) {
   const std::string usage = usageText();
   for (const OptionRow& row : optionTable()) {
     SCOPED_TRACE(std::string(row.name));
-    const std::string label = std::string(row.name) + (row.valueName.empty() ? " " : "=");
+    const std::string label = std::string(row.name) + (row.valueName.empty()          ? " "
+                                                       : row.valueName.front() == '[' ? "[="
+                                                                                      : "=");
     EXPECT_EQ(usage.find(label) != std::string::npos, !row.help.empty());
   }
   for (const OutputRow& row : outputTable()) {
