@@ -29,9 +29,7 @@ constexpr const char* kWpxLog =
 
 FakeFileSystem filesWithLog(const char* text = kWpxLog) {
   FakeFileSystem files;
-  std::string binary, error;
-  EXPECT_TRUE(kmrTextToBinary(text, binary, error)) << error;
-  files.files[kLogName] = binary;
+  files.files[kLogName] = testing::logBinary(text);
   return files;
 }
 

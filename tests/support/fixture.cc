@@ -71,6 +71,13 @@ std::string visible(std::string_view line) {
 
 }  // namespace
 
+std::string logBinary(std::string_view text) {
+  std::string binary;
+  std::string error;
+  if (!kmrTextToBinary(text, binary, error)) ADD_FAILURE() << "malformed fixture log: " << error;
+  return binary;
+}
+
 Context loadFixture(std::string_view text, std::optional<bool> inCalifornia) {
   Context context;
   std::string binary;
