@@ -58,8 +58,11 @@ fuzz:
 	  grep -E '^(Done|stat::number_of_executed_units)' build-fuzz/fuzz/$$target.log; \
 	done
 
+# The Google Benchmark figures, then the whole-process figures of batch mode
+# (tools/process_bench.sh; its logs and outputs go under build/process-bench/).
 bench: build
 	./build/bench/korval_bench
+	tools/process_bench.sh build
 
 format:
 	clang-format -i $$(git ls-files '*.cc' '*.h')

@@ -1,13 +1,18 @@
 #include "app/batch.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
+#include <sstream>
 
 #include "app/command_line.h"
 #include "app/generators.h"
+#include "app/log_pool.h"
+#include "log/figures.h"
 
 namespace korval {
 namespace {
@@ -53,13 +58,116 @@ int runBatch(const std::vector<std::string>& arguments, FileSystem& files, std::
   return runBatch(invocation, files, out, err);
 }
 
-int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, std::ostream& err) {
+namespace {
+
+// What --report says of one log: the fields of a log that loaded, and "ok"
+// or what went wrong.
+struct LogReport {
+  std::string log;   // as named on the command line
+  std::string path;  // the host path opened, when it was found
+  std::optional<std::string> contest;
+  std::optional<std::string> mode;
+  std::optional<int> qsos;
+  std::optional<std::int64_t> score;
+  int status = kExitOk;
+  /// What went wrong: for the log itself the reason, for an output the
+  /// message naming it.
+  std::vector<std::string> problems;
+  std::vector<std::string> written;  // the files written
+};
+
+std::string contestName(Contest contest) {
+  switch (contest) {
+    case Contest::kQsoParty:
+      return "CQP";
+    case Contest::kWpx:
+      return "WPX";
+    case Contest::kSweepstakes:
+      return "SS";
+    case Contest::kOldFormat:
+      break;
+  }
+  return {};
+}
+
+std::string modeName(ContestMode mode) {
+  switch (mode) {
+    case ContestMode::kCw:
+      return "CW";
+    case ContestMode::kPhone:
+      return "PHONE";
+    case ContestMode::kBoth:
+      return "MIXED";
+    case ContestMode::kNone:
+      break;
+  }
+  return {};
+}
+
+// A text field of the text report: tabs and line ends would split it.
+std::string reportField(const std::optional<std::string>& text) {
+  if (!text || text->empty()) return "-";
+  std::string field = *text;
+  std::replace_if(
+      field.begin(), field.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+  return field;
+}
+
+std::string reportResult(const LogReport& report) {
+  if (report.problems.empty()) return "ok";
+  std::string result;
+  for (const std::string& problem : report.problems) {
+    if (!result.empty()) result += "; ";
+    result += problem;
+  }
+  return result;
+}
+
+// One line: LOG, contest, mode, QSOs, claimed score and ok or the reason,
+// separated by tabs, "-" for what a log that did not load cannot say.
+std::string textReportLine(const LogReport& report) {
+  auto number = [](auto value) { return value ? std::to_string(*value) : std::string("-"); };
+  return reportField(report.log) + "\t" + reportField(report.contest) + "\t" +
+         reportField(report.mode) + "\t" + number(report.qsos) + "\t" + number(report.score) +
+         "\t" + reportField(reportResult(report)) + "\n";
+}
+
+// One JSON object on one line. Names that are not UTF-8 keep their other
+// characters; each byte that is not is replaced by U+FFFD.
+std::string jsonReportLine(const LogReport& report, bool withFiles) {
+  auto orNull = [](const auto& value) {
+    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
+  };
+  nlohmann::ordered_json line;
+  line["log"] = report.log;
+  line["path"] = orNull(report.path.empty() ? std::nullopt : std::optional(report.path));
+  line["contest"] = orNull(report.contest);
+  line["mode"] = orNull(report.mode);
+  line["qsos"] = orNull(report.qsos);
+  line["score"] = orNull(report.score);
+  line["status"] = report.status;
+  line["result"] = reportResult(report);
+  if (withFiles) line["files"] = report.written;
+  return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+// Loads one log and writes its outputs; every line it has to say goes into
+// err, and into report.problems. Returns the log's exit status.
+int runOneLog(const Invocation& options, const std::string& logArgument, FileSystem& files,
+              LogReport& report, std::ostream& err) {
+  // "korval: NAME: reason" on err; the reason alone for the report, whose
+  // first field already names the log, unless NAME is an output.
+  auto problem = [&](const std::string& shownName, std::string reason, bool output = false) {
+    err << "korval: " << (output ? "cannot write " : "") << shownName << ": " << reason << "\n";
+    report.problems.push_back(output ? "cannot write " + shownName + ": " + reason
+                                     : std::move(reason));
+  };
   Context context;
-  const LogName name = splitCommandLine(normalizeCommandLine(options.logs.front()));
+  const LogName name = splitCommandLine(normalizeCommandLine(logArgument));
   context.logPath = name.logPath;
   context.logId = name.logId;
   context.logGivenOnCommandLine = true;
-  context.typedLogName = typedLogFileName(options.logs.front());
+  context.typedLogName = typedLogFileName(logArgument);
 
   BatchLoadHost host(options.inCalifornia);
   const LoadResult result = loadLog(context, files, host);
@@ -67,6 +175,11 @@ int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, st
   // found; the DOS-style name only when there is none (an unmapped drive).
   const std::string logName =
       !context.logHostPath.empty() ? context.logHostPath : context.logFileName();
+  report.path = context.logHostPath;
+  if (result.outcome != LoadOutcome::kFileError && result.outcome != LoadOutcome::kStartOver &&
+      result.outcome != LoadOutcome::kQuit) {
+    report.contest = contestName(context.contest);
+  }
   switch (result.outcome) {
     case LoadOutcome::kLoaded:
       break;
@@ -74,31 +187,35 @@ int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, st
     case LoadOutcome::kStartOver:
     case LoadOutcome::kQuit: {
       const FileFailure& failure = result.failure;
-      err << "korval: " << (failure.hostPath.empty() ? logName : failure.hostPath) << ": "
-          << (failure.reason.empty() ? failureText(result.error) : failure.reason);
+      std::string reason = failure.reason.empty() ? failureText(result.error) : failure.reason;
       if (result.error == FileError::kPathNotFound || result.error == FileError::kDiskNotReady) {
         if (const std::string note = files.driveNote(context.logFileName()); !note.empty()) {
-          err << " (" << note << ")";
+          reason += " (" + note + ")";
         }
       }
-      err << "\n";
+      problem(failure.hostPath.empty() ? logName : failure.hostPath, std::move(reason));
       return kExitUsage;
     }
     case LoadOutcome::kOldFormat:
-      err << "korval: " << logName
-          << ": not a log of the current format (written by KMR 3.5 or earlier); "
-             "convert it with KMR 4.5 or later\n";
+      report.contest.reset();
+      problem(logName,
+              "not a log of the current format (written by KMR 3.5 or earlier); "
+              "convert it with KMR 4.5 or later");
       return kExitUsage;
     case LoadOutcome::kLocationUnknown:
-      err << "korval: " << logName
-          << ": the log does not say whether the station was in California; "
-             "give --california=yes or --california=no\n";
+      problem(logName,
+              "the log does not say whether the station was in California; "
+              "give --california=yes or --california=no");
       return kExitUsage;
     case LoadOutcome::kTooManyRecords:
     case LoadOutcome::kTooManyPrefixes:
-      err << "korval: " << logName << ": " << errorStyle(capacityMessage(result)) << "\n";
+      problem(logName, errorStyle(capacityMessage(result)));
       return kExitUsage;
   }
+  report.mode = modeName(context.mode);
+  report.qsos = context.qsoCount();
+  const SummaryFigures figures = summaryFigures(context);
+  report.score = context.isQsoParty() ? figures.partyFinalScore : figures.claimedScore;
 
   // Every output of the log in one commit: after a failure before the
   // renames every old file is as it was.
@@ -116,13 +233,40 @@ int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, st
     const std::string shown =
         file.hostPath.empty() ? context.outputName(outputs[i].extension) : file.hostPath;
     if (file.failure) {
-      err << "korval: cannot write " << shown << ": " << file.failure->reason << "\n";
+      problem(shown, file.failure->reason, true);
       status = kExitWriteFailed;
-    } else if (options.verbose) {
-      out << shown << "\n";
+    } else {
+      report.written.push_back(shown);
     }
   }
-  if (options.verbose) {
+  return status;
+}
+
+}  // namespace
+
+int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, std::ostream& err) {
+  const unsigned jobs = options.jobs != 0 ? options.jobs : processorCount();
+  const bool listFiles = options.verbose && options.report != ReportFormat::kJson;
+  int status = runLogs(
+      options.logs.size(), jobs,
+      [&](std::size_t i) {
+        LogReport report;
+        report.log = options.logs[i];
+        std::ostringstream errors;
+        LogResult result;
+        report.status = result.status = runOneLog(options, options.logs[i], files, report, errors);
+        result.err = errors.str();
+        if (listFiles) {
+          for (const std::string& name : report.written) result.out += name + "\n";
+        }
+        if (options.report == ReportFormat::kText) result.out += textReportLine(report);
+        if (options.report == ReportFormat::kJson) {
+          result.out += jsonReportLine(report, options.verbose);
+        }
+        return result;
+      },
+      out, err);
+  if (options.verbose || options.report != ReportFormat::kNone) {
     // A list that did not reach its reader is a failure like a file that
     // could not be written.
     errno = 0;
@@ -130,7 +274,7 @@ int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, st
     if (!out) {
       const std::string reason = errno != 0 ? reasonForErrno(errno) : "write error";
       err << "korval: standard output: " << reason << "\n";
-      status = kExitWriteFailed;
+      status = std::max(status, kExitWriteFailed);
     }
   }
   return status;

@@ -83,7 +83,34 @@ std::string setCalifornia(Invocation& invocation, std::string_view value) {
   return {};
 }
 
-constexpr std::array<OptionRow, 9> kOptions{{
+std::string setJobs(Invocation& invocation, std::string_view value) {
+  constexpr unsigned kMostJobs = 1024;
+  unsigned jobs = 0;
+  bool digits = !value.empty() && value.size() <= 4;
+  for (char c : value) {
+    if (c < '0' || c > '9') digits = false;
+  }
+  if (digits) jobs = static_cast<unsigned>(std::stoul(std::string(value)));
+  if (jobs < 1 || jobs > kMostJobs) {
+    return "--jobs takes a number from 1 to " + std::to_string(kMostJobs) + ", not '" +
+           std::string(value) + "'";
+  }
+  invocation.jobs = jobs;
+  return {};
+}
+
+std::string setReport(Invocation& invocation, std::string_view value) {
+  if (value.empty() || value == "text") {
+    invocation.report = ReportFormat::kText;
+  } else if (value == "json") {
+    invocation.report = ReportFormat::kJson;
+  } else {
+    return "--report takes json or no value, not '" + std::string(value) + "'";
+  }
+  return {};
+}
+
+constexpr std::array<OptionRow, 11> kOptions{{
     {"--batch", "", "", false, "write the outputs without the full-screen program",
      [](Invocation& i, std::string_view) { return setMode(i, RunMode::kBatch); }},
     {"--outputs", "", "LIST", true, "comma list of {outputs}", addOutputs},
@@ -106,6 +133,12 @@ constexpr std::array<OptionRow, 9> kOptions{{
        i.verbose = true;
        return std::string();
      }},
+    {"--jobs", "", "N", true, "work on up to N logs at once (default: the number\nof processors)",
+     setJobs},
+    {"--report", "", "[json]", true,
+     "one line per log on standard output: log, contest,\nmode, QSOs, claimed score, ok or the "
+     "reason it\nfailed; with =json, one JSON object per line",
+     setReport},
     {"--help", "-h", "", false, "show this text",
      [](Invocation& i, std::string_view) { return setMode(i, RunMode::kHelp); }},
     {"--version", "", "", false, "show the version",
@@ -120,6 +153,13 @@ const OptionRow* findOption(std::string_view name) {
     if (row.name == name || (!row.shortName.empty() && row.shortName == name)) return &row;
   }
   return nullptr;
+}
+
+// "=LIST" for a value, "[=json]" for a value that may be left out.
+std::string valueLabel(const OptionRow& row) {
+  if (row.valueName.empty()) return {};
+  if (row.valueName.front() == '[') return "[=" + std::string(row.valueName.substr(1));
+  return "=" + std::string(row.valueName);
 }
 
 bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string::npos; }
@@ -154,7 +194,9 @@ Invocation parseCommandLine(const std::vector<std::string>& arguments) {
       continue;
     }
     std::string value;
-    if (!row->valueName.empty()) {
+    if (!row->valueName.empty() && row->valueName.front() == '[') {
+      if (equals != std::string::npos) value = argument.substr(equals + 1);
+    } else if (!row->valueName.empty()) {
       if (equals != std::string::npos) {
         value = argument.substr(equals + 1);
       } else if (i + 1 < arguments.size()) {
@@ -180,8 +222,7 @@ Invocation parseCommandLine(const std::vector<std::string>& arguments) {
     for (const OptionRow* row : given) {
       if (row->batchOnly) {
         fail(std::string(row->name) + " belongs to batch mode (korval --batch " +
-             std::string(row->name) + (row->valueName.empty() ? "" : "=") +
-             std::string(row->valueName) + " LOG)");
+             std::string(row->name) + valueLabel(*row) + " LOG)");
       }
     }
   }
@@ -189,9 +230,12 @@ Invocation parseCommandLine(const std::vector<std::string>& arguments) {
                   [](const std::string& log) { return isBlank(log); })) {
     fail("no log named");
   }
-  // One log per run for now; the arguments are kept apart so that a name
-  // with blanks is never two logs joined.
-  if (invocation.logs.size() > 1) fail("one log at a time; quote a name with blanks");
+  // Batch mode takes any number of logs; the full-screen program one. The
+  // arguments are kept apart so that a name with blanks is never two logs
+  // joined.
+  if (invocation.mode != RunMode::kBatch && invocation.logs.size() > 1) {
+    fail("one log at a time; quote a name with blanks");
+  }
   if (invocation.mode == RunMode::kBatch) {
     if (invocation.logs.empty()) fail("no log named");
     if (invocation.outputs.empty()) {
@@ -213,7 +257,7 @@ void appendOption(std::string& text, const OptionRow& row) {
   std::string label = "  ";
   if (!row.shortName.empty()) label += std::string(row.shortName) + ", ";
   label += row.name;
-  if (!row.valueName.empty()) label += "=" + std::string(row.valueName);
+  label += valueLabel(row);
   std::string help(row.help);
   if (const std::size_t at = help.find("{outputs}"); at != std::string::npos) {
     std::string defaults;
@@ -246,7 +290,7 @@ std::string usageText() {
   for (const OptionRow& row : kOptions) {
     if (!row.batchOnly) continue;
     std::string item = " [" + std::string(row.name);
-    if (!row.valueName.empty()) item += "=" + std::string(row.valueName);
+    item += valueLabel(row);
     item += "]";
     if (line.size() + item.size() > 72) {
       text += line + "\n";
@@ -254,7 +298,7 @@ std::string usageText() {
     }
     line += item;
   }
-  text += line + " LOG\n";
+  text += line + (line.size() + 7 > 72 ? "\n              LOG...\n" : " LOG...\n");
   text +=
       "\n"
       "Turns a KMR contest log into dupe sheets, an ASCII log, a DX-Base import\n"
@@ -264,7 +308,8 @@ std::string usageText() {
       std::string(kDefaultLogPath) +
       ", that is\n"
       "                   ~/KMR), D:\\LOGS\\93SSCW.KMR or ./93wpxcw.kmr; a name\n"
-      "                   that begins with - comes after --\n";
+      "                   that begins with - comes after --; batch mode takes\n"
+      "                   any number of logs\n";
   for (const OptionRow& row : kOptions) {
     if (!row.help.empty()) appendOption(text, row);
   }
@@ -272,7 +317,8 @@ std::string usageText() {
       "\n"
       "Drive letters: X: is the directory in KORVAL_DRIVE_X; C: defaults to your\n"
       "home directory. Exit status: 0 done, 1 an output could not be written,\n"
-      "2 usage error or a log that cannot be loaded.\n";
+      "2 usage error or a log that cannot be loaded; with several logs, the\n"
+      "worst of theirs.\n";
   return text;
 }
 

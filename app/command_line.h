@@ -40,6 +40,9 @@ std::string typedLogFileName(std::string_view tail);
 
 enum class RunMode { kInteractive, kBatch, kKeyEcho, kHelp, kVersion };
 
+/// Batch mode's report of each log on standard output (--report).
+enum class ReportFormat { kNone, kText, kJson };
+
 /// What the command line asks for.
 struct Invocation {
   RunMode mode = RunMode::kInteractive;
@@ -51,6 +54,10 @@ struct Invocation {
   OutputOptions options;
   std::optional<bool> inCalifornia;
   bool verbose = false;
+  /// Batch mode: how many logs are worked on at once (--jobs); 0 for the
+  /// number of processors.
+  unsigned jobs = 0;
+  ReportFormat report = ReportFormat::kNone;
   /// A usage error, e.g. "unknown option -v"; empty when there is none.
   std::string error;
 };
@@ -61,7 +68,10 @@ struct Invocation {
 struct OptionRow {
   std::string_view name;       // "--outputs"
   std::string_view shortName;  // "-h", or empty
-  std::string_view valueName;  // "LIST" for an option that takes a value, else empty
+  /// "LIST" for an option that takes a value, else empty; in brackets
+  /// ("[json]") for a value that may be left out, which then can only be
+  /// given after "=".
+  std::string_view valueName;
   /// Only batch mode takes it.
   bool batchOnly;
   /// The --help text; an option without one is not listed.

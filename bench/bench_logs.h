@@ -1,8 +1,7 @@
 #pragma once
 
 // Full logs for the benchmarks: 2400 QSO records of one contest, made the way
-// an operator's log looks (two days with off times, band and mode changes,
-// repeated stations and dupes, each contest's own exchange and points).
+// an operator's log looks (tools/sample_log.h, variant 0).
 //
 // Contest codes: "WPXCW", "WPXPH", "KMRIN", "KMROS", "SS CW", "SS PH".
 

@@ -167,9 +167,15 @@ class TerminationSignalsBlocked {
   sigset_t previous_;
 };
 
+// The process's file mode mask. It can only be read by setting it, which
+// must not happen in two threads at once (one could restore the other's 0):
+// it is read once, on the first commit, and kept.
 mode_t currentUmask() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
+  static const mode_t mask = [] {
+    const mode_t value = ::umask(0);
+    ::umask(value);
+    return value;
+  }();
   return mask;
 }
 

@@ -2,7 +2,12 @@
 //
 //   kmrgen encode IN.txt OUT.KMR   writes the binary log
 //   kmrgen decode IN.KMR           prints the text form
+//   kmrgen sample CODE QSOS VARIANT OUT.KMR
+//                                  writes a made-up log of that contest
+//   kmrgen samples QSOS COUNT DIR  writes COUNT made-up logs DIR/L0001.KMR ...,
+//                                  the contests taken in turn
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -10,12 +15,15 @@
 #include <string>
 
 #include "tools/kmr_text.h"
+#include "tools/sample_log.h"
 
 namespace {
 
 int usage() {
   std::cerr << "usage: kmrgen encode IN.txt OUT.KMR\n"
-               "       kmrgen decode IN.KMR\n";
+               "       kmrgen decode IN.KMR\n"
+               "       kmrgen sample CODE QSOS VARIANT OUT.KMR\n"
+               "       kmrgen samples QSOS COUNT DIR\n";
   return 2;
 }
 
@@ -24,6 +32,33 @@ bool readFile(const std::string& name, std::string& bytes) {
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
+}
+
+bool writeFile(const std::string& name, const std::string& bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) std::cerr << "kmrgen: cannot write " << name << "\n";
+  return static_cast<bool>(out);
+}
+
+// A whole number from 0 to limit, or -1.
+long long number(const std::string& text, long long limit) {
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+    return -1;
+  const long long value = std::stoll(text);
+  return value <= limit ? value : -1;
+}
+
+int writeSample(const std::string& code, int qsos, unsigned long long variant,
+                const std::string& name) {
+  std::string binary;
+  std::string error;
+  if (!korval::kmrTextToBinary(korval::sampleLogText(code, qsos, variant), binary, error)) {
+    std::cerr << "kmrgen: " << error << "\n";
+    return 1;
+  }
+  return writeFile(name, binary) ? 0 : 1;
 }
 
 }  // namespace
@@ -43,12 +78,28 @@ int main(int argc, char** argv) {
       std::cerr << "kmrgen: " << argv[2] << ": " << error << "\n";
       return 1;
     }
-    std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
-    out.write(binary.data(), static_cast<std::streamsize>(binary.size()));
-    out.close();
-    if (!out) {
-      std::cerr << "kmrgen: cannot write " << argv[3] << "\n";
-      return 1;
+    return writeFile(argv[3], binary) ? 0 : 1;
+  }
+  if (command == "sample" && argc == 6) {
+    const long long qsos = number(argv[3], 2400);
+    const long long variant = number(argv[4], 1000000000);
+    if (!korval::isSampleContestCode(argv[2]) || qsos < 0 || variant < 0) return usage();
+    return writeSample(argv[2], static_cast<int>(qsos), static_cast<unsigned long long>(variant),
+                       argv[5]);
+  }
+  if (command == "samples" && argc == 5) {
+    constexpr std::array<const char*, 6> kCodes = {"WPXCW", "WPXPH", "KMRIN",
+                                                   "KMROS", "SS CW", "SS PH"};
+    const long long qsos = number(argv[2], 2400);
+    const long long count = number(argv[3], 9999);
+    if (qsos < 0 || count < 0) return usage();
+    for (long long k = 1; k <= count; ++k) {
+      char name[32];
+      std::snprintf(name, sizeof name, "L%04lld.KMR", k);
+      const char* code = kCodes[static_cast<std::size_t>(k) % kCodes.size()];
+      if (writeSample(code, static_cast<int>(qsos), static_cast<unsigned long long>(k),
+                      std::string(argv[4]) + "/" + name) != 0)
+        return 1;
     }
     return 0;
   }

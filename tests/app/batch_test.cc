@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/command_line.h"
@@ -178,6 +179,164 @@ TEST_F(BatchOnDisk, LongNamesAreWritten) {
   EXPECT_TRUE(fs::exists(root_ / (id + ".ASC")));
   EXPECT_TRUE(fs::exists(root_ / (id + ".SUM")));
   EXPECT_EQ(files(root_).size(), 4u);  // the log, ASC, SUM and BRK
+}
+
+// Several logs in one call, on one worker and on eight: good ones, a missing
+// one, one of the old format, one whose output is write-protected and one
+// whose name begins with "-" (after "--"). Each is reported on its own and
+// the others go on; the exit status is the worst.
+TEST_F(BatchOnDisk, SeveralLogsEachOnItsOwnWithTheWorstStatus) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> logs;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"all good", {"A", "B", "-C"}, kExitOk},
+      {"a write failure", {"A", "PROT", "B"}, kExitWriteFailed},
+      {"a missing log", {"PROT", "NONE", "A"}, kExitUsage},
+      {"every kind", {"OLD", "A", "NONE", "PROT", "-C", "B"}, kExitUsage},
+  };
+  for (const std::string jobs : {"--jobs=1", "--jobs=8"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " " + jobs);
+      fs::remove_all(root_);
+      fs::create_directories(root_);
+      for (const char* good : {"A", "B", "-C", "PROT"}) {
+        make(root_ / (std::string(good) + ".KMR"), binaryLog(kWpxLog));
+      }
+      make(root_ / "OLD.KMR", binaryLog("header|XYZ\n"));
+      make(root_ / "PROT.SUM", "old summary");
+      fs::permissions(root_ / "PROT.SUM", fs::perms::owner_read);
+
+      std::vector<std::string> arguments{jobs, "--outputs=ascii,summary", "--"};
+      std::string expectedErr;
+      for (const std::string& log : c.logs) {
+        arguments.push_back((root_ / log).string());
+        const std::string path = (root_ / (log + ".KMR")).string();
+        if (log == "NONE") expectedErr += "korval: " + path + ": no such file or directory\n";
+        if (log == "OLD") {
+          expectedErr += "korval: " + path +
+                         ": not a log of the current format (written by KMR 3.5 or earlier); "
+                         "convert it with KMR 4.5 or later\n";
+        }
+        if (log == "PROT") {
+          for (const char* ext : {".ASC", ".SUM", ".BRK"}) {
+            const std::string output = (root_ / (log + ext)).string();
+            expectedErr += "korval: cannot write " + output + ": " +
+                           (std::string(ext) == ".SUM"
+                                ? "permission denied"
+                                : "left as it was, since " + (root_ / "PROT.SUM").string() +
+                                      " could not be written") +
+                           "\n";
+          }
+        }
+      }
+      const BatchRun run = batch(host_, arguments);
+      EXPECT_EQ(run.status, c.status);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, expectedErr);
+      for (const std::string& log : c.logs) {
+        const bool written = log == "A" || log == "B" || log == "-C";
+        EXPECT_EQ(fs::exists(root_ / (log + ".ASC")), written) << log;
+        EXPECT_EQ(fs::exists(root_ / (log + ".BRK")), written) << log;
+      }
+      EXPECT_EQ(contents(root_ / "PROT.SUM"), "old summary");
+    }
+  }
+}
+
+// With eight workers the files written are listed log by log in the order
+// named, exactly as one worker lists them, and so are the report's lines.
+TEST_F(BatchOnDisk, VerboseAndReportKeepTheOrderNamed) {
+  std::vector<std::string> logs;
+  for (int i = 0; i < 24; ++i) {
+    // Longer and shorter logs mixed, so that the workers finish out of order.
+    const std::string name = "L" + std::to_string(i);
+    make(root_ / (name + ".KMR"), binaryLog(i % 3 == 0 ? kLongerWpxLog : kWpxLog));
+    logs.push_back((root_ / name).string());
+  }
+  logs.push_back((root_ / "MISSING").string());
+  auto run = [&](const char* jobs, const char* report) {
+    std::vector<std::string> arguments{"--verbose", report, jobs};
+    arguments.insert(arguments.end(), logs.begin(), logs.end());
+    return batch(host_, arguments);
+  };
+  const BatchRun one = run("--jobs=1", "--report");
+  std::string expected;
+  for (int i = 0; i < 24; ++i) {
+    const std::string name = (root_ / ("L" + std::to_string(i))).string();
+    for (const char* ext : {".20C", ".20S", ".PFX", ".ASC", ".SDF", ".SUM", ".BRK"}) {
+      expected += name + ext + "\n";
+    }
+    expected += name + "\tWPX\tCW\t" + (i % 3 == 0 ? "3\t21" : "2\t8") + "\tok\n";
+  }
+  expected += (root_ / "MISSING").string() + "\t-\t-\t-\t-\tno such file or directory\n";
+  EXPECT_EQ(one.out, expected);
+  EXPECT_EQ(one.status, kExitUsage);
+  for (int repeat = 0; repeat < 5; ++repeat) {
+    const BatchRun eight = run("--jobs=8", "--report");
+    EXPECT_EQ(eight.out, expected);
+    EXPECT_EQ(eight.err, one.err);
+    EXPECT_EQ(eight.status, kExitUsage);
+  }
+}
+
+// --report=json: one object per line, read back; with --verbose the files
+// written are in the object, so that standard output stays JSON Lines. A
+// name that is not UTF-8 still gives valid JSON.
+TEST_F(BatchOnDisk, JsonReportReadsBack) {
+  make(root_ / "GOOD.KMR", binaryLog(kLongerWpxLog));
+  make(root_ / "PARTY.KMR", binaryLog("header|KMR\n10233|1600|3|K6AAA|1|7|SF|3\n"));
+  make(root_ / "PROT.KMR", binaryLog(kWpxLog));
+  make(root_ / "PROT.ASC", "old ascii");
+  fs::permissions(root_ / "PROT.ASC", fs::perms::owner_read);
+  make(root_ / "\xFF\xFE.KMR", binaryLog(kWpxLog));
+  const BatchRun run =
+      batch(host_, {"--report=json", "--verbose", "--outputs=ascii", (root_ / "GOOD").string(),
+                    (root_ / "PARTY").string(), (root_ / "PROT").string(),
+                    (root_ / "NONE").string(), (root_ / "\xFF\xFE").string()});
+  EXPECT_EQ(run.status, kExitUsage);
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(run.out);
+  for (std::string line; std::getline(in, line);) {
+    ASSERT_TRUE(nlohmann::json::accept(line)) << line;
+    lines.push_back(nlohmann::json::parse(line));
+  }
+  ASSERT_EQ(lines.size(), 5u);
+  const nlohmann::json good = {{"log", (root_ / "GOOD").string()},
+                               {"path", (root_ / "GOOD.KMR").string()},
+                               {"contest", "WPX"},
+                               {"mode", "CW"},
+                               {"qsos", 3},
+                               {"score", 21},
+                               {"status", 0},
+                               {"result", "ok"},
+                               {"files", {(root_ / "GOOD.ASC").string()}}};
+  EXPECT_EQ(lines[0], good);
+  EXPECT_EQ(lines[1]["contest"], "CQP");
+  EXPECT_EQ(lines[1]["mode"], nullptr);
+  EXPECT_EQ(lines[1]["status"], kExitUsage);
+  EXPECT_EQ(lines[1]["result"],
+            "the log does not say whether the station was in California; "
+            "give --california=yes or --california=no");
+  EXPECT_EQ(lines[2]["status"], kExitWriteFailed);
+  EXPECT_EQ(lines[2]["qsos"], 2);
+  EXPECT_EQ(lines[2]["files"], nlohmann::json::array());
+  EXPECT_EQ(lines[2]["result"],
+            "cannot write " + (root_ / "PROT.ASC").string() + ": permission denied");
+  const nlohmann::json missing = {{"log", (root_ / "NONE").string()},
+                                  {"path", nullptr},
+                                  {"contest", nullptr},
+                                  {"mode", nullptr},
+                                  {"qsos", nullptr},
+                                  {"score", nullptr},
+                                  {"status", kExitUsage},
+                                  {"result", "no such file or directory"},
+                                  {"files", nlohmann::json::array()}};
+  EXPECT_EQ(lines[3], missing);
+  EXPECT_EQ(lines[4]["log"], (root_ / "\xEF\xBF\xBD\xEF\xBF\xBD").string());
+  EXPECT_EQ(lines[4]["status"], 0);
 }
 
 TEST(BatchOnTheFake, OneCommitPerRunAndTheReasonsGiven) {

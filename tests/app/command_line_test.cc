@@ -61,10 +61,7 @@ TEST(ParseCommandLine, ModesLogsAndUsageErrors) {
        RunMode::kInteractive,
        {"a", "b"},
        "one log at a time; quote a name with blanks"},
-      {{"--batch", "a", "b"},
-       RunMode::kBatch,
-       {"a", "b"},
-       "one log at a time; quote a name with blanks"},
+      {{"--batch", "a", "b"}, RunMode::kBatch, {"a", "b"}, ""},
       {{"--", "-x"}, RunMode::kInteractive, {"-x"}, ""},
       {{"--batch", "--", "--verbose"}, RunMode::kBatch, {"--verbose"}, ""},
       {{"-"}, RunMode::kInteractive, {"-"}, ""},
@@ -158,13 +155,78 @@ TEST(ParseCommandLine, OutputsAreTheUnionInTheOrderFirstNamed) {
   }
 }
 
+// --jobs takes a number, in either spelling; --report's value may be left
+// out and then never takes the next argument, which stays a log. Options
+// may come after the logs; "--" ends them.
+TEST(ParseCommandLine, JobsReportAndSeveralLogs) {
+  struct Case {
+    std::vector<std::string> arguments;
+    unsigned jobs;
+    ReportFormat report;
+    std::vector<std::string> logs;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"a", "b"}, 0, ReportFormat::kNone, {"a", "b"}, ""},
+      {{"--jobs=4", "a"}, 4, ReportFormat::kNone, {"a"}, ""},
+      {{"a", "--jobs", "16", "b"}, 16, ReportFormat::kNone, {"a", "b"}, ""},
+      {{"--jobs=1024", "a"}, 1024, ReportFormat::kNone, {"a"}, ""},
+      {{"--report", "json"}, 0, ReportFormat::kText, {"json"}, ""},
+      {{"a", "--report=json", "b"}, 0, ReportFormat::kJson, {"a", "b"}, ""},
+      {{"--report=text", "a"}, 0, ReportFormat::kText, {"a"}, ""},
+      {{"a", "--", "--report", "-b"}, 0, ReportFormat::kNone, {"a", "--report", "-b"}, ""},
+      {{"--jobs=0", "a"},
+       0,
+       ReportFormat::kNone,
+       {"a"},
+       "--jobs takes a number from 1 to 1024, not '0'"},
+      {{"--jobs=1025", "a"},
+       0,
+       ReportFormat::kNone,
+       {"a"},
+       "--jobs takes a number from 1 to 1024, not '1025'"},
+      {{"--jobs=-2", "a"},
+       0,
+       ReportFormat::kNone,
+       {"a"},
+       "--jobs takes a number from 1 to 1024, not '-2'"},
+      {{"--jobs=", "a"},
+       0,
+       ReportFormat::kNone,
+       {"a"},
+       "--jobs takes a number from 1 to 1024, not ''"},
+      {{"a", "--jobs"}, 0, ReportFormat::kNone, {"a"}, "option --jobs needs a value (--jobs=N)"},
+      {{"--report=xml", "a"},
+       0,
+       ReportFormat::kNone,
+       {"a"},
+       "--report takes json or no value, not 'xml'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joinArguments(c.arguments));
+    std::vector<std::string> arguments{"--batch"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const Invocation invocation = parseCommandLine(arguments);
+    EXPECT_EQ(invocation.error, c.error);
+    EXPECT_EQ(invocation.logs, c.logs);
+    if (*c.error == '\0') {
+      EXPECT_EQ(invocation.jobs, c.jobs);
+      EXPECT_EQ(invocation.report, c.report);
+    }
+  }
+  EXPECT_EQ(parseCommandLine({"--report", "a"}).error,
+            "--report belongs to batch mode (korval --batch --report[=json] LOG)");
+}
+
 // The help lists every option that has a text and every output, from the
 // tables, and says what --delete-usa leaves out of a WPX log.
 TEST(Usage, MadeFromTheTables) {
   const std::string usage = usageText();
   for (const OptionRow& row : optionTable()) {
     SCOPED_TRACE(std::string(row.name));
-    const std::string label = std::string(row.name) + (row.valueName.empty() ? " " : "=");
+    const std::string label = std::string(row.name) + (row.valueName.empty()          ? " "
+                                                       : row.valueName.front() == '[' ? "[="
+                                                                                      : "=");
     EXPECT_EQ(usage.find(label) != std::string::npos, !row.help.empty());
   }
   for (const OutputRow& row : outputTable()) {

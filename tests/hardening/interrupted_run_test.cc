@@ -2,7 +2,8 @@
 // outputs of a full log: whenever the program ends, every output is either
 // the old file or the complete new one, no temporary file remains and the log
 // is unchanged. SIGKILL, which no program can catch, at a random moment: every
-// output is still old or complete new.
+// output is still old or complete new. The same with several logs worked on
+// at once: the interrupts end the run only between the commits of logs.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -176,6 +177,69 @@ TEST(InterruptedRun, KilledAtAnyMomentEveryOutputIsOldOrCompleteNew) {
   std::printf(
       "%d of %d runs killed, %d in the middle of the renames, %d temporary files left (seed %u)\n",
       killed, kRuns, mixed, leftovers, seed);
+}
+
+TEST(InterruptedRun, SeveralLogsAtOnceEveryOutputIsOldOrCompleteNew) {
+  ASSERT_TRUE(haveKorvalBinary()) << korvalBinary() << " missing: build the korval target";
+  ScratchDirectory scratch;
+  const Reference reference = referenceRun(scratch.path());
+  ASSERT_GE(reference.outputs.size(), 5u);
+
+  const fs::path directory = scratch.path() / "logs";
+  fs::create_directories(directory);
+  constexpr int kLogs = 6;
+  std::vector<std::string> arguments{"--batch", "--jobs=3"};
+  for (int log = 1; log <= kLogs; ++log) {
+    writeFile(directory / ("L" + std::to_string(log) + ".KMR"), reference.log);
+    arguments.push_back((directory / ("L" + std::to_string(log) + ".KMR")).string());
+  }
+  // The complete outputs of every log, from a run left alone (some name
+  // their log inside).
+  const RunResult clean = runKorval(arguments, scratch.path());
+  ASSERT_EQ(clean.status, 0) << clean.errors;
+  std::map<std::string, std::string> complete = directoryFiles(directory);
+  ASSERT_EQ(complete.size(), kLogs * (reference.outputs.size() + 1));
+  const int outputsPerLog = static_cast<int>(reference.outputs.size());
+
+  constexpr int kRuns = 20;
+  int endedBySignal = 0;
+  int logsLeftOld = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    for (const auto& [name, bytes] : complete) {
+      if (name.find(".KMR") == std::string::npos) writeFile(directory / name, "OLD\r\n");
+    }
+    const pid_t pid = startKorval(arguments, scratch.path() / "stderr.txt");
+    ASSERT_GT(pid, 0);
+    sleepMicroseconds(reference.runMicroseconds * kLogs / 3 * run / kRuns);
+    int raw = 0;
+    for (int shot = 0; ::waitpid(pid, &raw, WNOHANG) == 0; ++shot) {
+      ::kill(pid, shot % 2 == 0 ? SIGTERM : SIGINT);
+      sleepMicroseconds(200);
+    }
+    if (WIFSIGNALED(raw)) ++endedBySignal;
+
+    // Per log: how many of its outputs are still the old ones.
+    std::map<std::string, int> oldOutputs;
+    for (const auto& [name, bytes] : complete) {
+      SCOPED_TRACE(name);
+      const std::string now = readFile(directory / name);
+      EXPECT_TRUE(now == "OLD\r\n" || now == bytes)
+          << "partial output of " << now.size() << " bytes";
+      const std::string log = name.substr(0, name.find('.'));
+      oldOutputs[log] += now == "OLD\r\n" ? 1 : 0;
+    }
+    for (const auto& [log, oldCount] : oldOutputs) {
+      // A log is committed whole or not at all.
+      EXPECT_TRUE(oldCount == 0 || oldCount == outputsPerLog) << log << ": " << oldCount;
+      if (oldCount > 0) ++logsLeftOld;
+    }
+    EXPECT_EQ(temporaryFiles(directory), std::vector<std::string>{});
+  }
+  RecordProperty("runs_ended_by_signal", endedBySignal);
+  RecordProperty("logs_left_old", logsLeftOld);
+  std::printf("%d of %d runs ended by a signal, %d logs of them left as they were\n", endedBySignal,
+              kRuns, logsLeftOld);
 }
 
 }  // namespace

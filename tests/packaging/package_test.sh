@@ -39,7 +39,9 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Section) == hamradio ]] || fail "Section: $(field Section)"
 [[ $(field Maintainer) == *'<'*@*'>' ]] || fail "Maintainer: $(field Maintainer)"
 depends=$(field Depends)
-for library in libncursesw6 libtinfo6 libstdc++6 libc6; do
+# The C++ runtime is linked into the program; curses and the C library are
+# the system's.
+for library in libncursesw6 libtinfo6 libc6; do
   [[ $depends == *"$library"* ]] || fail "Depends does not name $library: $depends"
 done
 description=$(field Description)

@@ -1,0 +1,43 @@
+#pragma once
+
+// Runs the logs of one batch call on a pool of worker threads.
+//
+// Each log is taken by one worker from start to end and builds everything it
+// has to say in its own buffers; the calling thread alone prints, log by log
+// in the order the logs were named, as soon as every log before has been
+// printed. So lines of two logs never mix, on standard output or on standard
+// error, whatever order the workers finish in; and only the logs being worked
+// on, plus the printed text of those waiting for an earlier one, are held at
+// any time.
+
+#include <cstddef>
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+namespace korval {
+
+/// What one log's run leaves to be printed, and its exit status.
+struct LogResult {
+  int status = 0;
+  std::string out;  // for standard output
+  std::string err;  // for standard error
+};
+
+/// The number of processors this process may run on (at least 1).
+unsigned processorCount();
+
+/// Runs run(0) .. run(count - 1) on up to jobs threads and prints each
+/// result's out and err in index order. Returns the highest status. With one
+/// job or one log the logs run in turn on the calling thread.
+///
+/// With several threads, the termination signals (SIGINT, SIGTERM, SIGHUP,
+/// SIGQUIT) are held off while logs run: on one, the logs already started are
+/// finished and printed, no further log starts, and the signal is then taken
+/// with the action it had (normally, ending the process). A signal the
+/// process ignores stays ignored. run must be safe to call from several
+/// threads at once; an exception it throws is that log's failure (status 70).
+int runLogs(std::size_t count, unsigned jobs, const std::function<LogResult(std::size_t)>& run,
+            std::ostream& out, std::ostream& err);
+
+}  // namespace korval
