@@ -269,22 +269,26 @@ void appendAxisFigures(std::string& out, const Scale& left, const Scale& right) 
   out += "<g id=\"axes\" stroke=\"#000000\" stroke-width=\"1\" fill=\"none\">\n";
   appendRect(out, kPlotLeft, kPlotTop, kPlotWidth, kPlotHeight, "id=\"plot\"");
   for (long long value = 0; value <= left.top; value += left.step) {
-    const double y = kPlotBottom - static_cast<double>(value) / static_cast<double>(left.top) * kPlotHeight;
+    const double y =
+        kPlotBottom - static_cast<double>(value) / static_cast<double>(left.top) * kPlotHeight;
     appendLine(out, kPlotLeft - 5, y, kPlotLeft, y);
   }
   for (long long value = 0; value <= right.top; value += right.step) {
-    const double y = kPlotBottom - static_cast<double>(value) / static_cast<double>(right.top) * kPlotHeight;
+    const double y =
+        kPlotBottom - static_cast<double>(value) / static_cast<double>(right.top) * kPlotHeight;
     appendLine(out, kPlotRight, y, kPlotRight + 5, y);
   }
   out += "</g>\n<g font-size=\"11\" fill=\"#000000\">\n";
   for (long long value = 0; value <= left.top; value += left.step) {
-    const double y = kPlotBottom - static_cast<double>(value) / static_cast<double>(left.top) * kPlotHeight;
+    const double y =
+        kPlotBottom - static_cast<double>(value) / static_cast<double>(left.top) * kPlotHeight;
     std::string figure;
     appendInteger(figure, value);
     appendText(out, kPlotLeft - 8, y + 4, "end", value == left.top ? "id=\"y-max\"" : "", figure);
   }
   for (long long value = 0; value <= right.top; value += right.step) {
-    const double y = kPlotBottom - static_cast<double>(value) / static_cast<double>(right.top) * kPlotHeight;
+    const double y =
+        kPlotBottom - static_cast<double>(value) / static_cast<double>(right.top) * kPlotHeight;
     std::string figure;
     appendInteger(figure, value);
     appendText(out, kPlotRight + 8, y + 4, "start", value == right.top ? "id=\"y2-max\"" : "",
@@ -396,12 +400,13 @@ std::string writeRateChart(const RateChartInput& input) {
       "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"960\" height=\"540\" "
       "viewBox=\"0 0 960 540\" font-family=\"sans-serif\">\n<title>";
   appendXmlText(out, title.empty() ? std::string_view("Rate chart") : std::string_view(title));
-  out += "</title>\n<desc>QSOs per contest hour stacked by band (left axis), the cumulative "
-         "total as a line (right axis), off periods shaded.</desc>\n";
+  out +=
+      "</title>\n<desc>QSOs per contest hour stacked by band (left axis), the cumulative "
+      "total as a line (right axis), off periods shaded.</desc>\n";
   appendPatterns(out);
   out += "<rect x=\"0\" y=\"0\" width=\"960\" height=\"540\" fill=\"#FFFFFF\"/>\n";
-  appendText(out, kChartWidth / 2.0, 34, "middle", "id=\"title\" font-size=\"20\" font-weight=\"bold\"",
-             title);
+  appendText(out, kChartWidth / 2.0, 34, "middle",
+             "id=\"title\" font-size=\"20\" font-weight=\"bold\"", title);
 
   const double slot = hours.empty() ? kPlotWidth : kPlotWidth / static_cast<double>(hours.size());
 

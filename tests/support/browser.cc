@@ -30,17 +30,17 @@ Screenshot screenshotFile(const std::string& path, int width, int height) {
     return shot;
   }
   const std::string png = work + "/shot.png";
-  std::vector<std::string> argv{*browser,
-                                "--headless",
-                                "--disable-gpu",
-                                "--hide-scrollbars",
-                                "--no-first-run",
-                                "--mute-audio",
-                                "--force-device-scale-factor=1",
-                                "--user-data-dir=" + work + "/profile",
-                                "--window-size=" + std::to_string(width) + "," +
-                                    std::to_string(height),
-                                "--screenshot=" + png};
+  std::vector<std::string> argv{
+      *browser,
+      "--headless",
+      "--disable-gpu",
+      "--hide-scrollbars",
+      "--no-first-run",
+      "--mute-audio",
+      "--force-device-scale-factor=1",
+      "--user-data-dir=" + work + "/profile",
+      "--window-size=" + std::to_string(width) + "," + std::to_string(height),
+      "--screenshot=" + png};
   // The sandbox refuses to run for root.
   if (geteuid() == 0) argv.push_back("--no-sandbox");
   argv.push_back("file://" + std::filesystem::absolute(path).string());

@@ -130,7 +130,8 @@ std::optional<PngImage> decodePng(const std::string& bytes, std::string& error) 
       if (channels == 4) alpha = s[3];
     }
     for (int c = 0; c < 3; ++c) {
-      image.rgb[p * 3 + c] = static_cast<std::uint8_t>((colour[c] * alpha + 255 * (255 - alpha)) / 255);
+      image.rgb[p * 3 + c] =
+          static_cast<std::uint8_t>((colour[c] * alpha + 255 * (255 - alpha)) / 255);
     }
   }
   return image;

@@ -48,8 +48,7 @@ std::vector<SvgElement> readSvgElements(const std::string& svg) {
   return elements;
 }
 
-std::optional<SvgElement> findById(const std::vector<SvgElement>& elements,
-                                   const std::string& id) {
+std::optional<SvgElement> findById(const std::vector<SvgElement>& elements, const std::string& id) {
   for (const SvgElement& element : elements) {
     const auto found = element.attributes.find("id");
     if (found != element.attributes.end() && found->second == id) return element;

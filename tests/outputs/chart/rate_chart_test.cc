@@ -136,7 +136,8 @@ TEST(RateChart, IsSelfContainedSvg11OfTheChartsSize) {
          {"<script", "href", "http:", "https:", "@import", "@font-face", "<image", "<style"}) {
       EXPECT_EQ(rest.find(outside), std::string::npos) << outside;
     }
-    for (std::size_t at = svg.find("url("); at != std::string::npos; at = svg.find("url(", at + 1)) {
+    for (std::size_t at = svg.find("url("); at != std::string::npos;
+         at = svg.find("url(", at + 1)) {
       EXPECT_EQ(svg.substr(at, 5), "url(#") << "only references inside the file";
     }
   }
@@ -213,12 +214,12 @@ TEST(RateChart, OffPeriodsAreShadedInsideThePlotOnly) {
   std::vector<std::pair<double, double>> shaded;
   bool inOff = false;
   for (const testing::SvgElement& element : elements) {
-    if (element.name == "g" || element.name == "/g") inOff = element.attributes.count("id") &&
-                                     element.attributes.at("id") == "off-periods";
+    if (element.name == "g" || element.name == "/g")
+      inOff = element.attributes.count("id") && element.attributes.at("id") == "off-periods";
     if (inOff && element.name == "rect") {
-      shaded.emplace_back((element.number("x") - plot->number("x")) / slot,
-                          (element.number("x") + element.number("width") - plot->number("x")) /
-                              slot);
+      shaded.emplace_back(
+          (element.number("x") - plot->number("x")) / slot,
+          (element.number("x") + element.number("width") - plot->number("x")) / slot);
       EXPECT_EQ(element.number("y"), plot->number("y"));
       EXPECT_EQ(element.number("height"), plot->number("height"));
     }
@@ -240,8 +241,8 @@ TEST(RateChart, LegendNamesTheBandsWorkedWithTheirFills) {
   std::vector<std::string> fills;
   bool inLegend = false;
   for (const testing::SvgElement& element : elements) {
-    if (element.name == "g" || element.name == "/g") inLegend = element.attributes.count("id") &&
-                                        element.attributes.at("id") == "legend";
+    if (element.name == "g" || element.name == "/g")
+      inLegend = element.attributes.count("id") && element.attributes.at("id") == "legend";
     if (!inLegend) continue;
     if (element.name == "text") texts.push_back(element.text);
     if (element.name == "rect") fills.push_back(element.attributes.at("fill"));
