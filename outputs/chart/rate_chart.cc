@@ -199,16 +199,28 @@ void appendPatterns(std::string& out) {
 
 void appendHourAxis(std::string& out, const std::vector<RateChartHour>& hours, double slot) {
   out += "<g id=\"hour-axis\" stroke=\"#000000\" stroke-width=\"1\">\n";
+  const bool dated = !hours.empty() && hours.front().dated;
+  const auto isMajor = [&](std::size_t i) {
+    return dated ? hours[i].start.hour % 6 == 0 : i % 6 == 0;
+  };
   for (std::size_t i = 0; i <= hours.size(); ++i) {
     const double x = kPlotLeft + static_cast<double>(i) * slot;
-    const bool major = i < hours.size() && hours[i].start.hour % 6 == 0;
+    const bool major = i < hours.size() && isMajor(i);
     appendLine(out, x, kPlotBottom, x, kPlotBottom + (major ? 6 : 3));
   }
   out += "</g>\n<g id=\"hour-labels\" font-size=\"11\" fill=\"#000000\">\n";
   for (std::size_t i = 0; i < hours.size(); ++i) {
     const UtcHour& start = hours[i].start;
     const double x = kPlotLeft + static_cast<double>(i) * slot;
-    if (start.hour % 6 == 0) {
+    if (!dated) {
+      if (isMajor(i)) {
+        std::string label;
+        appendInteger(label, static_cast<long long>(i + 1));
+        appendText(out, x, kPlotBottom + 18, "middle", "", label);
+      }
+      continue;
+    }
+    if (isMajor(i)) {
       std::string label;
       appendTwoDigits(label, start.hour);
       appendText(out, x, kPlotBottom + 18, "middle", "", label);
@@ -222,7 +234,7 @@ void appendHourAxis(std::string& out, const std::vector<RateChartHour>& hours, d
   }
   out += "</g>\n";
   appendText(out, (kPlotLeft + kPlotRight) / 2, kPlotBottom + 50, "middle", "font-size=\"12\"",
-             "Hour (UTC)");
+             dated ? "Hour (UTC)" : "Contest hour");
 }
 
 void appendLegend(std::string& out, const std::vector<int>& bands, bool hasOffPeriods) {

@@ -39,6 +39,9 @@ struct UtcHour {
 
 struct RateChartHour {
   UtcHour start;
+  /// False when the log gives no calendar date: the axis then counts
+  /// contest hours (1, 7, 13, ...) instead of showing UTC hours and dates.
+  bool dated = true;
   BandCounts qsosByBand{};
 };
 

@@ -54,7 +54,8 @@ const std::string* lineWith(const std::vector<std::string>& page, const std::str
   return nullptr;
 }
 
-std::vector<std::string> wordsAfter(const std::vector<std::string>& page, const std::string& label) {
+std::vector<std::string> wordsAfter(const std::vector<std::string>& page,
+                                    const std::string& label) {
   const std::string* line = lineWith(page, label);
   if (!line) return {};
   return words(line->substr(line->find(label) + label.size()));

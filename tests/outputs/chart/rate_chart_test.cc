@@ -144,22 +144,52 @@ TEST(RateChart, IsSelfContainedSvg11OfTheChartsSize) {
 }
 
 TEST(RateChart, LabelsEverySixHoursAndTheDateAtEachDaysStart) {
-  // A chart from 16:00 UTC over 30 hours: 18, 00, 06, 12, 18; dates under
-  // the first hour and under midnight.
-  const std::string svg = writeRateChart(chartOf(everyBand(), 16));
-  std::vector<std::string> labels;
-  std::vector<std::string> dates;
-  bool inLabels = false;
-  for (const testing::SvgElement& element : testing::readSvgElements(svg)) {
-    if (element.name == "g" || element.name == "/g") {
-      const auto id = element.attributes.find("id");
-      inLabels = id != element.attributes.end() && id->second == "hour-labels";
+  struct Row {
+    const char* name;
+    int firstHour;
+    bool dated;
+    std::vector<std::string> labels;
+    std::vector<std::string> dates;
+    const char* axis;
+  };
+  // 30 hours from 16:00 UTC: 18, 00, 06, 12, 18 and dates under the first
+  // hour and under midnight; from 21:00 the first day is three hours long.
+  // Undated hours count contest hours.
+  const Row rows[] = {
+      {"from 16:00",
+       16,
+       true,
+       {"18", "00", "06", "12", "18"},
+       {"23 Oct 1993", "24 Oct 1993"},
+       "Hour (UTC)"},
+      {"from 21:00",
+       21,
+       true,
+       {"00", "06", "12", "18", "00"},
+       {"23 Oct 1993", "24 Oct 1993", "25 Oct 1993"},
+       "Hour (UTC)"},
+      {"undated", 0, false, {"1", "7", "13", "19", "25"}, {}, "Contest hour"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RateChartInput input = chartOf(everyBand(), row.firstHour);
+    for (RateChartHour& hour : input.hours) hour.dated = row.dated;
+    const std::string svg = writeRateChart(input);
+    std::vector<std::string> labels;
+    std::vector<std::string> dates;
+    bool inLabels = false;
+    for (const testing::SvgElement& element : testing::readSvgElements(svg)) {
+      if (element.name == "g" || element.name == "/g") {
+        const auto id = element.attributes.find("id");
+        inLabels = id != element.attributes.end() && id->second == "hour-labels";
+      }
+      if (!inLabels || element.name != "text") continue;
+      (element.attributes.count("font-weight") ? dates : labels).push_back(element.text);
     }
-    if (!inLabels || element.name != "text") continue;
-    (element.attributes.count("font-weight") ? dates : labels).push_back(element.text);
+    EXPECT_EQ(labels, row.labels);
+    EXPECT_EQ(dates, row.dates);
+    EXPECT_NE(svg.find(std::string(">") + row.axis + "</text>"), std::string::npos);
   }
-  EXPECT_EQ(labels, (std::vector<std::string>{"18", "00", "06", "12", "18"}));
-  EXPECT_EQ(dates, (std::vector<std::string>{"23 Oct 1993", "24 Oct 1993"}));
 }
 
 TEST(RateChart, TitleNamesCallContestModeAndYearWhenKnown) {
