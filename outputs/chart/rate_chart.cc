@@ -238,9 +238,12 @@ void appendHourAxis(std::string& out, const std::vector<RateChartHour>& hours, d
 }
 
 void appendLegend(std::string& out, const std::vector<int>& bands, bool hasOffPeriods) {
-  constexpr double kItemWidth = 92;
-  const std::size_t items = bands.size() + 1 + (hasOffPeriods ? 1 : 0);
-  double x = (kChartWidth - static_cast<double>(items) * kItemWidth) / 2;
+  // A band's item, and the wider one of the line's "Cumulative".
+  constexpr double kItemWidth = 88;
+  constexpr double kLineItemWidth = 108;
+  const double width =
+      static_cast<double>(bands.size() + (hasOffPeriods ? 1 : 0)) * kItemWidth + kLineItemWidth;
+  double x = (kChartWidth - width) / 2;
   const double y = 500;
   out += "<g id=\"legend\" font-size=\"12\" fill=\"#000000\">\n";
   for (const int band : bands) {
@@ -257,7 +260,7 @@ void appendLegend(std::string& out, const std::vector<int>& bands, bool hasOffPe
   out += kLineColour;
   out += "\" stroke-width=\"2.2\"/>\n";
   appendText(out, x + 21, y, "", "", "Cumulative");
-  x += kItemWidth;
+  x += kLineItemWidth;
   if (hasOffPeriods) {
     appendRect(out, x, y - 11, 16, 14,
                "fill=\"" + std::string(kOffColour) + "\" stroke=\"#000000\" stroke-width=\"0.6\"");

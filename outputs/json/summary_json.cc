@@ -71,10 +71,8 @@ std::string writeSummaryJson(const FigureReport& report) {
   json["bands"] = Json::array();
   for (const BandRow& row : report.bands) json["bands"].push_back(bandRow(row));
   json["totals"] = totals(report.totals);
-  json["operating_time"] = {{"minutes", report.operatingMinutes},
-                            {"text", report.operatingText}};
-  json["multipliers"] = {{"list", report.multiplierList},
-                         {"worked", report.workedMultipliers}};
+  json["operating_time"] = {{"minutes", report.operatingMinutes}, {"text", report.operatingText}};
+  json["multipliers"] = {{"list", report.multiplierList}, {"worked", report.workedMultipliers}};
   json["off_times"] = Json::array();
   for (const OffTime& off : report.offTimes) {
     json["off_times"].push_back({{"after_qso", off.afterQso},
