@@ -9,22 +9,19 @@ RateChartInput rateChartInput(const FigureReport& report) {
   if (report.mode == "CW") input.mode = "CW";
   if (report.mode == "PHONE") input.mode = "Phone";
   input.year = report.year.value_or(0);
-  // Hours are drawn only when they can be dated; a log without QSOs or
-  // with a first date that is no calendar date says "no QSOs" on a frame.
-  const bool dated = !report.hours.empty() && report.hours.front().start.has_value();
   for (const ReportHour& hour : report.hours) {
     RateChartHour chartHour;
     if (hour.start) {
       chartHour.start = {hour.start->year, hour.start->month, hour.start->day, hour.start->hour};
     } else {
-      chartHour.start = {0, 0, 0, hour.hour - 1};
+      // A first date that is no calendar date: the axis counts contest hours.
+      chartHour.dated = false;
     }
     for (std::size_t i = 0; i < report.hourColumns.size() && i < hour.qsos.size(); ++i) {
       chartHour.qsosByBand[report.hourColumns[i].band] += hour.qsos[i];
     }
     input.hours.push_back(chartHour);
   }
-  (void)dated;
   for (const OffTime& off : report.offTimes) input.offPeriods.push_back({off.fromHour, off.toHour});
   return input;
 }

@@ -23,18 +23,31 @@ TEST(FigureReport, HourStartsRunFromTheContestsFirstHourAcrossMonthsAndYears) {
     int year;
   };
   const Row rows[] = {
-      {"WPX from 00:00", "header|WPXCW\n10233|0005|3|K6AAA|1|1|K6|3\n", 0,
+      {"WPX from 00:00",
+       "header|WPXCW\n10233|0005|3|K6AAA|1|1|K6|3\n",
+       0,
        {{1, "1993-10-23T00:00:00Z"}, {25, "1993-10-24T00:00:00Z"}, {48, "1993-10-24T23:00:00Z"}},
        1993},
-      {"Sweepstakes from 21:00 over the new year", "header|SS CW\n12313|2105|3|K6AAA|1|1|A7401|\n",
-       0, {{1, "1993-12-31T21:00:00Z"}, {4, "1994-01-01T00:00:00Z"}, {30, "1994-01-02T02:00:00Z"}},
+      {"Sweepstakes from 21:00 over the new year",
+       "header|SS CW\n12313|2105|3|K6AAA|1|1|A7401|\n",
+       0,
+       {{1, "1993-12-31T21:00:00Z"}, {4, "1994-01-01T00:00:00Z"}, {30, "1994-01-02T02:00:00Z"}},
        1993},
-      {"QSO party from 16:00", "header|KMRIN\n10023|1600|3|K6AAA|1|1|5|3\n", 0,
-       {{1, "1993-10-02T16:00:00Z"}, {9, "1993-10-03T00:00:00Z"}}, 1993},
-      {"a leap day in the profile's decade", "header|WPXPH\n2284|1200|11|K6AAA|1|1|K6|1\n", 2020,
-       {{1, "2024-02-28T00:00:00Z"}, {25, "2024-02-29T00:00:00Z"}}, 2024},
-      {"no leap day in 1993", "header|WPXPH\n2293|1200|11|K6AAA|1|1|K6|1\n", 0,
-       {{1, "null"}, {48, "null"}}, 1993},
+      {"QSO party from 16:00",
+       "header|KMRIN\n10023|1600|3|K6AAA|1|1|5|3\n",
+       0,
+       {{1, "1993-10-02T16:00:00Z"}, {9, "1993-10-03T00:00:00Z"}},
+       1993},
+      {"a leap day in the profile's decade",
+       "header|WPXPH\n2284|1200|11|K6AAA|1|1|K6|1\n",
+       2020,
+       {{1, "2024-02-28T00:00:00Z"}, {25, "2024-02-29T00:00:00Z"}},
+       2024},
+      {"no leap day in 1993",
+       "header|WPXPH\n2293|1200|11|K6AAA|1|1|K6|1\n",
+       0,
+       {{1, "null"}, {48, "null"}},
+       1993},
       {"month 13", "header|WPXPH\n13013|1200|11|K6AAA|1|1|K6|1\n", 0, {{1, "null"}}, 1993},
   };
   for (const Row& row : rows) {
@@ -73,8 +86,8 @@ TEST(FigureReport, OffTimesAreTheGapsLongerThanTheThreshold) {
 
 TEST(FigureReport, WorkedMultipliersByNameAreAsManyAsTheSummaryCounts) {
   const char* directories[] = {"summary_party_in_california", "summary_party_outside_california",
-                               "summary_sweepstakes_cw", "summary_sweepstakes_phone",
-                               "summary_wpx_single_band", "summary_wpx_all_bands"};
+                               "summary_sweepstakes_cw",      "summary_sweepstakes_phone",
+                               "summary_wpx_single_band",     "summary_wpx_all_bands"};
   for (const char* directory : directories) {
     SCOPED_TRACE(directory);
     const Context context = testing::loadFixture(
@@ -97,9 +110,8 @@ TEST(FigureReport, ProfileGivesCallAndCategoriesAndLogTextBecomesUtf8) {
   const FigureReport report = figureReport(context, &profile);
   EXPECT_TRUE(report.hasStation);
   EXPECT_EQ(report.call, "K6XYZ");
-  EXPECT_EQ(report.categories,
-            (std::vector<std::pair<std::string, std::string>>{{"CATEGORY-OPERATOR", "SINGLE-OP"},
-                                                              {"CATEGORY-POWER", "LOW"}}));
+  EXPECT_EQ(report.categories, (std::vector<std::pair<std::string, std::string>>{
+                                   {"CATEGORY-OPERATOR", "SINGLE-OP"}, {"CATEGORY-POWER", "LOW"}}));
   ASSERT_EQ(report.workedMultipliers.size(), 1U);
   EXPECT_EQ(report.workedMultipliers[0], "\u00C4\u00D6");
 

@@ -170,10 +170,9 @@ TEST_P(FiguresGolden, DataFilesAndChartAgreeWithThePrintedPages) {
       testing::readBreakdownPage(testing::readSourceFile(dir + "expected.BRK"), golden.contest),
       breakdownFiguresOf(json, golden.contest), ".BRK");
 
-  const testing::ToolRun compare =
-      testing::runTool({testing::systemPython(),
-                        std::string(KORVAL_SOURCE_DIR) + "/tests/support/formats_check.py",
-                        "compare", jsonPath, bandsPath, hoursPath});
+  const testing::ToolRun compare = testing::runTool(
+      {testing::systemPython(), std::string(KORVAL_SOURCE_DIR) + "/tests/support/formats_check.py",
+       "compare", jsonPath, bandsPath, hoursPath});
   EXPECT_EQ(compare.status, 0) << compare.output;
 
   testing::expectWellFormedXml(svgPath);
@@ -181,8 +180,8 @@ TEST_P(FiguresGolden, DataFilesAndChartAgreeWithThePrintedPages) {
   for (const Json& hour : json.at("hours")) {
     testing::HourQsos qsos{};
     for (std::size_t c = 0; c < json.at("hour_bands").size(); ++c) {
-      static const std::map<std::string, int> kBand{{"10", 1}, {"15", 2}, {"20", 3}, {"40", 4},
-                                                    {"80", 5}, {"160", 6}, {"6", 7}, {"2", 8}};
+      static const std::map<std::string, int> kBand{{"10", 1}, {"15", 2},  {"20", 3}, {"40", 4},
+                                                    {"80", 5}, {"160", 6}, {"6", 7},  {"2", 8}};
       qsos[kBand.at(json.at("hour_bands")[c].at("band").get<std::string>())] +=
           hour.at("qsos").at(c).get<int>();
     }
