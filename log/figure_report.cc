@@ -10,8 +10,8 @@
 namespace korval {
 namespace {
 
-constexpr std::array<std::string_view, 9> kBandMetres{"", "10", "15", "20", "40",
-                                                      "80", "160", "6", "2"};
+constexpr std::array<std::string_view, 9> kBandMetres{"",   "10",  "15", "20", "40",
+                                                      "80", "160", "6",  "2"};
 
 // Days since 1970-01-01 of a civil date, and back (proleptic Gregorian).
 std::int64_t daysFromCivil(int year, int month, int day) {
@@ -109,8 +109,8 @@ void addBandRows(FigureReport& report, const Context& context, const SummaryFigu
 void addTotals(FigureReport& report, const Context& context, const SummaryFigures& figures) {
   ReportTotals& totals = report.totals;
   totals.qsoRecords = figures.qsoRecords;
-  totals.dupes = static_cast<int>(
-      std::count_if(context.qsos.begin(), context.qsos.end(), [](const Qso& q) { return q.isDupe; }));
+  totals.dupes = static_cast<int>(std::count_if(context.qsos.begin(), context.qsos.end(),
+                                                [](const Qso& q) { return q.isDupe; }));
   totals.qsos = totals.qsoRecords - totals.dupes;
   totals.qsoPoints = figures.totalQsoPoints;
   totals.multipliers = figures.multiplierCount;
