@@ -3,7 +3,7 @@ PRESET ?= release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SAMPLE ?= samples/93WPXCW.KMR
 
-.PHONY: all build run test asan fuzz bench format format-check clean
+.PHONY: all build run chart test asan fuzz bench format format-check clean
 
 all: build
 
@@ -16,6 +16,13 @@ run: build
 	mkdir -p build/run
 	cp $(SAMPLE) build/run/
 	./build/korval build/run/$(notdir $(SAMPLE))
+
+# The rate chart of the sample, written on a copy under build/chart/; open
+# the .SVG in a browser.
+chart: build
+	mkdir -p build/chart
+	cp $(SAMPLE) build/chart/
+	./build/korval --batch --outputs=chart --verbose build/chart/$(notdir $(SAMPLE))
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)

@@ -53,8 +53,7 @@ TEST(SummaryJson, AnyByteOfTheLogIsEscapedAndDecodedAsCp437) {
 }
 
 TEST(SummaryJson, StationAppearsOnlyWithAProfile) {
-  const Context context =
-      testing::loadFixture("header|KMRIN\n10023|1600|3|K6AAA|1|1|5|3\n", true);
+  const Context context = testing::loadFixture("header|KMRIN\n10023|1600|3|K6AAA|1|1|5|3\n", true);
   FigureReport report = figureReport(context, nullptr);
   report.logId = "93CQP";
   EXPECT_FALSE(Json::parse(writeSummaryJson(report)).contains("station"));
@@ -99,9 +98,10 @@ TEST(SummaryJson, SchemaRefusesWhatTheFormatDoesNotAllow) {
     Json broken = good;
     breakIt(broken);
     testing::writeFile(directory + "/LOG.JSON", broken.dump());
-    const testing::ToolRun run = testing::runTool(
-        {testing::systemPython(), std::string(KORVAL_SOURCE_DIR) + "/tests/support/formats_check.py",
-         "validate", schemaPath(), directory + "/LOG.JSON"});
+    const testing::ToolRun run =
+        testing::runTool({testing::systemPython(),
+                          std::string(KORVAL_SOURCE_DIR) + "/tests/support/formats_check.py",
+                          "validate", schemaPath(), directory + "/LOG.JSON"});
     EXPECT_EQ(run.status, 1) << run.output;
   }
   std::filesystem::remove_all(directory);
