@@ -112,7 +112,7 @@ std::vector<QsoRecord> logAround(const QsoRecord& hostile, std::string_view code
 
 std::string asciiLine(Context& context, int q) {
   SilentProgress progress;
-  const OutputFiles files = buildOutputs(Generator::kAscii, context, {}, progress);
+  const OutputFiles files = buildOutputs(OutputId::kAscii, context, {}, progress);
   std::size_t at = 0;
   for (int k = 1; k < q; ++k) at = files[0].bytes.find("\r\n", at) + 2;
   return files[0].bytes.substr(at, files[0].bytes.find("\r\n", at) - at);
@@ -159,7 +159,7 @@ TEST(HostileValues, OutOfRangeCodesCountAndFileAs6mCw) {
         LoadOutcome::kLoaded);
     EXPECT_EQ(context.tallies.qsosByBandMode[7], 4);
     if (context.isSweepstakes()) continue;
-    const OutputFiles sheets = buildOutputs(Generator::kDupes, context, {}, progress);
+    const OutputFiles sheets = buildOutputs(OutputId::kDupes, context, {}, progress);
     const auto sheet = std::find_if(sheets.begin(), sheets.end(),
                                     [](const OutputFile& f) { return f.extension == ".6mC"; });
     ASSERT_NE(sheet, sheets.end());
@@ -193,7 +193,7 @@ TEST(HostileValues, OperatingTimeOfAZigZagLogDoesNotWrap) {
             LoadOutcome::kLoaded);
   EXPECT_EQ(context.tallies.operatingMinutes, 1200 * 59);
   EXPECT_EQ(checkAllOutputs(context), "");
-  const OutputFiles summary = buildOutputs(Generator::kSummary, context, {}, progress);
+  const OutputFiles summary = buildOutputs(OutputId::kSummary, context, {}, progress);
   EXPECT_NE(summary[0].bytes.find("1180:00"), std::string::npos);
 }
 
