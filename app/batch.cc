@@ -1,5 +1,6 @@
 #include "app/batch.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -11,6 +12,10 @@
 
 namespace korval {
 namespace {
+
+bool readsStationProfile(OutputId id) {
+  return id == OutputId::kJson || id == OutputId::kCsv || id == OutputId::kChart;
+}
 
 std::string describe(FileError error) {
   switch (error) {
@@ -96,10 +101,33 @@ int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, st
       return kExitUsage;
   }
 
+  // The data files and the chart take the call and categories from the
+  // station profile beside the log (LOGID.STN) when there is one; without
+  // it they are written all the same.
+  OutputOptions outputOptions = options.options;
+  std::optional<StationProfile> station;
+  if (std::any_of(options.outputs.begin(), options.outputs.end(), readsStationProfile)) {
+    const std::string stationName = context.outputName(".STN");
+    std::unique_ptr<ReadableFile> probe;
+    if (files.openForReading(stationName, probe) == FileError::kNone) {
+      probe.reset();
+      ProfileFaults faults;
+      const ProfileLogFacts facts{
+          context.contest, context.inCalifornia,
+          context.qsoCount() > 0 ? std::optional<int>(context.qso(1).yearDigit) : std::nullopt};
+      station = readStationProfile(files, {"", stationName}, {}, facts, faults);
+      if (!station) {
+        for (const ProfileFault& fault : faults) err << fault.text() << "\n";
+        return kExitUsage;
+      }
+      outputOptions.station = &*station;
+    }
+  }
+
   SilentProgress silent;
   int status = kExitOk;
   for (OutputId id : options.outputs) {
-    for (const OutputFile& output : buildOutputs(id, context, options.options, silent)) {
+    for (const OutputFile& output : buildOutputs(id, context, outputOptions, silent)) {
       const std::string outputName = context.outputName(output.extension);
       if (auto failure = files.replaceFile(outputName, output.bytes)) {
         err << "korval: cannot write " << outputName << ": " << failure->reason << "\n";

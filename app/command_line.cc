@@ -227,6 +227,15 @@ void appendOption(std::string& text, const OptionRow& row) {
       defaults += output.batchName;
     }
     help.replace(at, 9, outputNames() + " (default " + (all ? std::string("all") : defaults) + ")");
+    // The list grows with the table: wrap it at blanks to stay within
+    // 79 columns.
+    constexpr std::size_t kWidth = 79 - kHelpColumn;
+    for (std::size_t lineStart = 0; help.size() - lineStart > kWidth;) {
+      const std::size_t blank = help.rfind(' ', lineStart + kWidth);
+      if (blank == std::string::npos || blank <= lineStart) break;
+      help[blank] = '\n';
+      lineStart = blank + 1;
+    }
   }
   text += label;
   text += label.size() + 1 < kHelpColumn ? std::string(kHelpColumn - label.size(), ' ') : "  ";

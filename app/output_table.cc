@@ -3,8 +3,12 @@
 #include <array>
 
 #include "app/console_progress.h"
+#include "log/figure_report.h"
 #include "outputs/ascii/ascii_log.h"
+#include "outputs/chart/chart_file.h"
+#include "outputs/csv/summary_csv.h"
 #include "outputs/dupes/dupe_sheets.h"
+#include "outputs/json/summary_json.h"
 #include "outputs/summary/summary_sheet.h"
 
 namespace korval {
@@ -16,6 +20,15 @@ OutputFiles buildDxBase(const OutputRequest& r) {
   return {buildDxBaseFile(r.context, r.options.dxBase, r.progress)};
 }
 OutputFiles buildSummary(const OutputRequest& r) { return buildSummaryFiles(r.context); }
+OutputFiles buildJson(const OutputRequest& r) {
+  return buildJsonFile(figureReport(r.context, r.options.station));
+}
+OutputFiles buildCsv(const OutputRequest& r) {
+  return buildCsvFiles(figureReport(r.context, r.options.station));
+}
+OutputFiles buildChart(const OutputRequest& r) {
+  return buildChartFile(figureReport(r.context, r.options.station));
+}
 
 // The DX-Base file's two further questions, each answer preset to no.
 void askDxBaseOptions(Console& console, OutputOptions& options) {
@@ -33,18 +46,24 @@ constexpr MenuEntry kDupesMenu{
     'D', " Create Dupe Files (Y/N)?:Y", 35, nullptr, 35, true, &kDupeSheetProgress};
 constexpr MenuEntry kAsciiMenu{
     'A', " Create ASCII log file (Y/N)?:Y", 35, nullptr, 35, true, &kGeneratorProgress};
-constexpr MenuEntry kDxBaseMenu{'X', " Create DX-Base import log file (Y/N)?:Y",
-                                42,  askDxBaseOptions,
-                                65,  true,
+constexpr MenuEntry kDxBaseMenu{'X',
+                                " Create DX-Base import log file (Y/N)?:Y",
+                                42,
+                                askDxBaseOptions,
+                                65,
+                                true,
                                 &kGeneratorProgress};
 constexpr MenuEntry kSummaryMenu{
     'S', " Create Summary sheet (Y/N)?:Y", 35, nullptr, 35, false, &kGeneratorProgress};
 
-constexpr std::array<OutputRow, 4> kOutputs{{
+constexpr std::array<OutputRow, 7> kOutputs{{
     {OutputId::kDupes, "dupes", true, &kDupesMenu, buildDupes},
     {OutputId::kAscii, "ascii", true, &kAsciiMenu, buildAscii},
     {OutputId::kDxBase, "dxbase", true, &kDxBaseMenu, buildDxBase},
     {OutputId::kSummary, "summary", true, &kSummaryMenu, buildSummary},
+    {OutputId::kJson, "json", false, nullptr, buildJson},
+    {OutputId::kCsv, "csv", false, nullptr, buildCsv},
+    {OutputId::kChart, "chart", false, nullptr, buildChart},
 }};
 
 }  // namespace

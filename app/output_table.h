@@ -11,19 +11,23 @@
 
 #include "console/console.h"
 #include "log/contest_log.h"
+#include "log/station_profile.h"
 #include "outputs/dxbase/dxbase_file.h"
 
 namespace korval {
 
 struct ProgressPlaces;
 
-enum class OutputId { kDupes, kAscii, kDxBase, kSummary };
+enum class OutputId { kDupes, kAscii, kDxBase, kSummary, kJson, kCsv, kChart };
 
 /// Every option an output may read, whether from the command line or from
 /// the menu's questions. A new option is one member here (and one row of
 /// the option table that sets it).
 struct OutputOptions {
   DxBaseOptions dxBase;
+  /// The station profile, when one was read (the data files and the chart
+  /// take its call and categories, and its decade dates the QSOs).
+  const StationProfile* station = nullptr;
 };
 
 /// What a build function is given.

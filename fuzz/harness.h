@@ -209,6 +209,11 @@ inline std::string checkGenerator(OutputId generator, Context& context,
       }
       return "";
     }
+    case OutputId::kJson:
+    case OutputId::kCsv:
+    case OutputId::kChart:
+      // figures_fuzz checks these.
+      return "";
   }
   return "";
 }

@@ -144,7 +144,7 @@ TEST(ParseCommandLine, OutputsAreTheUnionInTheOrderFirstNamed) {
       {{"--outputs="}, {}, "empty name in the --outputs list"},
       {{"--outputs=ascii,pdf"},
        {OutputId::kAscii},
-       "unknown output 'pdf' (use dupes, ascii, dxbase, summary)"},
+       "unknown output 'pdf' (use dupes, ascii, dxbase, summary, json, csv, chart)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joinArguments(c.arguments));
