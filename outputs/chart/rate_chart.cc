@@ -164,19 +164,22 @@ std::string titleText(const RateChartInput& input) {
   return input.call + " \u2014 " + heading;
 }
 
-std::string dateText(const UtcHour& start) {
+std::string dateText(const UtcHour& start, bool withYear) {
   std::string text;
   appendInteger(text, start.day);
   if (start.month >= 1 && start.month <= 12) {
     text += ' ';
     text += kMonths[start.month - 1];
   }
-  if (start.year > 0) {
+  if (withYear && start.year > 0) {
     text += ' ';
     appendInteger(text, start.year);
   }
   return text;
 }
+
+// The width of a date label in bold 11-unit sans-serif, a little generous.
+double estimatedWidth(std::string_view text) { return static_cast<double>(text.size()) * 7.0; }
 
 void appendPatterns(std::string& out) {
   out += "<defs>\n";
@@ -225,11 +228,17 @@ void appendHourAxis(std::string& out, const std::vector<RateChartHour>& hours, d
       appendTwoDigits(label, start.hour);
       appendText(out, x, kPlotBottom + 18, "middle", "", label);
     }
-    // The date under the first hour of the chart and of every UTC day; a
-    // chart that starts in mid-day sets its first date from the left edge.
+    // Each UTC day's date starts under its first hour. A first day that
+    // begins in mid-day may be too short for its date: then it gets the
+    // date without the year, or none.
     if (i == 0 || start.hour == 0) {
-      const std::string_view anchor = i == 0 && start.hour != 0 ? "start" : "middle";
-      appendText(out, x, kPlotBottom + 33, anchor, "font-weight=\"bold\"", dateText(start));
+      std::string date = dateText(start, true);
+      if (start.hour != 0) {
+        const double room = static_cast<double>(24 - start.hour) * slot - 6;
+        if (estimatedWidth(date) > room) date = dateText(start, false);
+        if (estimatedWidth(date) > room) continue;
+      }
+      appendText(out, x + 2, kPlotBottom + 33, "start", "font-weight=\"bold\"", date);
     }
   }
   out += "</g>\n";

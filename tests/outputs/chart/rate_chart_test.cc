@@ -146,6 +146,7 @@ TEST(RateChart, IsSelfContainedSvg11OfTheChartsSize) {
 TEST(RateChart, LabelsEverySixHoursAndTheDateAtEachDaysStart) {
   struct Row {
     const char* name;
+    std::vector<HourQsos> hours;
     int firstHour;
     bool dated;
     std::vector<std::string> labels;
@@ -153,26 +154,36 @@ TEST(RateChart, LabelsEverySixHoursAndTheDateAtEachDaysStart) {
     const char* axis;
   };
   // 30 hours from 16:00 UTC: 18, 00, 06, 12, 18 and dates under the first
-  // hour and under midnight; from 21:00 the first day is three hours long.
+  // hour and under midnight. A first day too short for its date gets it
+  // without the year (three hours of 30), or not at all (two of 48).
   // Undated hours count contest hours.
   const Row rows[] = {
       {"from 16:00",
+       everyBand(),
        16,
        true,
        {"18", "00", "06", "12", "18"},
        {"23 Oct 1993", "24 Oct 1993"},
        "Hour (UTC)"},
       {"from 21:00",
+       everyBand(),
        21,
        true,
        {"00", "06", "12", "18", "00"},
-       {"23 Oct 1993", "24 Oct 1993", "25 Oct 1993"},
+       {"23 Oct", "24 Oct 1993", "25 Oct 1993"},
        "Hour (UTC)"},
-      {"undated", 0, false, {"1", "7", "13", "19", "25"}, {}, "Contest hour"},
+      {"48 from 22:00",
+       weekend(),
+       22,
+       true,
+       {"00", "06", "12", "18", "00", "06", "12", "18"},
+       {"24 Oct 1993", "25 Oct 1993"},
+       "Hour (UTC)"},
+      {"undated", everyBand(), 0, false, {"1", "7", "13", "19", "25"}, {}, "Contest hour"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    RateChartInput input = chartOf(everyBand(), row.firstHour);
+    RateChartInput input = chartOf(row.hours, row.firstHour);
     for (RateChartHour& hour : input.hours) hour.dated = row.dated;
     const std::string svg = writeRateChart(input);
     std::vector<std::string> labels;

@@ -12,6 +12,7 @@
 
 #include "log/figure_report.h"
 #include "outputs/chart/chart_file.h"
+#include "outputs/chart/rate_chart.h"
 #include "outputs/csv/summary_csv.h"
 #include "outputs/json/summary_json.h"
 #include "tests/support/chart_checks.h"
@@ -194,6 +195,35 @@ TEST_P(FiguresGolden, DataFilesAndChartAgreeWithThePrintedPages) {
   testing::expectBarsMatch(svg, hours);
   if (golden.inBrowser) testing::expectBrowserShowsBars(svgPath, svg, hours);
 }
+
+// The samples' fuller logs (a weekend each, with off times): the chart of
+// each, read back and drawn by the browser, and their data files valid.
+class SampleFigures : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SampleFigures, ChartShowsEveryHourAndTheDataFilesAreValid) {
+  Context context = testing::loadFixture(
+      testing::readSourceFile(std::string("samples/") + GetParam() + ".txt"), true);
+  context.logId = GetParam();
+  const FigureReport report = figureReport(context, nullptr);
+  TempDirectory temp;
+  ASSERT_FALSE(temp.path.empty());
+  const std::string svgPath = temp.path + "/LOG.SVG";
+  const std::string jsonPath = temp.path + "/LOG.JSON";
+  const RateChartInput input = rateChartInput(report);
+  const std::string svg = writeRateChart(input);
+  testing::writeFile(svgPath, svg);
+  testing::writeFile(jsonPath, writeSummaryJson(report));
+  testing::expectValidAgainstSchema(
+      std::string(KORVAL_SOURCE_DIR) + "/docs/korval-summary.schema.json", jsonPath);
+  testing::expectWellFormedXml(svgPath);
+  std::vector<testing::HourQsos> hours;
+  for (const RateChartHour& hour : input.hours) hours.push_back(hour.qsosByBand);
+  EXPECT_GT(report.offTimes.size(), 0U);
+  testing::expectBarsMatch(svg, hours);
+  testing::expectBrowserShowsBars(svgPath, svg, hours);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleFigures, ::testing::Values("93CQP", "93SSPH", "93WPXCW"));
 
 INSTANTIATE_TEST_SUITE_P(Contests, FiguresGolden, ::testing::ValuesIn(kCases),
                          [](const auto& row) { return std::string(row.param.directory); });
