@@ -269,7 +269,9 @@ std::string usageText() {
       "Turns a KMR contest log into dupe sheets, an ASCII log, a DX-Base import\n"
       "file and the sponsor's summary sheet with its hourly breakdown.\n"
       "\n"
-      "  LOG              the log, e.g. 93WPXCW (looked for in C:\\KMR\\, that is\n"
+      "  LOG              the log, e.g. 93WPXCW (looked for in " +
+      std::string(kDefaultLogPath) +
+      ", that is\n"
       "                   ~/KMR), D:\\LOGS\\93SSCW.KMR or ./93wpxcw.kmr; a name\n"
       "                   that begins with - comes after --\n";
   for (const OptionRow& row : kOptions) {

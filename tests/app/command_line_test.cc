@@ -7,7 +7,6 @@
 #include "app/batch.h"
 #include "support/fake_file_system.h"
 #include "support/fixture.h"
-#include "tools/kmr_text.h"
 
 namespace korval {
 namespace {
@@ -192,9 +191,8 @@ TEST(Batch, ALostVerboseListExitsOne) {
     int_type overflow(int_type) override { return traits_type::eof(); }
   };
   testing::FakeFileSystem files;
-  std::string binary, error;
-  ASSERT_TRUE(kmrTextToBinary("header|WPXCW\n10233|0000|3|K6AAA|1|1|K6|3\n", binary, error));
-  files.files["C:\\KMR\\93WPXCW.KMR"] = binary;
+  files.files["C:\\KMR\\93WPXCW.KMR"] =
+      testing::logBinary("header|WPXCW\n10233|0000|3|K6AAA|1|1|K6|3\n");
   FullBuffer full;
   std::ostream out(&full);
   std::ostringstream err;
@@ -212,9 +210,8 @@ TEST(Batch, ALostVerboseListExitsOne) {
 // Two --outputs and a repeated name write each file once, in order.
 TEST(Batch, EachOutputOnceInTheOrderFirstNamed) {
   testing::FakeFileSystem files;
-  std::string binary, error;
-  ASSERT_TRUE(kmrTextToBinary("header|WPXCW\n10233|0000|3|K6AAA|1|1|K6|3\n", binary, error));
-  files.files["C:\\KMR\\93WPXCW.KMR"] = binary;
+  files.files["C:\\KMR\\93WPXCW.KMR"] =
+      testing::logBinary("header|WPXCW\n10233|0000|3|K6AAA|1|1|K6|3\n");
   std::ostringstream out, err;
   EXPECT_EQ(runBatch({"--batch", "--verbose", "--outputs=summary", "--outputs=ascii,summary",
                       "--outputs=ascii", "93wpxcw"},
