@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "log/log_format.h"
+
 namespace korval {
 namespace {
 
@@ -65,11 +67,6 @@ void appendInteger(std::string& out, long long value) {
   char buffer[24];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   out.append(buffer, result.ptr);
-}
-
-void appendTwoDigits(std::string& out, int value) {
-  if (value >= 0 && value < 10) out += '0';
-  appendInteger(out, value);
 }
 
 void appendAttribute(std::string& out, std::string_view name, double value) {
