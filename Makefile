@@ -28,7 +28,7 @@ asan:
 # build-fuzz/fuzz/work/, a crashing input is saved in build-fuzz/fuzz/ and
 # fails the run.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := load_fuzz outputs_fuzz
+FUZZ_TARGETS := load_fuzz outputs_fuzz readers_fuzz
 fuzz:
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
