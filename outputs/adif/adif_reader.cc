@@ -98,8 +98,8 @@ AdifFile readAdif(std::string_view bytes, LineFaults& faults) {
     if (lengthText.empty() || lengthText.size() > 9 ||
         !std::all_of(lengthText.begin(), lengthText.end(),
                      [](char c) { return c >= '0' && c <= '9'; })) {
-      faults.push_back({line, "field " + name + ": length '" + std::string(lengthText.substr(0, 12)) +
-                                  "' is not a number"});
+      faults.push_back({line, "field " + name + ": length '" +
+                                  std::string(lengthText.substr(0, 12)) + "' is not a number"});
       advance(gt + 1);
       continue;
     }

@@ -48,10 +48,12 @@ CabrilloFile readCabrillo(std::string_view bytes, LineFaults& faults) {
   while (start < bytes.size()) {
     ++lineNumber;
     const std::size_t lf = bytes.find('\n', start);
-    std::string_view line = bytes.substr(start, lf == std::string_view::npos ? bytes.size() - start
-                                                                               : lf - start);
+    std::string_view line =
+        bytes.substr(start, lf == std::string_view::npos ? bytes.size() - start : lf - start);
     start = lf == std::string_view::npos ? bytes.size() : lf + 1;
-    const auto fault = [&](std::string reason) { faults.push_back({lineNumber, std::move(reason)}); };
+    const auto fault = [&](std::string reason) {
+      faults.push_back({lineNumber, std::move(reason)});
+    };
     if (lf == std::string_view::npos || line.empty() || line.back() != '\r') {
       fault("the line does not end in CR LF");
     } else {
@@ -96,8 +98,8 @@ CabrilloFile readCabrillo(std::string_view bytes, LineFaults& faults) {
       file.ended = true;
       if (!value.empty()) fault("END-OF-LOG: takes no value");
     } else if (tag == "QSO" || tag == "X-QSO") {
-      file.qsos.push_back({lineNumber, tag == "X-QSO", std::string(line.substr(colon + 1)),
-                           splitOnBlanks(value)});
+      file.qsos.push_back(
+          {lineNumber, tag == "X-QSO", std::string(line.substr(colon + 1)), splitOnBlanks(value)});
     } else {
       if (const auto* values = cabrilloValueList(tag)) {
         if (std::find(values->begin(), values->end(), value) == values->end()) {
@@ -114,7 +116,8 @@ CabrilloFile readCabrillo(std::string_view bytes, LineFaults& faults) {
 
 bool checkQsoLayout(const CabrilloQsoLine& qso, QsoLineLayout layout, LineFaults& faults) {
   if (qso.tokens.size() != layout.size()) {
-    faults.push_back({qso.line, std::to_string(qso.tokens.size()) + " fields where the contest has " +
+    faults.push_back({qso.line, std::to_string(qso.tokens.size()) +
+                                    " fields where the contest has " +
                                     std::to_string(layout.size())});
     return false;
   }

@@ -15,9 +15,11 @@ constexpr std::string_view kWpxLine =
     " 14000 CW 1993-05-29 0005 W6XYZ         599 001    K6AAA         599 1234  ";
 
 TEST(CabrilloReader, ReadsHeaderQsoLinesAndExtraLines) {
-  const std::string bytes = "START-OF-LOG: 3.0\r\nCONTEST: CQ-WPX-CW\r\nCATEGORY-POWER: LOW\r\n"
-                            "QSO:" + std::string(kWpxLine) + "\r\nX-QSO:" + std::string(kWpxLine) +
-                            "\r\nSOAPBOX:\r\nEND-OF-LOG:\r\n";
+  const std::string bytes =
+      "START-OF-LOG: 3.0\r\nCONTEST: CQ-WPX-CW\r\nCATEGORY-POWER: LOW\r\n"
+      "QSO:" +
+      std::string(kWpxLine) + "\r\nX-QSO:" + std::string(kWpxLine) +
+      "\r\nSOAPBOX:\r\nEND-OF-LOG:\r\n";
   LineFaults faults;
   const CabrilloFile file = readCabrillo(bytes, faults);
   EXPECT_EQ(faultText(faults), "");
@@ -74,7 +76,8 @@ TEST(CabrilloReader, LayoutCheckCatchesMissingFieldsAndMisalignment) {
   const Case cases[] = {
       {"field missing", " 14000 CW 1993-05-29 0005 W6XYZ 599 001 K6AAA 599",
        "7: 9 fields where the contest has 10\n"},
-      {"left where right", "14000  CW 1993-05-29 0005 W6XYZ         599 001    K6AAA         599 1 ",
+      {"left where right",
+       "14000  CW 1993-05-29 0005 W6XYZ         599 001    K6AAA         599 1 ",
        "7: the fields are not in their columns (column 5)\n"},
       {"widened is fine",
        " 14000 CW 1993-05-29 0005 W6XYZ/KH6ABCDE 599 12345  K6AAA         599 1     ", ""},
