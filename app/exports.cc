@@ -76,8 +76,8 @@ ExportResult buildExports(const Context& context, const StationProfile& profile,
     } else {
       for (std::size_t i = 0; i < log.qsos.size(); ++i) {
         const ExportQso& qso = log.qsos[i];
-        const std::string where = logName + ":" + std::to_string(cabrillo.qsoLines[i]) +
-                                  ": QSO " + std::to_string(qso.number) + ": ";
+        const std::string where = logName + ":" + std::to_string(cabrillo.qsoLines[i]) + ": QSO " +
+                                  std::to_string(qso.number) + ": ";
         if (qso.isExtra) {
           result.messages.push_back(where + std::string(qso.band == "6m" ? "6 m" : "2 m") +
                                     " is not a band of this contest; written as X-QSO:");

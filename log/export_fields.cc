@@ -1,7 +1,5 @@
 #include "log/export_fields.h"
 
-#include <cstdio>
-
 #include "log/export_codes.h"
 
 namespace korval {
@@ -82,8 +80,8 @@ void partyExchange(ExportQso& out, const Qso& qso, bool inCalifornia) {
   // The log's own reading: a number 1..58 in the station's list (states and
   // provinces in California, counties outside), else a county abbreviation.
   if (qso.partyMultiplierValid) {
-    setReceivedQth(out, inCalifornia ? areaQth(qso.partyMultiplier)
-                                     : countyQth(qso.partyMultiplier));
+    setReceivedQth(out,
+                   inCalifornia ? areaQth(qso.partyMultiplier) : countyQth(qso.partyMultiplier));
     if (inCalifornia && qso.partyMultiplier == kCaliforniaMultiplier) {
       out.warnings.push_back("county not logged (number 5, CA); written as CA");
     }
@@ -100,8 +98,7 @@ void partyExchange(ExportQso& out, const Qso& qso, bool inCalifornia) {
   if (logged.empty()) {
     out.warnings.push_back("no QTH logged; written as ?");
   } else if (qso.partyMultiplier != 0 || (logged.front() >= '0' && logged.front() <= '9')) {
-    out.warnings.push_back("QTH number " + quoted(logged) +
-                           " is outside 1-58; written as logged");
+    out.warnings.push_back("QTH number " + quoted(logged) + " is outside 1-58; written as logged");
   } else {
     out.warnings.push_back("QTH " + quoted(logged) + " is no county; written as logged");
   }
@@ -137,7 +134,8 @@ void sweepstakesExchange(ExportQso& out, const Qso& qso) {
   } else {
     const std::string_view raw = qso.exchange().substr(3, 2);
     out.section = asLogged(raw);
-    out.warnings.push_back("section " + quoted(out.section) + " is outside 1-77; written as logged");
+    out.warnings.push_back("section " + quoted(out.section) +
+                           " is outside 1-77; written as logged");
   }
 }
 
@@ -180,6 +178,24 @@ std::string zeroPadded(int value, int digits) {
   return value < 0 ? "-" + text : text;
 }
 
+std::string dateText(int year, int month, int day, char separator) {
+  char text[10];
+  std::size_t n = 0;
+  const auto digits = [&](int value, int count) {
+    for (int k = count - 1; k >= 0; --k) {
+      text[n + static_cast<std::size_t>(k)] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    }
+    n += static_cast<std::size_t>(count);
+  };
+  digits(year, 4);
+  if (separator != '\0') text[n++] = separator;
+  digits(month, 2);
+  if (separator != '\0') text[n++] = separator;
+  digits(day, 2);
+  return std::string(text, n);
+}
+
 ExportLog prepareExport(const Context& context, const StationProfile& profile) {
   ExportLog log;
   const ContestRules& rules = context.rules();
@@ -217,11 +233,8 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
     out.isDupe = qso.isDupe;
     out.isPhone = qso.isPhone;
     (qso.isPhone ? anyPhone : anyCw) = true;
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, qso.month, qso.day);
-    out.date = text;
-    std::snprintf(text, sizeof text, "%04d%02d%02d", year, qso.month, qso.day);
-    out.adifDate = text;
+    out.date = dateText(year, qso.month, qso.day, '-');
+    out.adifDate = dateText(year, qso.month, qso.day);
     out.time = zeroPadded(qso.time, 4);
     out.frequency = kBandCodes[qso.band].frequency;
     out.band = kBandCodes[qso.band].adif;
@@ -240,8 +253,7 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
         sweepstakesExchange(out, qso);
         out.stxString = out.sentSerial + " " + log.station.precedence + " " + log.station.check +
                         " " + log.station.section;
-        out.srxString =
-            out.rcvdSerial + " " + out.precedence + " " + out.check + " " + out.section;
+        out.srxString = out.rcvdSerial + " " + out.precedence + " " + out.check + " " + out.section;
         break;
       case Contest::kQsoParty:
         out.sentSerial = std::to_string(qso.sentSerial);
@@ -269,8 +281,7 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
   return log;
 }
 
-std::string_view columnValue(const ExportQso& qso, const ExportStation& station,
-                             QsoField field) {
+std::string_view columnValue(const ExportQso& qso, const ExportStation& station, QsoField field) {
   switch (field) {
     case QsoField::kFrequency:
       return qso.frequency;

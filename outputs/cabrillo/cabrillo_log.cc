@@ -32,17 +32,17 @@ class Comparer {
   explicit Comparer(std::vector<ReadBackFault>& faults) : faults_(faults) {}
   void expect(int line, std::string_view field, std::string_view got, std::string_view want) {
     if (got != want) {
-      faults_.push_back({line, std::string(field),
-                         "read back '" + std::string(got) + "', the log has '" +
-                             std::string(want) + "'"});
+      faults_.push_back(
+          {line, std::string(field),
+           "read back '" + std::string(got) + "', the log has '" + std::string(want) + "'"});
     }
   }
   void expectNumber(int line, std::string_view field, std::string_view got, long want) {
     long value = 0;
     if (!parseNumber(got, value) || value != want) {
-      faults_.push_back({line, std::string(field),
-                         "read back '" + std::string(got) + "', the log has " +
-                             std::to_string(want)});
+      faults_.push_back(
+          {line, std::string(field),
+           "read back '" + std::string(got) + "', the log has " + std::to_string(want)});
     }
   }
   void fault(int line, std::string_view field, std::string reason) {
@@ -113,9 +113,9 @@ std::vector<ReadBackFault> checkCabrillo(std::string_view bytes, const ExportLog
   headerValue("CONTEST", rules.cabrilloContest);
   headerValue("CALLSIGN", profile.call());
   if (const CabrilloHeaderLine* h = file.find("CLAIMED-SCORE")) {
-    compare.expectNumber(h->line, "CLAIMED-SCORE", h->value,
-                         static_cast<long>(context.tallies.totalQsoPoints) *
-                             context.tallies.multiplierCount);
+    compare.expectNumber(
+        h->line, "CLAIMED-SCORE", h->value,
+        static_cast<long>(context.tallies.totalQsoPoints) * context.tallies.multiplierCount);
   } else {
     compare.fault(0, "CLAIMED-SCORE", "no CLAIMED-SCORE: line");
   }
@@ -133,8 +133,9 @@ std::vector<ReadBackFault> checkCabrillo(std::string_view bytes, const ExportLog
     const int n = line.line;
     const bool extra = !rules.cabrilloTakesVhf && qso.band > 6;
     if (line.isExtra != extra) {
-      compare.fault(n, "tag", extra ? "a QSO: line for a band the contest does not have"
-                                    : "an X-QSO: line for a band of the contest");
+      compare.fault(n, "tag",
+                    extra ? "a QSO: line for a band the contest does not have"
+                          : "an X-QSO: line for a band of the contest");
     }
     LineFaults layoutFaults;
     if (!checkQsoLayout(line, layout, layoutFaults)) {
@@ -150,9 +151,10 @@ std::vector<ReadBackFault> checkCabrillo(std::string_view bytes, const ExportLog
         !parseNumber(date.substr(0, 4), year) || !parseNumber(date.substr(5, 2), month) ||
         !parseNumber(date.substr(8, 2), day) || year != profile.qsoYear(qso.yearDigit) ||
         month != qso.month || day != qso.day) {
-      compare.fault(n, "date", "read back '" + std::string(date) + "', the log has month " +
-                                   std::to_string(qso.month) + ", day " + std::to_string(qso.day) +
-                                   ", year " + std::to_string(profile.qsoYear(qso.yearDigit)));
+      compare.fault(n, "date",
+                    "read back '" + std::string(date) + "', the log has month " +
+                        std::to_string(qso.month) + ", day " + std::to_string(qso.day) + ", year " +
+                        std::to_string(profile.qsoYear(qso.yearDigit)));
     }
     const std::string_view time = token(QsoField::kTime);
     if (time.size() != 4) {

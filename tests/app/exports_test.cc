@@ -62,8 +62,8 @@ class ExportGolden : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ExportGolden, WritesTheExpectedFiles) {
   const std::string dir = std::string("tests/golden/") + GetParam() + "/";
-  ExportCase c = loadCase(readSourceFile(dir + "log.txt"), readSourceFile(dir + "station.STN"),
-                          "93CASE");
+  ExportCase c =
+      loadCase(readSourceFile(dir + "log.txt"), readSourceFile(dir + "station.STN"), "93CASE");
   const ExportResult result = buildExports(c.context, c.profile, {true, true}, kCreated);
   ASSERT_FALSE(result.failed) << joinLines(result.messages);
   const OutputFile* cabrillo = fileWith(result, ".LOG");
@@ -89,29 +89,35 @@ INSTANTIATE_TEST_SUITE_P(Contests, ExportGolden,
                                            "export_party_outside_california", "export_wpx_empty"));
 
 TEST(Exports, RecordsThatCannotFormALineStopBothFilesAndAreListed) {
-  std::string log = "header|WPXCW\n"
-                    "13013|1200|3|K6AAA|1|1|K6|3\n"   // month 13
-                    "2303|1200|3|K6AAA|2|2||3\n"      // 30 February
-                    "5293|2460|3|K6AAA|3|3||3\n"      // no time
-                    "5293|1200|0|K6AAA|4|4||3\n"      // band-mode code 0
-                    "5293|1200|3||5|5||3\n"           // empty call
-                    "5293|1200|3|K6 AA|6|6||3\n"      // a blank inside the call
-                    "5293|1200|3|K6AAA|-7|7||3\n";    // a serial below zero
+  std::string log =
+      "header|WPXCW\n"
+      "13013|1200|3|K6AAA|1|1|K6|3\n"  // month 13
+      "2303|1200|3|K6AAA|2|2||3\n"     // 30 February
+      "5293|2460|3|K6AAA|3|3||3\n"     // no time
+      "5293|1200|0|K6AAA|4|4||3\n"     // band-mode code 0
+      "5293|1200|3||5|5||3\n"          // empty call
+      "5293|1200|3|K6 AA|6|6||3\n"     // a blank inside the call
+      "5293|1200|3|K6AAA|-7|7||3\n";   // a serial below zero
   for (int i = 0; i < 20; ++i) log += "5293|1200|17|K6AAA|8|8||3\n";
   ExportCase c = loadCase(log, "CALLSIGN: W6XYZ\n");
   const ExportResult result = buildExports(c.context, c.profile, {true, true}, kCreated);
   EXPECT_TRUE(result.failed);
   EXPECT_TRUE(result.files.empty());
   ASSERT_EQ(result.messages.size(), 22u);
-  EXPECT_EQ(result.messages[0], "korval: C:\\KMR\\93TEST.KMR: QSO 1: date 13013 cannot form a QSO line");
-  EXPECT_EQ(result.messages[1], "korval: C:\\KMR\\93TEST.KMR: QSO 2: date 2303 cannot form a QSO line");
-  EXPECT_EQ(result.messages[2], "korval: C:\\KMR\\93TEST.KMR: QSO 3: time 2460 cannot form a QSO line");
+  EXPECT_EQ(result.messages[0],
+            "korval: C:\\KMR\\93TEST.KMR: QSO 1: date 13013 cannot form a QSO line");
+  EXPECT_EQ(result.messages[1],
+            "korval: C:\\KMR\\93TEST.KMR: QSO 2: date 2303 cannot form a QSO line");
+  EXPECT_EQ(result.messages[2],
+            "korval: C:\\KMR\\93TEST.KMR: QSO 3: time 2460 cannot form a QSO line");
   EXPECT_EQ(result.messages[3],
             "korval: C:\\KMR\\93TEST.KMR: QSO 4: band-mode code 0 cannot form a QSO line");
-  EXPECT_EQ(result.messages[4], "korval: C:\\KMR\\93TEST.KMR: QSO 5: call empty cannot form a QSO line");
-  EXPECT_EQ(result.messages[5],
-            "korval: C:\\KMR\\93TEST.KMR: QSO 6: call 'K6?AA' (a blank or a byte that is not ASCII) "
-            "cannot form a QSO line");
+  EXPECT_EQ(result.messages[4],
+            "korval: C:\\KMR\\93TEST.KMR: QSO 5: call empty cannot form a QSO line");
+  EXPECT_EQ(
+      result.messages[5],
+      "korval: C:\\KMR\\93TEST.KMR: QSO 6: call 'K6?AA' (a blank or a byte that is not ASCII) "
+      "cannot form a QSO line");
   EXPECT_EQ(result.messages[6],
             "korval: C:\\KMR\\93TEST.KMR: QSO 7: sent serial -7 cannot form a QSO line");
   EXPECT_EQ(result.messages[20], "korval: C:\\KMR\\93TEST.KMR: 7 more QSOs cannot form a QSO line");
@@ -119,9 +125,10 @@ TEST(Exports, RecordsThatCannotFormALineStopBothFilesAndAreListed) {
 }
 
 TEST(Exports, TheReadBackCatchesAWriterFault) {
-  const char* log = "header|SS CW\n"
-                    "11063|2100|3|K6AAA|1|1|A7305|2\n"
-                    "11063|2101|3|W1AW|2|2|B6901|2\n";
+  const char* log =
+      "header|SS CW\n"
+      "11063|2100|3|K6AAA|1|1|A7305|2\n"
+      "11063|2101|3|W1AW|2|2|B6901|2\n";
   struct Case {
     const char* name;
     const char* extension;
@@ -147,25 +154,23 @@ TEST(Exports, TheReadBackCatchesAWriterFault) {
       {"length off", ".ADI",
        [](const std::string&, std::string& b) { b.replace(b.find("<CALL:4>"), 8, "<CALL:3>"); },
        "korval: C:\\KMR\\93TEST.ADI:4: CALL: read back 'W1A', the log has 'W1AW'"},
-      {"lost record", ".ADI",
-       [](const std::string&, std::string& b) { b.erase(b.rfind("<EOR>")); },
+      {"lost record", ".ADI", [](const std::string&, std::string& b) { b.erase(b.rfind("<EOR>")); },
        "korval: C:\\KMR\\93TEST.ADI:4: format: a record without its <EOR>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ExportCase e = loadCase(log, "CALLSIGN: W6XYZ\nEXCHANGE: A 74 SCV\n");
-    const ExportResult result = buildExports(
-        e.context, e.profile, {true, true}, kCreated,
-        [&](const std::string& extension, std::string& bytes) {
-          if (extension == c.extension) c.tamper(extension, bytes);
-        });
+    const ExportResult result = buildExports(e.context, e.profile, {true, true}, kCreated,
+                                             [&](const std::string& extension, std::string& bytes) {
+                                               if (extension == c.extension)
+                                                 c.tamper(extension, bytes);
+                                             });
     EXPECT_TRUE(result.failed);
     ASSERT_FALSE(result.messages.empty());
     EXPECT_EQ(result.messages.front(), c.firstMessage);
     EXPECT_EQ(fileWith(result, c.extension), nullptr);
     // The other file is sound and still handed on.
-    EXPECT_NE(fileWith(result, std::string_view(c.extension) == ".LOG" ? ".ADI" : ".LOG"),
-              nullptr);
+    EXPECT_NE(fileWith(result, std::string_view(c.extension) == ".LOG" ? ".ADI" : ".LOG"), nullptr);
   }
 }
 
@@ -234,10 +239,10 @@ TEST(Exports, RoundTripOfRandomLogs) {
           }
         }
         text += std::to_string(month * 1000 + std::min(day, 28) * 10 + 3) + "|" +
-                std::to_string(pick(0, 23) * 100 + pick(0, 59)) + "|" + std::to_string(code) +
-                "|" + randomCall() + "|" + std::to_string(pick(0, 20000)) + "|" +
-                std::to_string(pick(0, 32767)) + "|" + exchange + "|" +
-                std::to_string(pick(0, 3)) + "\n";
+                std::to_string(pick(0, 23) * 100 + pick(0, 59)) + "|" + std::to_string(code) + "|" +
+                randomCall() + "|" + std::to_string(pick(0, 20000)) + "|" +
+                std::to_string(pick(0, 32767)) + "|" + exchange + "|" + std::to_string(pick(0, 3)) +
+                "\n";
       }
       ExportCase c = loadCase(text, contest.profile);
       const ExportResult result = buildExports(c.context, c.profile, {true, true}, kCreated);
@@ -263,9 +268,11 @@ TEST(Exports, RoundTripOfRandomLogs) {
         EXPECT_EQ(*record.find("CALL"), call);
         EXPECT_EQ(std::stoi(std::string(qsoToken(line, layout, QsoField::kSentSerial))),
                   r.sentSerial);
-        EXPECT_EQ(std::stoi(*record.find("SRX")), r.rcvdSerial);
-        EXPECT_EQ(qsoToken(line, layout, QsoField::kMode), isPhoneCode(r.bandModeCode) ? "PH" : "CW");
-        EXPECT_EQ(*record.find("BAND"), kBandCodes[static_cast<std::size_t>(bandIndex(r.bandModeCode))].adif);
+        EXPECT_EQ(std::stoi(std::string(*record.find("SRX"))), r.rcvdSerial);
+        EXPECT_EQ(qsoToken(line, layout, QsoField::kMode),
+                  isPhoneCode(r.bandModeCode) ? "PH" : "CW");
+        EXPECT_EQ(*record.find("BAND"),
+                  kBandCodes[static_cast<std::size_t>(bandIndex(r.bandModeCode))].adif);
         EXPECT_EQ(record.find("QSO_DATE")->substr(0, 4), c.profile.year ? "2003" : "1993");
         EXPECT_EQ(line.isExtra, !c.context.isQsoParty() && bandIndex(r.bandModeCode) > 6);
         EXPECT_EQ(record.find("APP_KORVAL_DUPE") != nullptr, isDupe(r));
