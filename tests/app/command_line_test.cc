@@ -143,7 +143,7 @@ TEST(ParseCommandLine, OutputsAreTheUnionInTheOrderFirstNamed) {
       {{"--outputs="}, {}, "empty name in the --outputs list"},
       {{"--outputs=ascii,pdf"},
        {OutputId::kAscii},
-       "unknown output 'pdf' (use dupes, ascii, dxbase, summary)"},
+       "unknown output 'pdf' (use dupes, ascii, dxbase, summary, cabrillo, adif, all)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joinArguments(c.arguments));
