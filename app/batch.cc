@@ -17,6 +17,15 @@ bool readsStationProfile(OutputId id) {
   return id == OutputId::kJson || id == OutputId::kCsv || id == OutputId::kChart;
 }
 
+// A profile is there to be read when an option gives a part of it or the
+// log's LOGID.STN exists.
+bool profileGiven(const Invocation& options, FileSystem& files, const std::string& defaultName) {
+  const ProfileOverrides& o = options.profileOverrides;
+  if (!options.stationFile.empty() || o.call || o.year || o.exchange) return true;
+  std::unique_ptr<ReadableFile> file;
+  return files.openForReading(defaultName, file) == FileError::kNone;
+}
+
 std::string describe(FileError error) {
   switch (error) {
     case FileError::kDiskNotReady:
@@ -101,33 +110,42 @@ int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, st
       return kExitUsage;
   }
 
-  // The data files and the chart take the call and categories from the
-  // station profile beside the log (LOGID.STN) when there is one; without
-  // it they are written all the same.
+  // The profile is read only for an output that needs it, and before any
+  // output is built: a fault in it stops the run with nothing written. The
+  // data files and the chart take the call, the categories and the decade
+  // from a profile when there is one (--station, --call, --year, --exchange
+  // or LOGID.STN beside the log), and are written all the same without.
   OutputOptions outputOptions = options.options;
-  std::optional<StationProfile> station;
-  if (std::any_of(options.outputs.begin(), options.outputs.end(), readsStationProfile)) {
-    const std::string stationName = context.outputName(".STN");
-    std::unique_ptr<ReadableFile> probe;
-    if (files.openForReading(stationName, probe) == FileError::kNone) {
-      probe.reset();
-      ProfileFaults faults;
-      const ProfileLogFacts facts{
-          context.contest, context.inCalifornia,
-          context.qsoCount() > 0 ? std::optional<int>(context.qso(1).yearDigit) : std::nullopt};
-      station = readStationProfile(files, {"", stationName}, {}, facts, faults);
-      if (!station) {
-        for (const ProfileFault& fault : faults) err << fault.text() << "\n";
-        return kExitUsage;
-      }
-      outputOptions.station = &*station;
+  std::optional<StationProfile> profile;
+  const bool needed = needsStationProfile(options.outputs);
+  if (needed || (std::any_of(options.outputs.begin(), options.outputs.end(), readsStationProfile) &&
+                 profileGiven(options, files, context.outputName(".STN")))) {
+    ProfileFaults faults;
+    profile = readStationProfile(files, {options.stationFile, context.outputName(".STN")},
+                                 options.profileOverrides, profileFacts(context), faults);
+    if (!profile) {
+      for (const ProfileFault& fault : faults) err << fault.text() << "\n";
+      return kExitUsage;
+    }
+    outputOptions.profile = &*profile;
+  }
+  if (needed) {
+    outputOptions.created = exportTimestamp();
+    for (OutputId id : options.outputs) {
+      if (id == OutputId::kCabrillo) outputOptions.exports.cabrillo = true;
+      if (id == OutputId::kAdif) outputOptions.exports.adif = true;
     }
   }
 
   SilentProgress silent;
   int status = kExitOk;
   for (OutputId id : options.outputs) {
-    for (const OutputFile& output : buildOutputs(id, context, outputOptions, silent)) {
+    OutputReport report;
+    const OutputFiles built =
+        outputRow(id).build(OutputRequest{context, outputOptions, silent, &report});
+    for (const std::string& message : report.messages) err << message << "\n";
+    if (report.failed) status = kExitWriteFailed;
+    for (const OutputFile& output : built) {
       const std::string outputName = context.outputName(output.extension);
       if (auto failure = files.replaceFile(outputName, output.bytes)) {
         err << "korval: cannot write " << outputName << ": " << failure->reason << "\n";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/output_table.h"
+#include "log/station_profile.h"
 
 namespace korval {
 
@@ -45,6 +46,10 @@ struct Invocation {
   OutputOptions options;
   std::optional<bool> inCalifornia;
   bool verbose = false;
+  /// --station: the station profile to read instead of LOGID.STN.
+  std::string stationFile;
+  /// --call, --year, --exchange: set on top of the profile.
+  ProfileOverrides profileOverrides;
   /// A usage error, e.g. "unknown option -v"; empty when there is none.
   std::string error;
 };

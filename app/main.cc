@@ -6,6 +6,7 @@
 #include "app/batch.h"
 #include "app/command_line.h"
 #include "app/shell.h"
+#include "korval_version.h"
 #include "terminal/terminal.h"
 
 namespace {
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (invocation.mode == korval::RunMode::kVersion) {
-    std::cout << "korval 2.0\n";
+    std::cout << "korval " << korval::kVersion << "\n";
     return 0;
   }
   if (!invocation.error.empty()) return korval::reportUsageError(invocation, std::cerr);

@@ -86,6 +86,25 @@ TEST(FigureOutputs, StationProfileBesideTheLogGivesCallCategoriesAndDecade) {
   EXPECT_NE(batch.file(".SVG").find(">K6XYZ \u2014 CQ WPX CW 2023</text>"), std::string::npos);
 }
 
+TEST(FigureOutputs, AllWritesThemAndTheProfileOptionsReachThem) {
+  BatchRun batch;
+  EXPECT_EQ(batch.run({"--batch", "--outputs=all", "--call=w6yx", "--year=1993", "93wpxcw"}),
+            kExitOk)
+      << batch.err.str();
+  for (const char* extension : {".JSON", "_BANDS.CSV", "_HOURS.CSV", ".SVG", ".LOG", ".SUM"}) {
+    EXPECT_EQ(batch.files.files.count(std::string("C:\\KMR\\93WPXCW") + extension), 1U)
+        << extension;
+  }
+  const nlohmann::json json = nlohmann::json::parse(batch.file(".JSON"));
+  EXPECT_EQ(json.at("station").at("call"), "W6YX");
+
+  // Options alone make a profile for the data files too.
+  BatchRun options;
+  EXPECT_EQ(options.run({"--batch", "--outputs=chart", "--call=N6TR", "93wpxcw"}), kExitOk)
+      << options.err.str();
+  EXPECT_NE(options.file(".SVG").find(">N6TR \u2014 CQ WPX CW 1993</text>"), std::string::npos);
+}
+
 TEST(FigureOutputs, FaultyStationProfileStopsTheRunWithNothingWritten) {
   BatchRun batch("CALLSIGN: K6XYZ\nYEAR: 2021\n");
   EXPECT_EQ(batch.run({"--batch", "--outputs=json,csv,chart", "93wpxcw"}), kExitUsage);
