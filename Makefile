@@ -5,7 +5,7 @@ SAMPLE ?= samples/93WPXCW.KMR
 # Where `make install` puts the program; DESTDIR, if set, is put in front.
 PREFIX ?= /usr/local
 
-.PHONY: all build run test asan fuzz bench format format-check clean install uninstall package
+.PHONY: all build run chart test asan fuzz bench format format-check clean install uninstall package
 
 all: build
 
@@ -18,6 +18,13 @@ run: build
 	mkdir -p build/run
 	cp $(SAMPLE) build/run/
 	./build/korval build/run/$(notdir $(SAMPLE))
+
+# The rate chart of the sample, written on a copy under build/chart/; open
+# the .SVG in a browser.
+chart: build
+	mkdir -p build/chart
+	cp $(SAMPLE) build/chart/
+	./build/korval --batch --outputs=chart --verbose build/chart/$(notdir $(SAMPLE))
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
@@ -43,7 +50,7 @@ package:
 # build-fuzz/fuzz/work/, a crashing input is saved in build-fuzz/fuzz/ and
 # fails the run.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := load_fuzz outputs_fuzz
+FUZZ_TARGETS := load_fuzz outputs_fuzz readers_fuzz figures_fuzz
 fuzz:
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)

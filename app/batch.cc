@@ -17,6 +17,19 @@
 namespace korval {
 namespace {
 
+bool readsStationProfile(OutputId id) {
+  return id == OutputId::kJson || id == OutputId::kCsv || id == OutputId::kChart;
+}
+
+// A profile is there to be read when an option gives a part of it or the
+// log's LOGID.STN exists.
+bool profileGiven(const Invocation& options, FileSystem& files, const std::string& defaultName) {
+  const ProfileOverrides& o = options.profileOverrides;
+  if (!options.stationFile.empty() || o.call || o.year || o.exchange) return true;
+  std::unique_ptr<ReadableFile> file;
+  return files.openForReading(defaultName, file) == FileError::kNone;
+}
+
 // A message in the style of standard error: lower case at the start (unless
 // the first word is a name in capitals) and no final full stop.
 std::string errorStyle(std::string text) {
@@ -217,17 +230,54 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
   const SummaryFigures figures = summaryFigures(context);
   report.score = context.isQsoParty() ? figures.partyFinalScore : figures.claimedScore;
 
+  // The profile is read only for an output that needs it, and before any
+  // output is built: a fault in it stops the run with nothing written. The
+  // data files and the chart take the call, the categories and the decade
+  // from a profile when there is one (--station, --call, --year, --exchange
+  // or LOGID.STN beside the log), and are written all the same without.
+  OutputOptions outputOptions = options.options;
+  std::optional<StationProfile> profile;
+  const bool needed = needsStationProfile(options.outputs);
+  if (needed || (std::any_of(options.outputs.begin(), options.outputs.end(), readsStationProfile) &&
+                 profileGiven(options, files, context.outputName(".STN")))) {
+    ProfileFaults faults;
+    profile = readStationProfile(files, {options.stationFile, context.outputName(".STN")},
+                                 options.profileOverrides, profileFacts(context), faults);
+    if (!profile) {
+      for (const ProfileFault& fault : faults) {
+        err << fault.text() << "\n";
+        report.problems.push_back(fault.text());
+      }
+      return kExitUsage;
+    }
+    outputOptions.profile = &*profile;
+  }
+  if (needed) {
+    outputOptions.created = exportTimestamp();
+    for (OutputId id : options.outputs) {
+      if (id == OutputId::kCabrillo) outputOptions.exports.cabrillo = true;
+      if (id == OutputId::kAdif) outputOptions.exports.adif = true;
+    }
+  }
+
   // Every output of the log in one commit: after a failure before the
   // renames every old file is as it was.
   SilentProgress silent;
   OutputFiles outputs;
+  int status = kExitOk;
   for (OutputId id : options.outputs) {
-    for (OutputFile& output : buildOutputs(id, context, options.options, silent)) {
+    OutputReport built;
+    for (OutputFile& output :
+         outputRow(id).build(OutputRequest{context, outputOptions, silent, &built})) {
       outputs.push_back(std::move(output));
+    }
+    for (const std::string& message : built.messages) err << message << "\n";
+    if (built.failed) {
+      status = kExitWriteFailed;
+      if (!built.messages.empty()) report.problems.push_back(built.messages.back());
     }
   }
   const CommitResult written = files.commitFiles(context.filesToWrite(outputs));
-  int status = kExitOk;
   for (std::size_t i = 0; i < written.files.size(); ++i) {
     const WrittenFile& file = written.files[i];
     const std::string shown =

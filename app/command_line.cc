@@ -58,14 +58,19 @@ std::string addOutputs(Invocation& invocation, std::string_view list) {
     const std::string_view item = list.substr(
         start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     if (item.empty()) return "empty name in the --outputs list";
-    const OutputRow* row = findOutput(item);
-    if (row == nullptr) {
-      return "unknown output '" + std::string(item) + "' (use " + outputNames() + ")";
-    }
-    // Each output once, in the order first named.
-    if (std::find(invocation.outputs.begin(), invocation.outputs.end(), row->id) ==
-        invocation.outputs.end()) {
-      invocation.outputs.push_back(row->id);
+    // Each output once, in the order first named; "all" names every row.
+    const auto add = [&](OutputId id) {
+      if (std::find(invocation.outputs.begin(), invocation.outputs.end(), id) ==
+          invocation.outputs.end()) {
+        invocation.outputs.push_back(id);
+      }
+    };
+    if (item == "all") {
+      for (const OutputRow& row : outputTable()) add(row.id);
+    } else if (const OutputRow* row = findOutput(item)) {
+      add(row->id);
+    } else {
+      return "unknown output '" + std::string(item) + "' (use " + outputNames() + ", all)";
     }
     if (comma == std::string_view::npos) return {};
     start = comma + 1;
@@ -110,10 +115,30 @@ std::string setReport(Invocation& invocation, std::string_view value) {
   return {};
 }
 
-constexpr std::array<OptionRow, 11> kOptions{{
+
+// The station profile's fields, each set by its option on top of the file.
+std::string setStation(Invocation& invocation, std::string_view value) {
+  if (value.empty()) return "--station needs a file name";
+  invocation.stationFile = std::string(value);
+  return {};
+}
+std::string setCall(Invocation& invocation, std::string_view value) {
+  invocation.profileOverrides.call = std::string(value);
+  return {};
+}
+std::string setYear(Invocation& invocation, std::string_view value) {
+  invocation.profileOverrides.year = std::string(value);
+  return {};
+}
+std::string setExchange(Invocation& invocation, std::string_view value) {
+  invocation.profileOverrides.exchange = std::string(value);
+  return {};
+}
+
+constexpr std::array<OptionRow, 15> kOptions{{
     {"--batch", "", "", false, "write the outputs without the full-screen program",
      [](Invocation& i, std::string_view) { return setMode(i, RunMode::kBatch); }},
-    {"--outputs", "", "LIST", true, "comma list of {outputs}", addOutputs},
+    {"--outputs", "", "LIST", true, "comma list of {outputs};\nall for every one", addOutputs},
     {"--delete-japan", "", "", true, "leave Japanese stations out of the DX-Base file",
      [](Invocation& i, std::string_view) {
        i.options.dxBase.deleteJapan = true;
@@ -128,6 +153,12 @@ constexpr std::array<OptionRow, 11> kOptions{{
      }},
     {"--california", "", "yes|no", true,
      "where a QSO-party station was, when the log does\nnot say", setCalifornia},
+    {"--station", "", "FILE", true,
+     "the station profile of the Cabrillo and ADIF files\n(default: LOGID.STN beside the log)",
+     setStation},
+    {"--call", "", "CALL", true, "the own call (the profile's CALLSIGN)", setCall},
+    {"--year", "", "YYYY", true, "the year of the log (the profile's YEAR)", setYear},
+    {"--exchange", "", "TEXT", true, "the sent exchange (the profile's EXCHANGE)", setExchange},
     {"--verbose", "", "", true, "list the files written",
      [](Invocation& i, std::string_view) {
        i.verbose = true;
@@ -270,7 +301,23 @@ void appendOption(std::string& text, const OptionRow& row) {
       if (!defaults.empty()) defaults += ",";
       defaults += output.batchName;
     }
-    help.replace(at, 9, outputNames() + " (default " + (all ? std::string("all") : defaults) + ")");
+    help.replace(at, 9,
+                 outputNames() + "\n(default " + (all ? std::string("all") : defaults) + ")");
+    // The list grows with the table: wrap it at blanks to stay within
+    // 79 columns.
+    constexpr std::size_t kWidth = 79 - kHelpColumn;
+    for (std::size_t lineStart = 0; lineStart < help.size();) {
+      std::size_t lineEnd = help.find('\n', lineStart);
+      if (lineEnd == std::string::npos) lineEnd = help.size();
+      if (lineEnd - lineStart <= kWidth) {
+        lineStart = lineEnd + 1;
+        continue;
+      }
+      const std::size_t blank = help.rfind(' ', lineStart + kWidth);
+      if (blank == std::string::npos || blank <= lineStart) break;
+      help[blank] = '\n';
+      lineStart = blank + 1;
+    }
   }
   text += label;
   text += label.size() + 1 < kHelpColumn ? std::string(kHelpColumn - label.size(), ' ') : "  ";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/output_table.h"
+#include "log/station_profile.h"
 
 namespace korval {
 
@@ -58,6 +59,10 @@ struct Invocation {
   /// number of processors.
   unsigned jobs = 0;
   ReportFormat report = ReportFormat::kNone;
+  /// --station: the station profile to read instead of LOGID.STN.
+  std::string stationFile;
+  /// --call, --year, --exchange: set on top of the profile.
+  ProfileOverrides profileOverrides;
   /// A usage error, e.g. "unknown option -v"; empty when there is none.
   std::string error;
 };

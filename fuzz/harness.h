@@ -14,8 +14,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/exports.h"
 #include "app/generators.h"
 #include "log/contest_log.h"
+#include "log/export_fields.h"
+#include "log/station_profile.h"
 #include "outputs/dupes/dupe_sheets.h"
 #include "outputs/dxbase/dxbase_file.h"
 
@@ -131,7 +134,8 @@ inline std::string checkCallSheet(std::string_view name, std::string_view bytes,
 inline std::string checkGenerator(OutputId generator, Context& context,
                                   const DxBaseOptions& dxBase) {
   SilentProgress progress;
-  const OutputOptions options{dxBase};
+  OutputOptions options;
+  options.dxBase = dxBase;
   const OutputFiles files = buildOutputs(generator, context, options, progress);
   const int qsos = context.qsoCount();
   const LoadTallies& t = context.tallies;
@@ -209,13 +213,46 @@ inline std::string checkGenerator(OutputId generator, Context& context,
       }
       return "";
     }
+    case OutputId::kCabrillo:
+    case OutputId::kAdif:
+      // Built from a station profile, which this check has not got.
+      return "";
+    case OutputId::kJson:
+    case OutputId::kCsv:
+    case OutputId::kChart:
+      // figures_fuzz checks these.
+      return "";
   }
   return "";
 }
 
-/// Every generator, the DX-Base file with all four deletion choices.
+/// Both exports with a profile made of options: a log whose every record
+/// forms a line gets both files, each of which passed its read-back; any
+/// other log gets neither.
+inline std::string checkExports(const Context& context) {
+  ProfileOverrides options;
+  options.call = "W6XYZ";
+  if (context.isSweepstakes()) options.exchange = "A 74 SCV";
+  if (context.isQsoParty()) options.exchange = context.inCalifornia ? "SCLA" : "MAR";
+  ProfileFaults faults;
+  StationProfile profile;
+  applyOverrides(profile, options, faults);
+  checkAgainstLog(profile, profileFacts(context), faults);
+  if (!faults.empty()) return "profile refused: " + faults.front().text();
+  const bool formable = prepareExport(context, profile).unformable.empty();
+  const ExportResult result = buildExports(context, profile, {true, true}, 0);
+  if (formable && (result.failed || result.files.size() != 2)) {
+    return "exports failed: " + (result.messages.empty() ? std::string() : result.messages.front());
+  }
+  if (!formable && !result.files.empty()) return "exports written for a log with a bad record";
+  return "";
+}
+
+/// Every generator, the DX-Base file with all four deletion choices, and
+/// the two exports.
 inline std::string checkAllOutputs(Context& context) {
   if (std::string problem = checkTallies(context); !problem.empty()) return problem;
+  if (std::string problem = checkExports(context); !problem.empty()) return problem;
   for (OutputId g : {OutputId::kDupes, OutputId::kAscii, OutputId::kSummary}) {
     if (std::string problem = checkGenerator(g, context, {}); !problem.empty()) return problem;
   }

@@ -140,7 +140,8 @@ TEST(ParseCommandLine, OutputsAreTheUnionInTheOrderFirstNamed) {
       {{"--outputs="}, {}, "empty name in the --outputs list"},
       {{"--outputs=ascii,pdf"},
        {OutputId::kAscii},
-       "unknown output 'pdf' (use dupes, ascii, dxbase, summary)"},
+       "unknown output 'pdf' (use dupes, ascii, dxbase, summary, cabrillo, adif, json, csv, chart, "
+       "all)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joinArguments(c.arguments));

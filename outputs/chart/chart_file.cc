@@ -1,0 +1,33 @@
+#include "outputs/chart/chart_file.h"
+
+namespace korval {
+
+RateChartInput rateChartInput(const FigureReport& report) {
+  RateChartInput input;
+  input.call = report.call;
+  input.contest = report.contestName;
+  if (report.mode == "CW") input.mode = "CW";
+  if (report.mode == "PHONE") input.mode = "Phone";
+  input.year = report.year.value_or(0);
+  for (const ReportHour& hour : report.hours) {
+    RateChartHour chartHour;
+    if (hour.start) {
+      chartHour.start = {hour.start->year, hour.start->month, hour.start->day, hour.start->hour};
+    } else {
+      // A first date that is no calendar date: the axis counts contest hours.
+      chartHour.dated = false;
+    }
+    for (std::size_t i = 0; i < report.hourColumns.size() && i < hour.qsos.size(); ++i) {
+      chartHour.qsosByBand[report.hourColumns[i].band] += hour.qsos[i];
+    }
+    input.hours.push_back(chartHour);
+  }
+  for (const OffTime& off : report.offTimes) input.offPeriods.push_back({off.fromHour, off.toHour});
+  return input;
+}
+
+OutputFiles buildChartFile(const FigureReport& report) {
+  return {{".SVG", writeRateChart(rateChartInput(report))}};
+}
+
+}  // namespace korval

@@ -1,0 +1,73 @@
+#include "outputs/csv/summary_csv.h"
+
+#include "outputs/csv/csv_writer.h"
+
+namespace korval {
+namespace {
+
+std::string_view modeName(bool isPhone) { return isPhone ? "PHONE" : "CW"; }
+
+}  // namespace
+
+std::string writeBandsCsv(const FigureReport& report) {
+  const bool wpx = report.contest == Contest::kWpx;
+  CsvWriter csv;
+  csv.field("band").field("mode").field("qso_records").field("qsos").field("dupes");
+  csv.field("qso_points").field("multipliers");
+  if (wpx) csv.field("points_per_qso");
+  csv.endRow();
+  for (const BandRow& row : report.bands) {
+    csv.field(bandMetres(row.column.band)).field(modeName(row.column.isPhone));
+    csv.field(row.qsoRecords).field(row.qsos).field(row.dupes).field(row.qsoPoints);
+    if (row.multipliers) {
+      csv.field(*row.multipliers);
+    } else {
+      csv.field("");
+    }
+    if (wpx) csv.fixed(row.pointsPerQso.value_or(0), 2);
+    csv.endRow();
+  }
+  const ReportTotals& t = report.totals;
+  csv.field("total").field("ALL").field(t.qsoRecords).field(t.qsos).field(t.dupes);
+  csv.field(static_cast<long long>(t.qsoPoints)).field(t.multipliers);
+  if (wpx) csv.fixed(t.pointsPerQso.value_or(0), 2);
+  csv.endRow();
+  return csv.take();
+}
+
+std::string writeHoursCsv(const FigureReport& report) {
+  const bool wpx = report.contest == Contest::kWpx;
+  const bool party = report.contest == Contest::kQsoParty;
+  CsvWriter csv;
+  csv.field("hour").field("start_utc");
+  for (const BandColumn& column : report.hourColumns) {
+    std::string name(bandMetres(column.band));
+    name += " m";
+    if (party) {
+      name += ' ';
+      name += modeName(column.isPhone);
+    }
+    csv.field(name);
+  }
+  csv.field("total").field("cumulative");
+  if (wpx) csv.field("points").field("points_per_qso").field("new_prefixes");
+  csv.endRow();
+  for (const ReportHour& hour : report.hours) {
+    csv.field(hour.hour).field(hour.start ? hour.start->iso() : std::string());
+    for (const int qsos : hour.qsos) csv.field(qsos);
+    csv.field(static_cast<long long>(hour.total)).field(static_cast<long long>(hour.cumulative));
+    if (wpx) {
+      csv.field(hour.points.value_or(0));
+      csv.fixed(hour.pointsPerQso.value_or(0), 2);
+      csv.field(hour.newPrefixes.value_or(0));
+    }
+    csv.endRow();
+  }
+  return csv.take();
+}
+
+OutputFiles buildCsvFiles(const FigureReport& report) {
+  return {{"_BANDS.CSV", writeBandsCsv(report)}, {"_HOURS.CSV", writeHoursCsv(report)}};
+}
+
+}  // namespace korval
