@@ -115,7 +115,6 @@ std::string setReport(Invocation& invocation, std::string_view value) {
   return {};
 }
 
-
 // The station profile's fields, each set by its option on top of the file.
 std::string setStation(Invocation& invocation, std::string_view value) {
   if (value.empty()) return "--station needs a file name";
