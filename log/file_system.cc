@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace korval {
@@ -59,6 +62,34 @@ std::string listOfNames(const std::vector<std::string>& names) {
   return text;
 }
 
+// The names of one directory's entries that match a name without regard to
+// case, sorted; a directory that cannot be read is a failure.
+std::optional<FileFailure> readMatches(const std::string& directory,
+                                       const std::function<void(const char*)>& entry) {
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) {
+    const int error = errno;
+    FileFailure failure = failureFromErrno(error, directory);
+    if (error == ENOENT || error == ENOTDIR) failure.error = FileError::kPathNotFound;
+    return failure;
+  }
+  while (dirent* e = ::readdir(dir)) entry(e->d_name);
+  ::closedir(dir);
+  return std::nullopt;
+}
+
+// The case-insensitive choice among the entries that match: one is the
+// entry, none leaves found empty, several are ambiguous.
+std::optional<FileFailure> chooseMatch(std::vector<std::string> matches,
+                                       const std::string& directory, const std::string& name,
+                                       std::string& found) {
+  if (matches.size() == 1) found = matches.front();
+  if (matches.size() < 2) return std::nullopt;
+  std::sort(matches.begin(), matches.end());
+  return FileFailure{FileError::kOther, "ambiguous: " + listOfNames(matches),
+                     joinPath(directory, name)};
+}
+
 // Looks for name in directory: the entry spelt exactly so, else the one entry
 // that matches without regard to case. found is left empty when there is no
 // such entry. Several entries that match only without regard to case, or a
@@ -70,24 +101,53 @@ std::optional<FileFailure> findEntry(const std::string& directory, const std::st
     found = name;
     return std::nullopt;
   }
-  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) {
-    const int error = errno;
-    FileFailure failure = failureFromErrno(error, directory);
-    if (error == ENOENT || error == ENOTDIR) failure.error = FileError::kPathNotFound;
+  std::vector<std::string> matches;
+  if (auto failure = readMatches(directory, [&](const char* entry) {
+        if (equalsIgnoringCase(entry, name)) matches.emplace_back(entry);
+      })) {
     return failure;
   }
-  std::vector<std::string> matches;
-  while (dirent* entry = ::readdir(dir)) {
-    if (equalsIgnoringCase(entry->d_name, name)) matches.emplace_back(entry->d_name);
-  }
-  ::closedir(dir);
-  if (matches.size() == 1) found = matches.front();
-  if (matches.size() < 2) return std::nullopt;
-  std::sort(matches.begin(), matches.end());
-  return FileFailure{FileError::kOther, "ambiguous: " + listOfNames(matches),
-                     joinPath(directory, name)};
+  return chooseMatch(std::move(matches), directory, name, found);
 }
+
+std::string foldedName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = upper(c);
+  return folded;
+}
+
+// The entries of the directories of one commit, each directory read once: a
+// run that writes a dozen new files into a directory of thousands would
+// otherwise read it a dozen times.
+class DirectoryEntries {
+ public:
+  std::optional<FileFailure> find(const std::string& directory, const std::string& name,
+                                  std::string& found) {
+    found.clear();
+    if (entryExists(joinPath(directory, name))) {
+      found = name;
+      return std::nullopt;
+    }
+    auto [it, added] = listings_.try_emplace(directory);
+    Listing& listing = it->second;
+    if (added) {
+      listing.failure = readMatches(directory, [&](const char* entry) {
+        listing.byFoldedName[foldedName(entry)].emplace_back(entry);
+      });
+    }
+    if (listing.failure) return listing.failure;
+    const auto matches = listing.byFoldedName.find(foldedName(name));
+    if (matches == listing.byFoldedName.end()) return std::nullopt;
+    return chooseMatch(matches->second, directory, name, found);
+  }
+
+ private:
+  struct Listing {
+    std::optional<FileFailure> failure;
+    std::unordered_map<std::string, std::vector<std::string>> byFoldedName;
+  };
+  std::unordered_map<std::string, Listing> listings_;
+};
 
 std::vector<std::string> splitComponents(std::string_view path) {
   std::vector<std::string> parts;
@@ -476,6 +536,7 @@ CommitResult HostFileSystem::commitFiles(const std::vector<FileToWrite>& files) 
   CommitResult result;
   result.files.resize(files.size());
   std::vector<PendingFile> pending(files.size());
+  DirectoryEntries entries;
   const mode_t newFileMode = 0666 & ~currentUmask();
   // An unnamed file is given its name through /proc/self/fd.
   const bool unnamedFiles = ::access("/proc/self/fd", X_OK) == 0;
@@ -496,7 +557,7 @@ CommitResult HostFileSystem::commitFiles(const std::vector<FileToWrite>& files) 
     std::string path;
     if (!file.directory.empty()) {
       std::string found;
-      if (auto failure = findEntry(file.directory, file.name, found)) {
+      if (auto failure = entries.find(file.directory, file.name, found)) {
         result.files[i].hostPath = joinPath(file.directory, file.name);
         fail(i, *failure);
         continue;
