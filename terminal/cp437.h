@@ -4,11 +4,9 @@
 
 #include <cstdint>
 
-namespace korval {
+#include "log/cp437_text.h"
 
-/// The Unicode character that shows a CP437 character, the control range
-/// included (1 is a smiling face, 127 a house); 0 shows as a blank.
-char32_t cp437ToUnicode(std::uint8_t character);
+namespace korval {
 
 /// The CP437 character for a typed Unicode character: ASCII as it is, the
 /// characters of the upper half of the table by lookup; -1 when the table
