@@ -228,7 +228,7 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
     if (qso.rcvdSerial < 0) refuse("received serial", std::to_string(qso.rcvdSerial));
     if (log.unformable.size() != refusedBefore) continue;
 
-    ExportQso out;
+    ExportQso& out = log.qsos.emplace_back();
     out.number = qso.number;
     out.isDupe = qso.isDupe;
     out.isPhone = qso.isPhone;
@@ -265,7 +265,6 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
       case Contest::kOldFormat:
         break;
     }
-    log.qsos.push_back(std::move(out));
   }
   switch (rules.mode) {
     case ContestMode::kCw:
