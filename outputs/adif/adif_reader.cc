@@ -103,8 +103,11 @@ AdifFile readAdif(std::string_view bytes, LineFaults& faults) {
   bool open = false;
   std::uint64_t namesSeen = 0;
   while (at < bytes.size()) {
-    const std::size_t lt = bytes.find('<', at);
-    if (lt == std::string_view::npos) {
+    // The next specifier is usually a blank or a line end away.
+    std::size_t lt = at;
+    while (lt < bytes.size() && lt < at + 4 && bytes[lt] != '<') ++lt;
+    if (lt < bytes.size() && bytes[lt] != '<') lt = bytes.find('<', lt);
+    if (lt >= bytes.size()) {
       advance(bytes.size());
       break;
     }
