@@ -41,13 +41,6 @@ std::string asLogged(std::string_view text) {
   return out.empty() ? "?" : out;
 }
 
-int countyNumberLogged(std::string_view text) {
-  for (int i = 1; i <= kMultiplierCount; ++i) {
-    if (text == kCountyCodes[i].logged) return i;
-  }
-  return 0;
-}
-
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 // Value of an own or received QSO-party QTH.
@@ -87,10 +80,11 @@ void partyExchange(ExportQso& out, const Qso& qso, bool inCalifornia) {
     }
     return;
   }
-  // A county abbreviation, also with blanks around it (which the tallies
-  // do not count, but which names the county all the same).
+  // A county abbreviation, also with blanks around it or in today's code
+  // (which the tallies do not count, but which names the county all the
+  // same).
   const std::string_view logged = trim(qso.exchange());
-  if (const int county = qso.county > 0 ? qso.county : countyNumberLogged(logged); county > 0) {
+  if (const int county = qso.county > 0 ? qso.county : countyNumber(logged); county > 0) {
     setReceivedQth(out, countyQth(county));
     return;
   }

@@ -130,8 +130,8 @@ AdifFile readAdif(std::string_view bytes, LineFaults& faults) {
       faults.push_back({lineAt(lt), "a data specifier without its \">\""});
       break;
     }
-    const std::string_view spec = bytes.substr(lt + 1, gt - lt - 1);
-    const std::string_view name = spec.substr(0, colon);
+    const std::string_view specifier = bytes.substr(lt + 1, gt - lt - 1);
+    const std::string_view name = specifier.substr(0, colon);
     if (!isName(name)) {
       faults.push_back({lineAt(lt), "a data specifier with no field name"});
       advance(gt + 1);
@@ -164,9 +164,9 @@ AdifFile readAdif(std::string_view bytes, LineFaults& faults) {
       advance(gt + 1);
       continue;
     }
-    const std::string_view lengthText =
-        spec.substr(colon + 1, secondColon == std::string_view::npos ? std::string_view::npos
-                                                                     : secondColon - colon - 1);
+    const std::string_view lengthText = specifier.substr(
+        colon + 1,
+        secondColon == std::string_view::npos ? std::string_view::npos : secondColon - colon - 1);
     if (lengthText.empty() || lengthText.size() > 9 ||
         !std::all_of(lengthText.begin(), lengthText.end(),
                      [](char c) { return c >= '0' && c <= '9'; })) {

@@ -127,6 +127,28 @@ TEST(Exports, RecordsThatCannotFormALineStopBothFilesAndAreListed) {
   EXPECT_EQ(result.messages[21], "korval: C:\\KMR\\93TEST.LOG and C:\\KMR\\93TEST.ADI not written");
 }
 
+// The exports name the county the operator logged even where the tallies
+// count nothing: blanks around it, or today's code typed in; lower case or
+// text that is no county stays as logged with a warning.
+TEST(Exports, PartyCountiesAsTheOperatorLoggedThem) {
+  ExportCase c = loadCase(
+      "header|KMRIN\n"
+      "10023|1600|3|W1AW|1|1| SF|3\n"
+      "10023|1601|3|W1AX|2|2|SDIE|3\n"
+      "10023|1602|3|W1AY|3|3|sf|3\n",
+      "CALLSIGN: W6XYZ\nEXCHANGE: SCLA\n");
+  const ExportLog log = prepareExport(c.context, c.profile);
+  ASSERT_EQ(log.qsos.size(), 3u);
+  EXPECT_EQ(log.qsos[0].qth, "SFRA");
+  EXPECT_EQ(log.qsos[0].adifCounty, "CA,San Francisco");
+  EXPECT_TRUE(log.qsos[0].warnings.empty());
+  EXPECT_EQ(log.qsos[1].qth, "SDIE");
+  EXPECT_EQ(log.qsos[2].qth, "SF");
+  EXPECT_EQ(log.qsos[2].adifCounty, "");
+  ASSERT_EQ(log.qsos[2].warnings.size(), 1u);
+  EXPECT_EQ(log.qsos[2].warnings[0], "QTH 'sf' is no county; written as logged");
+}
+
 TEST(Exports, TheReadBackCatchesAWriterFault) {
   const char* log =
       "header|SS CW\n"
