@@ -134,7 +134,8 @@ inline std::string checkCallSheet(std::string_view name, std::string_view bytes,
 inline std::string checkGenerator(OutputId generator, Context& context,
                                   const DxBaseOptions& dxBase) {
   SilentProgress progress;
-  const OutputOptions options{dxBase};
+  OutputOptions options;
+  options.dxBase = dxBase;
   const OutputFiles files = buildOutputs(generator, context, options, progress);
   const int qsos = context.qsoCount();
   const LoadTallies& t = context.tallies;
@@ -212,6 +213,10 @@ inline std::string checkGenerator(OutputId generator, Context& context,
       }
       return "";
     }
+    case OutputId::kCabrillo:
+    case OutputId::kAdif:
+      // They need a station profile: checkExports runs them.
+      return "";
   }
   return "";
 }
