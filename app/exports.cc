@@ -46,6 +46,7 @@ ExportResult buildExports(const Context& context, const StationProfile& profile,
                           const ExportTamper& tamper) {
   ExportResult result;
   if (!request.cabrillo && !request.adif) return result;
+  const std::string_view version = request.version.empty() ? kVersion : request.version;
   const ExportLog log = prepareExport(context, profile);
   const std::string logName = context.outputName(".LOG");
   const std::string adifName = context.outputName(".ADI");
@@ -68,7 +69,7 @@ ExportResult buildExports(const Context& context, const StationProfile& profile,
     return result;
   }
   if (request.cabrillo) {
-    CabrilloOutput cabrillo = writeCabrillo(log, context, profile, kVersion);
+    CabrilloOutput cabrillo = writeCabrillo(log, context, profile, version);
     if (tamper) tamper(".LOG", cabrillo.bytes);
     const auto faults = checkCabrillo(cabrillo.bytes, log, context, profile);
     if (!faults.empty()) {
@@ -88,7 +89,7 @@ ExportResult buildExports(const Context& context, const StationProfile& profile,
     }
   }
   if (request.adif) {
-    std::string adif = writeAdif(log, context, kVersion, created);
+    std::string adif = writeAdif(log, context, version, created);
     if (tamper) tamper(".ADI", adif);
     const auto faults = checkAdif(adif, log, context, profile);
     if (!faults.empty()) {

@@ -235,7 +235,7 @@ inline std::string checkExports(const Context& context) {
   checkAgainstLog(profile, profileFacts(context), faults);
   if (!faults.empty()) return "profile refused: " + faults.front().text();
   const bool formable = prepareExport(context, profile).unformable.empty();
-  const ExportResult result = buildExports(context, profile, {true, true}, 0);
+  const ExportResult result = buildExports(context, profile, kBothExports, 0);
   if (formable && (result.failed || result.files.size() != 2)) {
     return "exports failed: " + (result.messages.empty() ? std::string() : result.messages.front());
   }

@@ -67,7 +67,7 @@ TEST_P(ExportGolden, WritesTheExpectedFiles) {
   const std::string dir = std::string("tests/golden/") + GetParam() + "/";
   ExportCase c =
       loadCase(readSourceFile(dir + "log.txt"), readSourceFile(dir + "station.STN"), "93CASE");
-  const ExportResult result = buildExports(c.context, c.profile, {true, true}, kCreated);
+  const ExportResult result = buildExports(c.context, c.profile, {true, true, "9.9"}, kCreated);
   ASSERT_FALSE(result.failed) << joinLines(result.messages);
   const OutputFile* cabrillo = fileWith(result, ".LOG");
   const OutputFile* adif = fileWith(result, ".ADI");
@@ -103,7 +103,7 @@ TEST(Exports, RecordsThatCannotFormALineStopBothFilesAndAreListed) {
       "5293|1200|3|K6AAA|-7|7||3\n";   // a serial below zero
   for (int i = 0; i < 20; ++i) log += "5293|1200|17|K6AAA|8|8||3\n";
   ExportCase c = loadCase(log, "CALLSIGN: W6XYZ\n");
-  const ExportResult result = buildExports(c.context, c.profile, {true, true}, kCreated);
+  const ExportResult result = buildExports(c.context, c.profile, kBothExports, kCreated);
   EXPECT_TRUE(result.failed);
   EXPECT_TRUE(result.files.empty());
   ASSERT_EQ(result.messages.size(), 22u);
@@ -185,7 +185,7 @@ TEST(Exports, TheReadBackCatchesAWriterFault) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ExportCase e = loadCase(log, "CALLSIGN: W6XYZ\nEXCHANGE: A 74 SCV\n");
-    const ExportResult result = buildExports(e.context, e.profile, {true, true}, kCreated,
+    const ExportResult result = buildExports(e.context, e.profile, kBothExports, kCreated,
                                              [&](const std::string& extension, std::string& bytes) {
                                                if (extension == c.extension)
                                                  c.tamper(extension, bytes);
@@ -270,7 +270,7 @@ TEST(Exports, RoundTripOfRandomLogs) {
                 "\n";
       }
       ExportCase c = loadCase(text, contest.profile);
-      const ExportResult result = buildExports(c.context, c.profile, {true, true}, kCreated);
+      const ExportResult result = buildExports(c.context, c.profile, kBothExports, kCreated);
       ASSERT_FALSE(result.failed) << joinLines(result.messages);
       const OutputFile* cabrillo = fileWith(result, ".LOG");
       const OutputFile* adif = fileWith(result, ".ADI");
