@@ -199,6 +199,22 @@ TEST(Exports, TheReadBackCatchesAWriterFault) {
   }
 }
 
+TEST(Exports, ManyReadBackDifferencesAreCounted) {
+  std::string log = "header|WPXCW\n";
+  for (int i = 1; i <= 30; ++i) log += "5293|1200|3|K6AAA|" + std::to_string(i) + "|1||3\n";
+  ExportCase e = loadCase(log, "CALLSIGN: W6XYZ\n");
+  const ExportResult result =
+      buildExports(e.context, e.profile, {true, false, {}}, kCreated,
+                   [](const std::string&, std::string& bytes) {
+                     for (std::size_t at; (at = bytes.find("K6AAA")) != std::string::npos;) {
+                       bytes.replace(at, 5, "K6AAB");
+                     }
+                   });
+  ASSERT_EQ(result.messages.size(), 22u);
+  EXPECT_EQ(result.messages[20], "korval: C:\\KMR\\93TEST.LOG: 10 more differences");
+  EXPECT_TRUE(result.files.empty());
+}
+
 // Random logs of each contest, with every kind of exchange the log can
 // hold: both files are read back with the project's readers and every
 // field compared with the records.
@@ -420,6 +436,8 @@ TEST(ExportsBatch, ARecordThatCannotFormALineLeavesBothFilesOutOnly) {
 }
 
 TEST(ExportsBatch, CreatedTimestampComesFromSourceDateEpoch) {
+  ::setenv("SOURCE_DATE_EPOCH", "99999999999999", 1);  // past the year 9999: not taken
+  EXPECT_NE(exportTimestamp(), 99999999999999);
   ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
   EXPECT_EQ(exportTimestamp(), 1700000000);
   BatchRun run =
