@@ -43,7 +43,7 @@ constexpr Case kCases[] = {
 
 korval::ExportResult exportsOf(const Case& c) {
   const korval::Context& context = korval::bench::sharedLoadedLog(c.code);
-  return korval::buildExports(context, profileFor(context, c.profile), {true, true}, 0);
+  return korval::buildExports(context, profileFor(context, c.profile), korval::kBothExports, 0);
 }
 
 void BM_Exports2400(benchmark::State& state) {
@@ -52,7 +52,8 @@ void BM_Exports2400(benchmark::State& state) {
   const korval::StationProfile profile = profileFor(context, c.profile);
   std::size_t size = 0;
   for (auto _ : state) {
-    const korval::ExportResult result = korval::buildExports(context, profile, {true, true}, 0);
+    const korval::ExportResult result =
+        korval::buildExports(context, profile, korval::kBothExports, 0);
     if (result.failed || result.files.size() != 2) state.SkipWithError("exports failed");
     size = result.files[0].bytes.size() + result.files[1].bytes.size();
     benchmark::DoNotOptimize(result.files.data());
@@ -116,7 +117,7 @@ void BM_ExportSteps(benchmark::State& state) {
   for (auto _ : state) {
     switch (state.range(0)) {
       case 0:
-        benchmark::DoNotOptimize(korval::prepareExport(context, profile).qsos.data());
+        benchmark::DoNotOptimize(korval::prepareExport(context, profile).qsos.size());
         break;
       case 1:
         benchmark::DoNotOptimize(korval::writeCabrillo(log, context, profile, "1").bytes.data());

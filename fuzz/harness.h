@@ -215,7 +215,7 @@ inline std::string checkGenerator(OutputId generator, Context& context,
     }
     case OutputId::kCabrillo:
     case OutputId::kAdif:
-      // Built from a station profile, which this check has not got.
+      // They need a station profile: checkExports runs them.
       return "";
     case OutputId::kJson:
     case OutputId::kCsv:
@@ -240,7 +240,7 @@ inline std::string checkExports(const Context& context) {
   checkAgainstLog(profile, profileFacts(context), faults);
   if (!faults.empty()) return "profile refused: " + faults.front().text();
   const bool formable = prepareExport(context, profile).unformable.empty();
-  const ExportResult result = buildExports(context, profile, {true, true}, 0);
+  const ExportResult result = buildExports(context, profile, kBothExports, 0);
   if (formable && (result.failed || result.files.size() != 2)) {
     return "exports failed: " + (result.messages.empty() ? std::string() : result.messages.front());
   }

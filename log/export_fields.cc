@@ -41,13 +41,6 @@ std::string asLogged(std::string_view text) {
   return out.empty() ? "?" : out;
 }
 
-int countyNumberLogged(std::string_view text) {
-  for (int i = 1; i <= kMultiplierCount; ++i) {
-    if (text == kCountyCodes[i].logged) return i;
-  }
-  return 0;
-}
-
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 // Value of an own or received QSO-party QTH.
@@ -87,10 +80,11 @@ void partyExchange(ExportQso& out, const Qso& qso, bool inCalifornia) {
     }
     return;
   }
-  // A county abbreviation, also with blanks around it (which the tallies
-  // do not count, but which names the county all the same).
+  // A county abbreviation, also with blanks around it or in today's code
+  // (which the tallies do not count, but which names the county all the
+  // same).
   const std::string_view logged = trim(qso.exchange());
-  if (const int county = qso.county > 0 ? qso.county : countyNumberLogged(logged); county > 0) {
+  if (const int county = qso.county > 0 ? qso.county : countyNumber(logged); county > 0) {
     setReceivedQth(out, countyQth(county));
     return;
   }
@@ -204,7 +198,6 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
       static_cast<long>(context.tallies.totalQsoPoints) * context.tallies.multiplierCount;
   bool anyCw = false;
   bool anyPhone = false;
-  log.qsos.reserve(context.qsos.size());
   for (const Qso& qso : context.qsos) {
     const auto refuse = [&](std::string field, std::string value) {
       log.unformable.push_back({qso.number, std::move(field), std::move(value)});
@@ -228,7 +221,7 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
     if (qso.rcvdSerial < 0) refuse("received serial", std::to_string(qso.rcvdSerial));
     if (log.unformable.size() != refusedBefore) continue;
 
-    ExportQso out;
+    ExportQso& out = log.qsos.emplace_back();
     out.number = qso.number;
     out.isDupe = qso.isDupe;
     out.isPhone = qso.isPhone;
@@ -265,7 +258,6 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
       case Contest::kOldFormat:
         break;
     }
-    log.qsos.push_back(std::move(out));
   }
   switch (rules.mode) {
     case ContestMode::kCw:

@@ -11,10 +11,18 @@ namespace korval {
 namespace {
 
 void field(std::string& out, std::string_view name, std::string_view value) {
+  char length[24];
+  char* end = length + sizeof length;
+  char* at = end;
+  std::size_t n = value.size();
+  do {
+    *--at = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
   out += '<';
   out += name;
   out += ':';
-  out += std::to_string(value.size());
+  out.append(at, static_cast<std::size_t>(end - at));
   out += '>';
   out += value;
   out += ' ';

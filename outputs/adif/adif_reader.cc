@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 
 namespace korval {
@@ -104,20 +103,35 @@ AdifFile readAdif(std::string_view bytes, LineFaults& faults) {
   bool open = false;
   std::uint64_t namesSeen = 0;
   while (at < bytes.size()) {
-    const std::size_t lt = bytes.find('<', at);
-    if (lt == std::string_view::npos) {
+    // The next specifier is usually a blank or a line end away.
+    std::size_t lt = at;
+    while (lt < bytes.size() && lt < at + 4 && bytes[lt] != '<') ++lt;
+    if (lt < bytes.size() && bytes[lt] != '<') lt = bytes.find('<', lt);
+    if (lt >= bytes.size()) {
       advance(bytes.size());
       break;
     }
     advance(lt);
-    const std::size_t gt = bytes.find('>', lt);
-    if (gt == std::string_view::npos) {
+    // One pass over the specifier: its ">" and the colons inside it.
+    std::size_t gt = lt + 1;
+    std::size_t colon = std::string_view::npos;
+    std::size_t secondColon = std::string_view::npos;
+    while (gt < bytes.size() && bytes[gt] != '>') {
+      if (bytes[gt] == ':') {
+        if (colon == std::string_view::npos) {
+          colon = gt - lt - 1;
+        } else if (secondColon == std::string_view::npos) {
+          secondColon = gt - lt - 1;
+        }
+      }
+      ++gt;
+    }
+    if (gt >= bytes.size()) {
       faults.push_back({lineAt(lt), "a data specifier without its \">\""});
       break;
     }
-    const std::string_view spec = bytes.substr(lt + 1, gt - lt - 1);
-    const std::size_t colon = spec.find(':');
-    const std::string_view name = spec.substr(0, colon);
+    const std::string_view specifier = bytes.substr(lt + 1, gt - lt - 1);
+    const std::string_view name = specifier.substr(0, colon);
     if (!isName(name)) {
       faults.push_back({lineAt(lt), "a data specifier with no field name"});
       advance(gt + 1);
@@ -150,8 +164,9 @@ AdifFile readAdif(std::string_view bytes, LineFaults& faults) {
       advance(gt + 1);
       continue;
     }
-    std::string_view lengthText = spec.substr(colon + 1);
-    lengthText = lengthText.substr(0, lengthText.find(':'));
+    const std::string_view lengthText = specifier.substr(
+        colon + 1,
+        secondColon == std::string_view::npos ? std::string_view::npos : secondColon - colon - 1);
     if (lengthText.empty() || lengthText.size() > 9 ||
         !std::all_of(lengthText.begin(), lengthText.end(),
                      [](char c) { return c >= '0' && c <= '9'; })) {
@@ -162,7 +177,7 @@ AdifFile readAdif(std::string_view bytes, LineFaults& faults) {
       continue;
     }
     std::size_t length = 0;
-    std::from_chars(lengthText.data(), lengthText.data() + lengthText.size(), length);
+    for (char c : lengthText) length = length * 10 + static_cast<std::size_t>(c - '0');
     if (length > bytes.size() - (gt + 1)) {
       faults.push_back({lineAt(lt), "field " + std::string(name) + ": its " +
                                         std::string(lengthText) +
