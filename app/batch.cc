@@ -245,8 +245,10 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
                                  options.profileOverrides, profileFacts(context), faults);
     if (!profile) {
       for (const ProfileFault& fault : faults) {
-        err << fault.text() << "\n";
-        report.problems.push_back(fault.text());
+        const std::string text = fault.text();
+        err << text << "\n";
+        // The report's line already says it is KORVAL's.
+        report.problems.push_back(text.rfind("korval: ", 0) == 0 ? text.substr(8) : text);
       }
       return kExitUsage;
     }
