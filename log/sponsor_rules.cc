@@ -1,0 +1,220 @@
+#include "log/sponsor_rules.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <unordered_map>
+
+namespace korval {
+
+namespace {
+
+constexpr int kDay = 24 * 60;
+
+constexpr std::array<bool, 9> kAllBands{false, true, true, true, true, true, true, true, true};
+constexpr std::array<bool, 9> kHfBands{false, true, true, true, true, true, true, false, false};
+
+constexpr std::string_view kPartyWindow =
+    "1600 UTC Saturday to 2200 UTC Sunday, both minutes included (the sponsor's robot takes "
+    "2200)";
+constexpr std::string_view kPartyOffTime =
+    "the sponsor publishes no rule; a gap of 15 minutes or more between QSOs is off time, as in "
+    "the summary sheet";
+constexpr std::string_view kWpxOffTime =
+    "a gap of 60 minutes or more between QSO times is off time (last QSO 0927, next 1027: off)";
+constexpr std::string_view kWpxLimit = "36 of the 48 hours for single operators";
+constexpr std::string_view kSsOffTime =
+    "a run of 30 or more empty clock minutes is off time (QSOs at 1000 and 1030 leave 29: none)";
+constexpr std::string_view kSsLimit =
+    "24 hours (1440 minutes) of operating time; later QSOs are not scored";
+
+// Columns: contest, years, era, weekend, window start and last minute after
+// 00:00 UTC Saturday, window wording, limit, limit for single operators only,
+// limit a warning, limit wording, off-time model, minimum off, rule
+// published, off-time wording, dupe rule, bands, precedences, same country 0.
+constexpr SponsorRules kRules[] = {
+    {SponsorContest::kQsoParty, 1990, 1999, "1990s", {10, 1}, 16 * 60, kDay + 22 * 60,
+     kPartyWindow, 0, true, false, "none in the rules of the 1990s", OffTimeModel::kGap, 15, false,
+     kPartyOffTime, DupeRule::kCallBandModeQth, kAllBands, "", false},
+    {SponsorContest::kQsoParty, 2014, 2026, "today", {10, 1}, 16 * 60, kDay + 22 * 60,
+     kPartyWindow, 24 * 60, true, false,
+     "24 hours for single operators (second-hand; the sponsor's page says no more)",
+     OffTimeModel::kGap, 15, false, kPartyOffTime, DupeRule::kCallBandModeQth, kAllBands, "",
+     false},
+    {SponsorContest::kWpxPhone, 1990, 1999, "1990s", {3, -1}, 0, 2 * kDay,
+     "0000 UTC Saturday to 2400 UTC Sunday (0000 Monday taken as inside)", 36 * 60, true, true,
+     kWpxLimit, OffTimeModel::kGap, 60, true, kWpxOffTime, DupeRule::kCallBand, kHfBands, "",
+     true},
+    {SponsorContest::kWpxPhone, 2014, 2026, "today", {3, -1}, 0, 2 * kDay - 1,
+     "0000 UTC Saturday to 2359 UTC Sunday", 36 * 60, true, true, kWpxLimit, OffTimeModel::kGap,
+     60, true, kWpxOffTime, DupeRule::kCallBand, kHfBands, "", false},
+    {SponsorContest::kWpxCw, 1990, 1999, "1990s", {5, -1}, 0, 2 * kDay,
+     "0000 UTC Saturday to 2400 UTC Sunday (0000 Monday taken as inside)", 36 * 60, true, true,
+     kWpxLimit, OffTimeModel::kGap, 60, true, kWpxOffTime, DupeRule::kCallBand, kHfBands, "",
+     true},
+    {SponsorContest::kWpxCw, 2014, 2026, "today", {5, -1}, 0, 2 * kDay - 1,
+     "0000 UTC Saturday to 2359 UTC Sunday", 36 * 60, true, true, kWpxLimit, OffTimeModel::kGap,
+     60, true, kWpxOffTime, DupeRule::kCallBand, kHfBands, "", false},
+    {SponsorContest::kSweepstakesCw, 1990, 1998, "1990s", {11, 1}, 21 * 60, 2 * kDay + 3 * 60,
+     "2100 UTC Saturday to 0300 UTC Monday (0300 taken as inside)", 24 * 60, false, true, kSsLimit,
+     OffTimeModel::kClockMinutes, 30, true, kSsOffTime, DupeRule::kCall, kHfBands, "ABQ", false},
+    {SponsorContest::kSweepstakesCw, 1999, 1999, "1990s", {11, 1}, 21 * 60, 2 * kDay + 3 * 60,
+     "2100 UTC Saturday to 0300 UTC Monday (0300 taken as inside)", 24 * 60, false, true, kSsLimit,
+     OffTimeModel::kClockMinutes, 30, true, kSsOffTime, DupeRule::kCall, kHfBands, "ABQUMS",
+     false},
+    {SponsorContest::kSweepstakesCw, 2014, 2026, "today", {11, 1}, 21 * 60,
+     2 * kDay + 3 * 60 - 1, "2100 UTC Saturday through 0259 UTC Monday", 24 * 60, false, true,
+     kSsLimit, OffTimeModel::kClockMinutes, 30, true, kSsOffTime, DupeRule::kCall, kHfBands,
+     "ABQUMS", false},
+    {SponsorContest::kSweepstakesPhone, 1990, 1998, "1990s", {11, 3}, 21 * 60, 2 * kDay + 3 * 60,
+     "2100 UTC Saturday to 0300 UTC Monday (0300 taken as inside)", 24 * 60, false, true, kSsLimit,
+     OffTimeModel::kClockMinutes, 30, true, kSsOffTime, DupeRule::kCall, kHfBands, "ABQ", false},
+    {SponsorContest::kSweepstakesPhone, 1999, 1999, "1990s", {11, 3}, 21 * 60, 2 * kDay + 3 * 60,
+     "2100 UTC Saturday to 0300 UTC Monday (0300 taken as inside)", 24 * 60, false, true, kSsLimit,
+     OffTimeModel::kClockMinutes, 30, true, kSsOffTime, DupeRule::kCall, kHfBands, "ABQUMS",
+     false},
+    {SponsorContest::kSweepstakesPhone, 2014, 2026, "today", {11, 3}, 21 * 60,
+     2 * kDay + 3 * 60 - 1, "2100 UTC Saturday through 0259 UTC Monday", 24 * 60, false, true,
+     kSsLimit, OffTimeModel::kClockMinutes, 30, true, kSsOffTime, DupeRule::kCall, kHfBands,
+     "ABQUMS", false},
+};
+
+int distanceToRows(const SponsorRules& row, int year) {
+  if (year < row.firstYear) return row.firstYear - year;
+  if (year > row.lastYear) return year - row.lastYear;
+  return 0;
+}
+
+// The location as compared for dupes: "5", " 5" and "05" are one multiplier
+// number; anything else is compared as written, blanks around it removed.
+std::string normalQth(std::string_view qth) {
+  const auto first = qth.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  qth = qth.substr(first, qth.find_last_not_of(' ') - first + 1);
+  bool digits = true;
+  for (char c : qth) digits = digits && c >= '0' && c <= '9';
+  if (!digits) return std::string(qth);
+  const auto nonZero = qth.find_first_not_of('0');
+  return nonZero == std::string_view::npos ? "0" : std::string(qth.substr(nonZero));
+}
+
+}  // namespace
+
+std::int64_t daysFromCivil(const CivilDate& date) {
+  // Counts whole 400-year eras of the proleptic Gregorian calendar from
+  // 0000-03-01, the year taken to start in March so that the leap day ends it.
+  const std::int64_t y = static_cast<std::int64_t>(date.year) - (date.month <= 2 ? 1 : 0);
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t yearOfEra = y - era * 400;
+  const std::int64_t monthFromMarch = (date.month + 9) % 12;
+  const std::int64_t dayOfYear = (153 * monthFromMarch + 2) / 5 + date.day - 1;
+  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+CivilDate civilFromDays(std::int64_t days) {
+  days += 719468;
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const std::int64_t dayOfEra = days - era * 146097;
+  const std::int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+  const int day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+  const int month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+  const int year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+  return {year, month, day};
+}
+
+Weekday weekdayOf(const CivilDate& date) {
+  // 1970-01-01 was a Thursday.
+  const std::int64_t days = daysFromCivil(date);
+  const std::int64_t index = ((days % 7) + 7 + 4) % 7;
+  return static_cast<Weekday>(index);
+}
+
+int daysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+bool isValidDate(const CivilDate& date) {
+  return date.month >= 1 && date.month <= 12 && date.day >= 1 &&
+         date.day <= daysInMonth(date.year, date.month);
+}
+
+CivilDate contestSaturday(const WeekendRule& rule, int year) {
+  const int saturday = static_cast<int>(Weekday::kSaturday);
+  if (rule.ordinal < 0) {
+    // The last Saturday whose Sunday is still in the month: on or before the
+    // second-to-last day.
+    const int lastSaturdayDay = daysInMonth(year, rule.month) - 1;
+    const int weekday = static_cast<int>(weekdayOf({year, rule.month, lastSaturdayDay}));
+    return {year, rule.month, lastSaturdayDay - (weekday - saturday + 7) % 7};
+  }
+  // The first Saturday of a month is at most the 7th, so its Sunday is in
+  // the month too: the n-th full weekend starts on the n-th Saturday.
+  const int weekdayOfFirst = static_cast<int>(weekdayOf({year, rule.month, 1}));
+  const int firstSaturday = 1 + (saturday - weekdayOfFirst + 7) % 7;
+  return {year, rule.month, firstSaturday + 7 * (rule.ordinal - 1)};
+}
+
+RulesChoice sponsorRulesFor(SponsorContest contest, int year) {
+  RulesChoice choice;
+  int best = 0;
+  for (const SponsorRules& row : kRules) {
+    if (row.contest != contest) continue;
+    const int distance = distanceToRows(row, year);
+    if (choice.rules == nullptr || distance <= best) {
+      choice.rules = &row;
+      best = distance;
+    }
+    if (distance == 0) break;
+  }
+  choice.nearest = best != 0;
+  return choice;
+}
+
+std::span<const SponsorRules> allSponsorRules() { return kRules; }
+
+std::int64_t absoluteMinute(const CivilDate& date, int hour, int minute) {
+  return daysFromCivil(date) * kDay + hour * 60 + minute;
+}
+
+ContestPeriod contestPeriod(const SponsorRules& rules, int year) {
+  ContestPeriod period;
+  period.saturday = contestSaturday(rules.weekend, year);
+  const std::int64_t midnight = absoluteMinute(period.saturday, 0, 0);
+  period.firstMinute = midnight + rules.startMinute;
+  period.lastMinute = midnight + rules.endMinute;
+  return period;
+}
+
+std::vector<int> findDupes(std::span<const DupeFields> qsos, DupeRule rule) {
+  std::vector<int> earlier(qsos.size(), -1);
+  std::unordered_map<std::string, int> first;
+  first.reserve(qsos.size() * 2);
+  std::string key;
+  for (std::size_t i = 0; i < qsos.size(); ++i) {
+    const DupeFields& q = qsos[i];
+    key.clear();
+    for (char c : q.call) {
+      if (c != ' ') key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    if (key.empty()) continue;
+    if (rule != DupeRule::kCall) {
+      key += '|';
+      key += std::to_string(q.band);
+    }
+    if (rule == DupeRule::kCallBandModeQth) {
+      key += q.isPhone ? "|PH|" : "|CW|";
+      key += normalQth(q.qth);
+    }
+    const auto [at, added] = first.try_emplace(key, static_cast<int>(i));
+    if (!added) earlier[i] = at->second;
+  }
+  return earlier;
+}
+
+}  // namespace korval
