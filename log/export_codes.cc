@@ -132,32 +132,29 @@ const std::array<AreaCode, kMultiplierCount + 1> kAreaCodes = {{
 }};
 
 const std::array<SectionCode, kSectionCount + 1> kSectionCodes = {{
-    {"", ""},         {"CT", "CT"},   {"EMA", "EMA"}, {"ME", "ME"},   {"NH", "NH"},
-    {"RI", "RI"},     {"VT", "VT"},   {"WMA", "WMA"}, {"ENY", "ENY"}, {"NLI", "NLI"},
-    {"NNJ", "NNJ"},   {"SNJ", "SNJ"}, {"WNY", "WNY"}, {"DE", "DE"},   {"EPA", "EPA"},
-    {"MDC", "MDC"},   {"WPA", "WPA"}, {"AL", "AL"},   {"GA", "GA"},   {"KY", "KY"},
-    {"NC", "NC"},     {"NFL", "NFL"}, {"SC", "SC"},   {"SFL", "SFL"}, {"TN", "TN"},
-    {"VA", "VA"},     {"PR", "PR"},   {"VI", "VI"},   {"AR", "AR"},   {"LA", "LA"},
-    {"MS", "MS"},     {"NM", "NM"},   {"NTX", "NTX"}, {"OK", "OK"},   {"STX", "STX"},
-    {"WTX", "WTX"},   {"EB", "EB"},   {"LAX", "LAX"}, {"ORG", "ORG"}, {"SB", "SB"},
-    {"SCV", "SCV"},   {"SDG", "SDG"}, {"SF", "SF"},   {"SJV", "SJV"}, {"SV", "SV"},
-    {"PAC", "PAC"},   {"AZ", "AZ"},   {"EWA", "EWA"}, {"ID", "ID"},   {"MT", "MT"},
-    {"NV", "NV"},     {"OR", "OR"},   {"UT", "UT"},   {"WWA", "WWA"}, {"WY", "WY"},
-    {"AK", "AK"},     {"MI", "MI"},   {"OH", "OH"},   {"WV", "WV"},   {"IL", "IL"},
-    {"IN", "IN"},     {"WI", "WI"},   {"CO", "CO"},   {"IA", "IA"},   {"KS", "KS"},
-    {"MN", "MN"},     {"MO", "MO"},   {"NE", "NE"},   {"ND", "ND"},   {"SD", "SD"},
-    {"MAR", "MAR"},   {"PQ", "QC"},   {"ON", "ON"},   {"MB", "MB"},   {"SK", "SK"},
-    {"AB", "AB"},     {"BC", "BC"},   {"NWT", "NWT"},
+    {"", ""},       {"CT", "CT"},   {"EMA", "EMA"}, {"ME", "ME"},   {"NH", "NH"},   {"RI", "RI"},
+    {"VT", "VT"},   {"WMA", "WMA"}, {"ENY", "ENY"}, {"NLI", "NLI"}, {"NNJ", "NNJ"}, {"SNJ", "SNJ"},
+    {"WNY", "WNY"}, {"DE", "DE"},   {"EPA", "EPA"}, {"MDC", "MDC"}, {"WPA", "WPA"}, {"AL", "AL"},
+    {"GA", "GA"},   {"KY", "KY"},   {"NC", "NC"},   {"NFL", "NFL"}, {"SC", "SC"},   {"SFL", "SFL"},
+    {"TN", "TN"},   {"VA", "VA"},   {"PR", "PR"},   {"VI", "VI"},   {"AR", "AR"},   {"LA", "LA"},
+    {"MS", "MS"},   {"NM", "NM"},   {"NTX", "NTX"}, {"OK", "OK"},   {"STX", "STX"}, {"WTX", "WTX"},
+    {"EB", "EB"},   {"LAX", "LAX"}, {"ORG", "ORG"}, {"SB", "SB"},   {"SCV", "SCV"}, {"SDG", "SDG"},
+    {"SF", "SF"},   {"SJV", "SJV"}, {"SV", "SV"},   {"PAC", "PAC"}, {"AZ", "AZ"},   {"EWA", "EWA"},
+    {"ID", "ID"},   {"MT", "MT"},   {"NV", "NV"},   {"OR", "OR"},   {"UT", "UT"},   {"WWA", "WWA"},
+    {"WY", "WY"},   {"AK", "AK"},   {"MI", "MI"},   {"OH", "OH"},   {"WV", "WV"},   {"IL", "IL"},
+    {"IN", "IN"},   {"WI", "WI"},   {"CO", "CO"},   {"IA", "IA"},   {"KS", "KS"},   {"MN", "MN"},
+    {"MO", "MO"},   {"NE", "NE"},   {"ND", "ND"},   {"SD", "SD"},   {"MAR", "MAR"}, {"PQ", "QC"},
+    {"ON", "ON"},   {"MB", "MB"},   {"SK", "SK"},   {"AB", "AB"},   {"BC", "BC"},   {"NWT", "NWT"},
 }};
 
 const std::array<std::string_view, 85> kCurrentSections = {
-    "AB",  "AK",  "AL",  "AR",  "AZ",  "BC",  "CO",  "CT",  "DE",  "EB",  "EMA", "ENY", "EPA",
-    "EWA", "GA",  "GH",  "IA",  "ID",  "IL",  "IN",  "KS",  "KY",  "LA",  "LAX", "MB",  "MDC",
-    "ME",  "MI",  "MN",  "MO",  "MS",  "MT",  "NB",  "NC",  "ND",  "NE",  "NFL", "NH",  "NL",
-    "NLI", "NM",  "NNJ", "NNY", "NS",  "NTX", "NV",  "OH",  "OK",  "ONE", "ONN", "ONS", "OR",
-    "ORG", "PAC", "PE",  "PR",  "QC",  "RI",  "SB",  "SC",  "SCV", "SD",  "SDG", "SF",  "SFL",
-    "SJV", "SK",  "SNJ", "STX", "SV",  "TER", "TN",  "UT",  "VA",  "VI",  "VT",  "WCF", "WI",
-    "WMA", "WNY", "WPA", "WTX", "WV",  "WWA", "WY",
+    "AB",  "AK",  "AL",  "AR",  "AZ", "BC",  "CO", "CT", "DE",  "EB",  "EMA", "ENY", "EPA",
+    "EWA", "GA",  "GH",  "IA",  "ID", "IL",  "IN", "KS", "KY",  "LA",  "LAX", "MB",  "MDC",
+    "ME",  "MI",  "MN",  "MO",  "MS", "MT",  "NB", "NC", "ND",  "NE",  "NFL", "NH",  "NL",
+    "NLI", "NM",  "NNJ", "NNY", "NS", "NTX", "NV", "OH", "OK",  "ONE", "ONN", "ONS", "OR",
+    "ORG", "PAC", "PE",  "PR",  "QC", "RI",  "SB", "SC", "SCV", "SD",  "SDG", "SF",  "SFL",
+    "SJV", "SK",  "SNJ", "STX", "SV", "TER", "TN", "UT", "VA",  "VI",  "VT",  "WCF", "WI",
+    "WMA", "WNY", "WPA", "WTX", "WV", "WWA", "WY",
 };
 
 int countyNumber(std::string_view code) {

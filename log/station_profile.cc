@@ -15,15 +15,15 @@ using Values = std::vector<std::string_view>;
 // The Cabrillo 3.0 value lists.
 const Values kOperatorValues = {"SINGLE-OP", "MULTI-OP", "CHECKLOG"};
 const Values kAssistedValues = {"ASSISTED", "NON-ASSISTED"};
-const Values kBandValues = {"ALL",  "160M", "80M", "40M", "20M",  "15M",  "10M",        "6M",
-                            "4M",   "2M",   "222", "432", "902",  "1.2G", "2.3G",       "3.4G",
-                            "5.7G", "10G",  "24G", "47G", "75G",  "122G", "123G",       "134G",
-                            "241G", "LIGHT", "VHF-3-BAND", "VHF-FM-ONLY"};
+const Values kBandValues = {"ALL",  "160M", "80M",  "40M",  "20M",   "15M",        "10M",
+                            "6M",   "4M",   "2M",   "222",  "432",   "902",        "1.2G",
+                            "2.3G", "3.4G", "5.7G", "10G",  "24G",   "47G",        "75G",
+                            "122G", "123G", "134G", "241G", "LIGHT", "VHF-3-BAND", "VHF-FM-ONLY"};
 const Values kModeValues = {"CW", "DIGI", "FM", "RTTY", "SSB", "MIXED"};
 const Values kPowerValues = {"HIGH", "LOW", "QRP"};
-const Values kStationValues = {"DISTRIBUTED",     "FIXED",     "MOBILE", "PORTABLE",
-                               "ROVER",           "ROVER-LIMITED", "ROVER-UNLIMITED",
-                               "EXPEDITION",      "HQ",        "SCHOOL", "EXPLORER"};
+const Values kStationValues = {"DISTRIBUTED", "FIXED",         "MOBILE",          "PORTABLE",
+                               "ROVER",       "ROVER-LIMITED", "ROVER-UNLIMITED", "EXPEDITION",
+                               "HQ",          "SCHOOL",        "EXPLORER"};
 const Values kTransmitterValues = {"ONE", "TWO", "LIMITED", "UNLIMITED", "SWL"};
 const Values kTimeValues = {"6-HOURS", "8-HOURS", "12-HOURS", "24-HOURS"};
 const Values kOverlayValues = {"CLASSIC", "ROOKIE", "TB-WIRES", "YOUTH", "NOVICE-TECH", "OVER-50"};
@@ -33,7 +33,7 @@ enum class TagKind { kCallSign, kYear, kExchange, kChoice, kText, kRefused };
 struct TagRule {
   std::string_view tag;
   TagKind kind;
-  int maxCount = 1;             // 0: any number
+  int maxCount = 1;  // 0: any number
   const Values* values = nullptr;
   bool mayBeEmpty = false;
   std::string_view reason = {};  // kRefused
@@ -164,7 +164,8 @@ std::string callSignFault(std::string_view call) {
       if (previous == '/') return "call sign " + quoted(call) + " has an empty part around a \"/\"";
       ++slashes;
     } else if (!letterOrDigit) {
-      return "call sign " + quoted(call) + " holds a character other than letters, digits and \"/\"";
+      return "call sign " + quoted(call) +
+             " holds a character other than letters, digits and \"/\"";
     }
     previous = c;
   }
@@ -174,9 +175,8 @@ std::string callSignFault(std::string_view call) {
 }
 
 std::string yearFault(std::string_view year) {
-  if (year.size() != 4 || !std::all_of(year.begin(), year.end(), [](char c) {
-        return c >= '0' && c <= '9';
-      })) {
+  if (year.size() != 4 ||
+      !std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return "year " + quoted(year) + " is not four digits";
   }
   if (year < "1930") return "year " + std::string(year) + " is before 1930";
@@ -194,18 +194,21 @@ void checkExchange(StationProfile& profile, const ProfileLogFacts& facts, Profil
                                    : !profile.missingFileName.empty() ? profile.missingFileName
                                                                       : "korval";
   if (facts.contest == Contest::kWpx) {
-    if (given) faults.push_back(faultAt(*given, "EXCHANGE is not taken: WPX sends the serial only"));
+    if (given)
+      faults.push_back(faultAt(*given, "EXCHANGE is not taken: WPX sends the serial only"));
     return;
   }
   if (!given) {
-    const std::string what = facts.contest == Contest::kSweepstakes
-                                 ? "the sent Sweepstakes exchange, PREC CHECK SECTION"
-                                 : (facts.inCalifornia ? "the own county" : "the own state, province or DX");
-    faults.push_back({missingWhere, 0,
-                      "no EXCHANGE (" + what + "); " +
-                          (profile.fileName.empty() ? std::string("no such file; write it or give --exchange")
-                                                    : std::string("add an EXCHANGE line or give --exchange")),
-                      false});
+    const std::string what =
+        facts.contest == Contest::kSweepstakes
+            ? "the sent Sweepstakes exchange, PREC CHECK SECTION"
+            : (facts.inCalifornia ? "the own county" : "the own state, province or DX");
+    faults.push_back(
+        {missingWhere, 0,
+         "no EXCHANGE (" + what + "); " +
+             (profile.fileName.empty() ? std::string("no such file; write it or give --exchange")
+                                       : std::string("add an EXCHANGE line or give --exchange")),
+         false});
     return;
   }
   const std::vector<std::string> parts = words(given->value);
@@ -217,8 +220,8 @@ void checkExchange(StationProfile& profile, const ProfileLogFacts& facts, Profil
     }
     constexpr std::string_view kPrecedences = "ABMQSU";
     if (parts[0].size() != 1 || kPrecedences.find(parts[0][0]) == std::string_view::npos) {
-      faults.push_back(faultAt(*given, "precedence " + quoted(parts[0]) +
-                                           " is none of A, B, M, Q, S, U"));
+      faults.push_back(
+          faultAt(*given, "precedence " + quoted(parts[0]) + " is none of A, B, M, Q, S, U"));
     }
     if (parts[1].size() != 2 || !std::isdigit(static_cast<unsigned char>(parts[1][0])) ||
         !std::isdigit(static_cast<unsigned char>(parts[1][1]))) {
@@ -241,12 +244,13 @@ void checkExchange(StationProfile& profile, const ProfileLogFacts& facts, Profil
   if (facts.inCalifornia) {
     if (countyNumber(qth) == 0) {
       faults.push_back(faultAt(
-          *given, "exchange " + quoted(qth) +
-                      " is no California county (a 1993 abbreviation or today's four-letter code)"));
+          *given,
+          "exchange " + quoted(qth) +
+              " is no California county (a 1993 abbreviation or today's four-letter code)"));
     }
   } else if (qth == "CA") {
-    faults.push_back(faultAt(
-        *given, "a station outside California sends its state, province or DX, not CA"));
+    faults.push_back(
+        faultAt(*given, "a station outside California sends its state, province or DX, not CA"));
   } else if (qth != "DX" && areaNumber(qth) == 0) {
     faults.push_back(
         faultAt(*given, "exchange " + quoted(qth) + " is no state or province code and not DX"));
@@ -332,11 +336,11 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
       fault(std::string(rule->reason));
       continue;
     }
-    const int count = static_cast<int>(std::count_if(
-        seen.begin(), seen.end(), [&](const auto& s) { return s.first == tag; }));
+    const int count = static_cast<int>(
+        std::count_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == tag; }));
     if (rule->maxCount == 1 && count == 1) {
-      const auto first = std::find_if(seen.begin(), seen.end(),
-                                      [&](const auto& s) { return s.first == tag; });
+      const auto first =
+          std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == tag; });
       fault(tag + " given twice (first on line " + std::to_string(first->second) + ")");
       continue;
     }
@@ -393,7 +397,8 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
 void applyOverrides(StationProfile& profile, const ProfileOverrides& overrides,
                     ProfileFaults& faults) {
   if (overrides.call) {
-    ProfileValue where{upperCase(trimBlanks(*overrides.call)), "--call=" + *overrides.call, 0, true};
+    ProfileValue where{upperCase(trimBlanks(*overrides.call)), "--call=" + *overrides.call, 0,
+                       true};
     if (std::string why = callSignFault(where.value); !why.empty()) {
       faults.push_back(faultAt(where, why));
     } else {
@@ -422,12 +427,12 @@ void applyOverrides(StationProfile& profile, const ProfileOverrides& overrides,
   }
 }
 
-void checkAgainstLog(StationProfile& profile, const ProfileLogFacts& facts,
-                     ProfileFaults& faults) {
+void checkAgainstLog(StationProfile& profile, const ProfileLogFacts& facts, ProfileFaults& faults) {
   if (!profile.callSign) {
     if (!profile.missingFileName.empty()) {
-      faults.push_back({profile.missingFileName, 0,
-                        "no station profile (no such file) and no --call; write one or give --call"});
+      faults.push_back(
+          {profile.missingFileName, 0,
+           "no station profile (no such file) and no --call; write one or give --call"});
     } else if (profile.fileName.empty()) {
       faults.push_back({"korval", 0, "no own call; give --call or --station", false});
     } else {

@@ -134,8 +134,7 @@ void applyOverrides(StationProfile& profile, const ProfileOverrides& overrides,
 /// Checks a profile against the log it serves: CALLSIGN present, the
 /// exchange the contest needs (and none for WPX), YEAR's last digit equal to
 /// the first QSO's year digit; fills profile.sent.
-void checkAgainstLog(StationProfile& profile, const ProfileLogFacts& facts,
-                     ProfileFaults& faults);
+void checkAgainstLog(StationProfile& profile, const ProfileLogFacts& facts, ProfileFaults& faults);
 
 /// Where the profile comes from: the file named by --station (which must
 /// exist), or else the log's LOGID.STN (optional: without it the options

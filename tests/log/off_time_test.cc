@@ -65,7 +65,8 @@ TEST(SponsorOperatingTime, HourLimitCut) {
   for (std::int64_t m = 0; m < 1441; ++m) minutes.push_back(1000 + m);
   OperatingTime time = operatingTime(minutes, OffTimeModel::kClockMinutes, 30);
   EXPECT_EQ(time.usedAt[1439], 1440);
-  EXPECT_EQ(firstPastLimit(time, OffTimeModel::kClockMinutes, 1440), std::optional<std::size_t>(1440));
+  EXPECT_EQ(firstPastLimit(time, OffTimeModel::kClockMinutes, 1440),
+            std::optional<std::size_t>(1440));
 
   // Several QSOs in the last minute all count; a break does not use up time.
   minutes = {0, 1000, 1000, 1000};  // a 999-minute break: off

@@ -45,7 +45,8 @@ TEST(SponsorRules, ContestSaturdayPerYear) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.year);
     const auto saturday = [&](SponsorContest contest) {
-      const CivilDate date = contestPeriod(*sponsorRulesFor(contest, row.year).rules, row.year).saturday;
+      const CivilDate date =
+          contestPeriod(*sponsorRulesFor(contest, row.year).rules, row.year).saturday;
       EXPECT_EQ(weekdayOf(date), Weekday::kSaturday);
       EXPECT_EQ(date.year, row.year);
       return date;
@@ -92,7 +93,8 @@ TEST(SponsorRules, RowForAYearAndTheNearestOutsideTheTable) {
   for (SponsorContest contest :
        {SponsorContest::kQsoParty, SponsorContest::kWpxPhone, SponsorContest::kWpxCw,
         SponsorContest::kSweepstakesCw, SponsorContest::kSweepstakesPhone}) {
-    for (int year : {1, 1899, 1990, 2010, 2500}) EXPECT_NE(sponsorRulesFor(contest, year).rules, nullptr);
+    for (int year : {1, 1899, 1990, 2010, 2500})
+      EXPECT_NE(sponsorRulesFor(contest, year).rules, nullptr);
   }
 }
 
@@ -126,8 +128,10 @@ TEST(SponsorRules, WindowEnds) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const ContestPeriod period = contestPeriod(*sponsorRulesFor(row.contest, row.year).rules, row.year);
-    EXPECT_EQ(period.contains(absoluteMinute(row.date, row.hhmm / 100, row.hhmm % 100)), row.inside);
+    const ContestPeriod period =
+        contestPeriod(*sponsorRulesFor(row.contest, row.year).rules, row.year);
+    EXPECT_EQ(period.contains(absoluteMinute(row.date, row.hhmm / 100, row.hhmm % 100)),
+              row.inside);
   }
 }
 
@@ -135,9 +139,9 @@ TEST(SponsorRules, DupeRulePerContest) {
   // The same call on 20 and 40 m; 20 m CW and phone; a mobile in a new
   // county; the same county written as a number in two ways.
   const DupeFields qsos[] = {
-      {"K6AAA", 3, false, "12"},  {"K6AAA", 4, false, "12"}, {"K6AAA", 3, true, "12"},
-      {"K6AAA", 3, false, "13"},  {"k6aaa ", 3, false, " 12"}, {"K6AAA", 3, false, "012"},
-      {"", 3, false, ""},         {"", 3, false, ""},
+      {"K6AAA", 3, false, "12"}, {"K6AAA", 4, false, "12"},   {"K6AAA", 3, true, "12"},
+      {"K6AAA", 3, false, "13"}, {"k6aaa ", 3, false, " 12"}, {"K6AAA", 3, false, "012"},
+      {"", 3, false, ""},        {"", 3, false, ""},
   };
   struct Row {
     DupeRule rule;

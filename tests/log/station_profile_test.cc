@@ -88,7 +88,8 @@ TEST(StationProfile, EachFaultIsOneLineNamingFileAndLine) {
        "P.STN:2: CLUB has no value\n"},
       {"twice", "CALLSIGN: W6XYZ\n\nCALLSIGN: K6AAA\n", facts(Contest::kWpx),
        "P.STN:3: CALLSIGN given twice (first on line 1)\n"},
-      {"seventh address", "CALLSIGN: W6XYZ\nADDRESS: 1\nADDRESS: 2\nADDRESS: 3\nADDRESS: 4\n"
+      {"seventh address",
+       "CALLSIGN: W6XYZ\nADDRESS: 1\nADDRESS: 2\nADDRESS: 3\nADDRESS: 4\n"
        "ADDRESS: 5\nADDRESS: 6\nADDRESS: 7\n",
        facts(Contest::kWpx), "P.STN:8: ADDRESS given more than 6 times\n"},
       {"three slashes", "CALLSIGN: VE3/W6XYZ/M/P\n", facts(Contest::kWpx),
@@ -136,10 +137,10 @@ TEST(StationProfile, AcceptsEachContestsExchangeIn1993AndTodaysCodes) {
     ProfileLogFacts log;
   };
   const Case cases[] = {
-      {"A 74 STX", facts(Contest::kSweepstakes)},  {"Q 05 PQ", facts(Contest::kSweepstakes)},
-      {"B 99 TER", facts(Contest::kSweepstakes)},  {"SDGO", facts(Contest::kQsoParty, true)},
-      {"SDIE", facts(Contest::kQsoParty, true)},   {"MAR", facts(Contest::kQsoParty, false)},
-      {"MR", facts(Contest::kQsoParty, false)},    {"DX", facts(Contest::kQsoParty, false)},
+      {"A 74 STX", facts(Contest::kSweepstakes)}, {"Q 05 PQ", facts(Contest::kSweepstakes)},
+      {"B 99 TER", facts(Contest::kSweepstakes)}, {"SDGO", facts(Contest::kQsoParty, true)},
+      {"SDIE", facts(Contest::kQsoParty, true)},  {"MAR", facts(Contest::kQsoParty, false)},
+      {"MR", facts(Contest::kQsoParty, false)},   {"DX", facts(Contest::kQsoParty, false)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.exchange);
@@ -179,8 +180,8 @@ TEST(StationProfile, ReadsTheFileThroughTheFileLayer) {
   korval::testing::FakeFileSystem files;
   files.files["LOGS/93SS.STN"] = "CALLSIGN: W6XYZ\nEXCHANGE: A 74 SV\n";
   ProfileFaults faults;
-  auto profile = readStationProfile(files, {"", "LOGS/93SS.STN"}, {},
-                                    facts(Contest::kSweepstakes), faults);
+  auto profile =
+      readStationProfile(files, {"", "LOGS/93SS.STN"}, {}, facts(Contest::kSweepstakes), faults);
   ASSERT_TRUE(profile.has_value());
   EXPECT_EQ(profile->sent.section, "SV");
   EXPECT_EQ(profile->sent.precedence, 'A');
@@ -194,8 +195,7 @@ TEST(StationProfile, ReadsTheFileThroughTheFileLayer) {
   // missing default file when nothing else gives the call.
   EXPECT_FALSE(readStationProfile(files, {"MY.STN", "LOGS/93WPX.STN"}, {"W6XYZ", {}, {}},
                                   facts(Contest::kWpx), faults));
-  EXPECT_FALSE(
-      readStationProfile(files, {"", "LOGS/93WPX.STN"}, {}, facts(Contest::kWpx), faults));
+  EXPECT_FALSE(readStationProfile(files, {"", "LOGS/93WPX.STN"}, {}, facts(Contest::kWpx), faults));
   ASSERT_EQ(faults.size(), 2u);
   EXPECT_EQ(faults[0].text(), "MY.STN: file not found");
   EXPECT_EQ(faults[1].text(),
