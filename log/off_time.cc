@@ -16,7 +16,7 @@ OperatingTime operatingTime(std::span<const std::int64_t> minutes, OffTimeModel 
     const std::int64_t gap = minutes[i] - minutes[i - 1];
     const std::int64_t measure = clock ? (gap > 0 ? gap - 1 : 0) : gap;
     const bool off = measure >= minimumOff;
-    if (measure >= minimumOff - 1 && measure <= minimumOff + 1) {
+    if (measure == minimumOff - 1 || measure == minimumOff) {
       time.nearThreshold.push_back({i - 1, i, measure, off});
     }
     if (off) {

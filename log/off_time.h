@@ -23,8 +23,9 @@ struct OffPeriod {
   std::int64_t minutes = 0;
 };
 
-/// A gap between two QSOs whose off-or-on verdict turns on a minute: the
-/// sponsor's measure of it is within one minute of the shortest off period.
+/// A gap between two QSOs whose off-or-on verdict turns on a minute: one
+/// minute short of the shortest off period (one more would make it off
+/// time), or exactly it (one less would make it operating time).
 struct NearThreshold {
   std::size_t before = 0;
   std::size_t after = 0;

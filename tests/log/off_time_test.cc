@@ -34,12 +34,12 @@ TEST(SponsorOperatingTime, ModelsOnTheSharpEdges) {
       {"clock no QSO", {}, clock, 30, 0, {}, 0},
       {"wpx 0927 1027: off", {hhmm(927), hhmm(1027)}, gap, 60, 0, {60}, 1},
       {"wpx 0927 1026: on", {hhmm(927), hhmm(1026)}, gap, 60, 59, {}, 1},
-      {"wpx 0927 1028", {hhmm(927), hhmm(1028)}, gap, 60, 0, {61}, 1},
+      {"wpx 0927 1028", {hhmm(927), hhmm(1028)}, gap, 60, 0, {61}, 0},
       {"wpx 0927 1030", {hhmm(927), hhmm(1030)}, gap, 60, 0, {63}, 0},
       {"gap 0 1 2 100 101", {0, 1, 2, 100, 101}, gap, 60, 3, {98}, 0},
       {"gap same minute", {0, 0, 0}, gap, 60, 0, {}, 0},
       {"party gap of 15 is off", {0, 15}, gap, 15, 0, {15}, 1},
-      {"party gap of 14 is on", {0, 14, 30}, gap, 15, 14, {16}, 2},
+      {"party gap of 14 is on", {0, 14, 30}, gap, 15, 14, {16}, 1},
       // No charge for the time before the first QSO: a log starting at 0030
       // with no breaks counts from 0030.
       {"edges not charged", {30, 31, 40}, gap, 60, 10, {}, 0},

@@ -1,0 +1,687 @@
+#include "outputs/check/log_check.h"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "log/call_prefix.h"
+#include "log/off_time.h"
+
+namespace korval {
+namespace {
+
+constexpr int kDayMinutes = 24 * 60;
+
+SponsorContest sponsorContestOf(const Context& context) {
+  if (context.isWpx) return context.isCw ? SponsorContest::kWpxCw : SponsorContest::kWpxPhone;
+  if (context.isSweepstakes) {
+    return context.isCw ? SponsorContest::kSweepstakesCw : SponsorContest::kSweepstakesPhone;
+  }
+  return SponsorContest::kQsoParty;
+}
+
+bool isWpxContest(SponsorContest c) {
+  return c == SponsorContest::kWpxCw || c == SponsorContest::kWpxPhone;
+}
+bool isSweepstakesContest(SponsorContest c) {
+  return c == SponsorContest::kSweepstakesCw || c == SponsorContest::kSweepstakesPhone;
+}
+
+std::string twoDigits(int value) {
+  std::string text = std::to_string(value);
+  return text.size() < 2 ? "0" + text : text;
+}
+
+/// "1993-11-06 2100".
+std::string minuteText(std::int64_t minute) {
+  const std::int64_t days = (minute >= 0 ? minute : minute - kDayMinutes + 1) / kDayMinutes;
+  const int ofDay = static_cast<int>(minute - days * kDayMinutes);
+  const CivilDate date = civilFromDays(days);
+  return std::to_string(date.year) + "-" + twoDigits(date.month) + "-" + twoDigits(date.day) +
+         " " + twoDigits(ofDay / 60) + twoDigits(ofDay % 60);
+}
+
+/// "HHMM" of a stored time as it stands (any number).
+std::string storedTimeText(int time) {
+  if (time >= 0 && time <= 9999) {
+    std::string text = std::to_string(time);
+    return std::string(4 - text.size(), '0') + text;
+  }
+  return std::to_string(time);
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+/// Text shown in a message: printable ASCII as it is, other bytes as \xNN.
+std::string shown(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    }
+  }
+  return out;
+}
+
+int countyIndex(std::string_view text) {
+  for (int i = 1; i <= kMultiplierCount; ++i) {
+    if (kCaliforniaCounties[static_cast<std::size_t>(i)] == text) return i;
+  }
+  return 0;
+}
+
+/// What one QSO record says once its fields are read.
+struct QsoFacts {
+  std::optional<std::int64_t> minute;  // a valid date and time
+  // The stored date and time, read once.
+  int month = 0;
+  int day = 0;
+  int yearDigit = 0;
+  int hhmm = 0;
+  bool inPeriod = false;
+  bool codeValid = false;
+  int band = 0;
+  bool isPhone = false;
+  std::string call;  // trimmed
+  bool hasError = false;
+  // QSO party: the multiplier the sponsor credits (0: none); whether it is
+  // a county (in California: the "CA" multiplier by county).
+  int partyMultiplier = 0;
+  // Sweepstakes: the section credited (0: none).
+  int section = 0;
+};
+
+class Checker {
+ public:
+  Checker(const Context& context, const CheckSettings& settings, CheckReport& report)
+      : context_(context), settings_(settings), report_(report) {}
+
+  void run();
+
+ private:
+  Finding& add(Severity severity, int qso, std::string rule, std::string text) {
+    Finding finding{severity, qso, std::move(rule), std::move(text), {}};
+    report_.findings.push_back(std::move(finding));
+    if (severity == Severity::kError && qso > 0) facts_[static_cast<std::size_t>(qso)].hasError = true;
+    return report_.findings.back();
+  }
+  static void value(Finding& finding, std::string name, std::string text) {
+    finding.values.push_back({std::move(name), std::move(text), std::nullopt});
+  }
+  static void number(Finding& finding, std::string name, std::int64_t n) {
+    finding.values.push_back({std::move(name), std::to_string(n), n});
+  }
+
+  void chooseYearAndRules();
+  void checkRecord(int k);
+  void checkDateTime(int k, const QsoRecord& r, QsoFacts& f);
+  void checkBandMode(int k, const QsoRecord& r, QsoFacts& f);
+  void checkCall(int k, QsoFacts& f);
+  void checkPartyExchange(int k, const QsoRecord& r, QsoFacts& f);
+  void checkSweepstakesExchange(int k, const QsoRecord& r, QsoFacts& f);
+  void checkWpxPrefix(int k, const QsoRecord& r, const QsoFacts& f);
+  void checkSerials(int k, const QsoRecord& r);
+  void checkDupes();
+  void checkTime();
+  void score();
+  void finish();
+  int qsosInPeriodOf(int year) const;
+
+  const Context& context_;
+  const CheckSettings& settings_;
+  CheckReport& report_;
+  std::vector<QsoFacts> facts_;  // element 0 unused
+  std::vector<int> dupeOf_;      // element 0 unused; QSO number or 0
+  std::vector<bool> pastLimit_;
+  std::optional<std::int64_t> previousMinute_;
+  int previousMinuteQso_ = 0;
+  int previousSent_ = 0;
+  std::unordered_map<std::string, int> prefixFirstQso_;
+};
+
+void Checker::chooseYearAndRules() {
+  report_.contest = sponsorContestOf(context_);
+  report_.inCalifornia = context_.inCalifornia;
+  report_.qsoCount = context_.qsoCount();
+  report_.year = settings_.year;
+  report_.yearSource = settings_.yearSource;
+  if (report_.year == 0) {
+    // The log stores only the last digit of the year; read as the 1990s.
+    report_.yearSource = YearSource::kLogDigit;
+    report_.year = 1990;
+    for (int k = 1; k <= context_.qsoCount(); ++k) {
+      const int date = context_.qso(k).qsoDate;
+      if (date >= 1000) {
+        report_.year = 1990 + date % 10;
+        break;
+      }
+    }
+  }
+  const RulesChoice choice = sponsorRulesFor(report_.contest, report_.year);
+  report_.rules = choice.rules;
+  report_.nearestRules = choice.nearest;
+  report_.period = contestPeriod(*report_.rules, report_.year);
+}
+
+void Checker::checkDateTime(int k, const QsoRecord& r, QsoFacts& f) {
+  const int date = r.qsoDate;
+  const int time = r.qsoTime;
+  const int decade = report_.year - (report_.year % 10 + 10) % 10;
+  const CivilDate civil{decade + (date >= 0 ? date % 10 : 0), date / 1000, date / 10 % 100};
+  const bool dateValid = date >= 1000 && isValidDate(civil);
+  const bool timeValid = time >= 0 && time <= 2359 && time % 100 < 60;
+  if (!dateValid || !timeValid) {
+    Finding& finding = add(Severity::kError, k, "date-time",
+                           !dateValid ? "date " + std::to_string(date) + " is no date (MMDDY)"
+                                      : "time " + storedTimeText(time) + " is no time of day");
+    number(finding, "date", date);
+    number(finding, "time", time);
+    return;
+  }
+  const std::int64_t minute = absoluteMinute(civil, time / 100, time % 100);
+  f.minute = minute;
+  f.month = civil.month;
+  f.day = civil.day;
+  f.yearDigit = date % 10;
+  f.hhmm = time;
+  f.inPeriod = report_.period.contains(minute);
+  if (!f.inPeriod) {
+    Finding& finding = add(Severity::kError, k, "outside-period",
+                           "QSO at " + minuteText(minute) + " is outside the contest period (" +
+                               minuteText(report_.period.firstMinute) + " to " +
+                               minuteText(report_.period.lastMinute) + " UTC)");
+    value(finding, "time", minuteText(minute));
+  } else if (minute == report_.period.lastMinute) {
+    Finding& finding = add(Severity::kWarning, k, "last-minute",
+                           "QSO in the last minute of the period (" + minuteText(minute) +
+                               "); a clock a minute fast puts it outside");
+    value(finding, "time", minuteText(minute));
+  }
+  if (previousMinute_ && minute < *previousMinute_) {
+    Finding& finding =
+        add(Severity::kWarning, k, "time-order",
+            "QSO at " + minuteText(minute) + " is logged after QSO " +
+                std::to_string(previousMinuteQso_) + " at " + minuteText(*previousMinute_));
+    value(finding, "time", minuteText(minute));
+    number(finding, "previous_qso", previousMinuteQso_);
+  }
+  previousMinute_ = minute;
+  previousMinuteQso_ = k;
+}
+
+void Checker::checkBandMode(int k, const QsoRecord& r, QsoFacts& f) {
+  const int code = r.bandModeCode;
+  if (code < 1 || code > 16) {
+    Finding& finding = add(Severity::kError, k, "band-mode-code",
+                           "band-mode code " + std::to_string(code) + " is outside 1-16");
+    number(finding, "code", code);
+    f.band = 0;
+    return;
+  }
+  f.codeValid = true;
+  f.band = bandIndex(code);
+  f.isPhone = isPhoneCode(code);
+  if (!report_.rules->bands[static_cast<std::size_t>(f.band)]) {
+    const std::string band = f.band == 7 ? "6 m" : "2 m";
+    Finding& finding = add(Severity::kError, k, "band-not-in-contest",
+                           band + " is no band of " + std::string(contestTitle(report_.contest)));
+    value(finding, "band", band);
+  }
+  const bool cwLog = report_.contest == SponsorContest::kWpxCw ||
+                     report_.contest == SponsorContest::kSweepstakesCw;
+  const bool phoneLog = report_.contest == SponsorContest::kWpxPhone ||
+                        report_.contest == SponsorContest::kSweepstakesPhone;
+  if ((cwLog && f.isPhone) || (phoneLog && !f.isPhone)) {
+    Finding& finding = add(Severity::kError, k, "mode-mismatch",
+                           std::string(f.isPhone ? "phone" : "CW") + " QSO (code " +
+                               std::to_string(code) + ") in a " + (cwLog ? "CW" : "phone") +
+                               " log");
+    number(finding, "code", code);
+  }
+}
+
+void Checker::checkCall(int k, QsoFacts& f) {
+  const QsoRecord& r = context_.qso(k);
+  f.call = std::string(trim(r.call()));
+  if (f.call.empty()) {
+    add(Severity::kError, k, "call", "empty call");
+    return;
+  }
+  const bool sound = std::all_of(f.call.begin(), f.call.end(),
+                                 [](char c) { return isDigit(c) || isLetter(c) || c == '/'; });
+  if (!sound) {
+    Finding& finding = add(Severity::kError, k, "call",
+                           "call '" + shown(f.call) + "' holds characters other than letters, "
+                                                      "digits and /");
+    value(finding, "call", shown(f.call));
+  }
+}
+
+void Checker::checkPartyExchange(int k, const QsoRecord& r, QsoFacts& f) {
+  const std::string x(trim(r.exchangeText()));
+  const bool digits = !x.empty() && std::all_of(x.begin(), x.end(), isDigit);
+  if (digits) {
+    const int m = x.size() > 3 ? 0 : std::stoi(x);
+    if (m >= 1 && m <= kMultiplierCount) {
+      if (context_.inCalifornia && m == kCaliforniaMultiplier) {
+        Finding& finding = add(Severity::kError, k, "cqp-ca-no-county",
+                               "California QSO credited as CA (number 5) with no county; the "
+                               "sponsor needs the county");
+        value(finding, "exchange", x);
+        return;
+      }
+      f.partyMultiplier = m;
+      return;
+    }
+  } else if (const int county = countyIndex(x); county != 0) {
+    if (context_.inCalifornia) {
+      f.partyMultiplier = kCaliforniaMultiplier;
+    } else {
+      Finding& finding =
+          add(Severity::kWarning, k, "cqp-county-outside",
+              "county " + x + " logged by a station outside California: the summary sheet counts "
+                              "it for no county, the ASCII log shows it as written");
+      value(finding, "exchange", x);
+      f.partyMultiplier = county;
+    }
+    return;
+  }
+  Finding& finding = add(Severity::kError, k, "cqp-multiplier",
+                         x.empty() ? std::string("no multiplier logged")
+                                   : "'" + shown(x) + "' is no " +
+                                         (context_.inCalifornia ? "state, province or county"
+                                                                : "county") +
+                                         " (a number 1-58 or a county abbreviation)");
+  value(finding, "exchange", shown(x));
+}
+
+void Checker::checkSweepstakesExchange(int k, const QsoRecord& r, QsoFacts& f) {
+  const std::string_view x = r.exchangeText();
+  const char precedence = x[0];
+  const std::string_view valid = report_.rules->precedences;
+  if (precedence == ' ' || valid.find(precedence) == std::string_view::npos) {
+    std::string list;
+    for (char c : valid) {
+      if (!list.empty()) list += ", ";
+      list += c;
+    }
+    Finding& finding = add(Severity::kError, k, "ss-precedence",
+                           "precedence '" + shown(x.substr(0, 1)) + "' is not valid in " +
+                               std::to_string(report_.year) + " (" + list + ")");
+    value(finding, "precedence", shown(x.substr(0, 1)));
+  }
+  if (!isDigit(x[1]) || !isDigit(x[2])) {
+    Finding& finding = add(Severity::kError, k, "ss-check",
+                           "check '" + shown(x.substr(1, 2)) + "' is not two digits");
+    value(finding, "check", shown(x.substr(1, 2)));
+  }
+  const int section = sectionNumber(r);
+  if (section < 1 || section > kSectionCount) {
+    Finding& finding =
+        add(Severity::kError, k, "ss-section",
+            "section " + shown(trim(x.substr(3, 2))) + " is no ARRL section (1-77)");
+    value(finding, "section", shown(x.substr(3, 2)));
+  } else {
+    f.section = section;
+  }
+}
+
+void Checker::checkWpxPrefix(int k, const QsoRecord& r, const QsoFacts& f) {
+  if (f.call.empty()) return;
+  const std::string field(trimRight(r.exchangeText()));
+  const std::string prefix = callPrefix(upper(f.call));
+  const auto seen = prefixFirstQso_.find(prefix);
+  if (!field.empty()) {
+    if (field != prefix) {
+      Finding& finding = add(Severity::kWarning, k, "wpx-prefix",
+                             "prefix field " + shown(field) + " is not the prefix of " +
+                                 shown(f.call) + " (" + shown(prefix) + ")");
+      value(finding, "prefix_field", shown(field));
+      value(finding, "call_prefix", shown(prefix));
+    } else if (seen != prefixFirstQso_.end()) {
+      Finding& finding =
+          add(Severity::kWarning, k, "wpx-prefix",
+              "prefix " + shown(prefix) + " was first worked at QSO " +
+                  std::to_string(seen->second) + "; the summary sheet counts it twice");
+      value(finding, "call_prefix", shown(prefix));
+      number(finding, "first_qso", seen->second);
+    }
+  } else if (seen == prefixFirstQso_.end()) {
+    Finding& finding = add(Severity::kWarning, k, "wpx-prefix",
+                           "first QSO with prefix " + shown(prefix) +
+                               " carries no prefix; the summary sheet does not count it");
+    value(finding, "call_prefix", shown(prefix));
+  }
+  prefixFirstQso_.try_emplace(prefix, k);
+}
+
+void Checker::checkSerials(int k, const QsoRecord& r) {
+  if (r.rcvdSerial <= 0) {
+    Finding& finding = add(Severity::kError, k, "rcvd-serial",
+                           r.rcvdSerial == 0 ? std::string("no received serial")
+                                             : "received serial " + std::to_string(r.rcvdSerial) +
+                                                   " is below 1");
+    number(finding, "rcvd_serial", r.rcvdSerial);
+  }
+  const int sent = r.sentSerial;
+  const int expected = previousSent_ + 1;
+  if (sent != expected) {
+    const std::string text =
+        k > 1 && sent == previousSent_
+            ? "sent serial " + std::to_string(sent) + " repeats the one before"
+        : k == 1 ? "first sent serial is " + std::to_string(sent) + ", not 1"
+                 : "sent serial " + std::to_string(sent) + " follows " +
+                       std::to_string(previousSent_) + " (expected " + std::to_string(expected) +
+                       ")";
+    Finding& finding = add(Severity::kWarning, k, "sent-serial", text);
+    number(finding, "sent_serial", sent);
+    number(finding, "expected", expected);
+  }
+  previousSent_ = sent;
+}
+
+void Checker::checkRecord(int k) {
+  const QsoRecord& r = context_.qso(k);
+  QsoFacts& f = facts_[static_cast<std::size_t>(k)];
+  checkDateTime(k, r, f);
+  checkBandMode(k, r, f);
+  checkCall(k, f);
+  checkSerials(k, r);
+  if (report_.contest == SponsorContest::kQsoParty) {
+    checkPartyExchange(k, r, f);
+  } else if (isSweepstakesContest(report_.contest)) {
+    checkSweepstakesExchange(k, r, f);
+  } else {
+    checkWpxPrefix(k, r, f);
+  }
+}
+
+void Checker::checkDupes() {
+  const int n = context_.qsoCount();
+  std::vector<DupeFields> fields(static_cast<std::size_t>(n));
+  for (int k = 1; k <= n; ++k) {
+    const QsoFacts& f = facts_[static_cast<std::size_t>(k)];
+    fields[static_cast<std::size_t>(k - 1)] = {f.call, f.band, f.isPhone,
+                                               context_.qso(k).exchangeText()};
+  }
+  const std::vector<int> earlier = findDupes(fields, report_.rules->dupeRule);
+  const std::string_view same = report_.rules->dupeRule == DupeRule::kCall ? "same call"
+                                : report_.rules->dupeRule == DupeRule::kCallBand
+                                    ? "same call and band"
+                                    : "same call, band, mode and QTH";
+  for (int k = 1; k <= n; ++k) {
+    const int first = earlier[static_cast<std::size_t>(k - 1)] + 1;
+    const QsoRecord& r = context_.qso(k);
+    const int points = pointsValue(r.qsoPoints);
+    dupeOf_[static_cast<std::size_t>(k)] = first;
+    if (first > 0 && points != 0) {
+      Finding& finding = add(Severity::kWarning, k, "dupe-unmarked",
+                             "dupe of QSO " + std::to_string(first) + " (" + std::string(same) +
+                                 ") scored " + std::to_string(points) +
+                                 " points; the sponsor removes it");
+      number(finding, "dupe_of", first);
+      number(finding, "points", points);
+    } else if (first == 0 && points == 0 && !facts_[static_cast<std::size_t>(k)].call.empty()) {
+      if (isSweepstakesContest(report_.contest)) {
+        add(Severity::kWarning, k, "ss-zero-not-dupe",
+            "marked as a dupe (points 0) but not worked before: it loses two points");
+      } else if (isWpxContest(report_.contest)) {
+        add(Severity::kNote, k, "zero-points",
+            report_.rules->sameCountryScoresZero
+                ? "0 points and no dupe: a same-country QSO under these rules; its prefix counts"
+                : "0 points and no dupe: today's rules give a same-country QSO 1 point");
+      } else {
+        add(Severity::kNote, k, "zero-points",
+            "0 points and no dupe: a county-line second entry credits its multiplier only");
+      }
+    }
+  }
+}
+
+void Checker::checkTime() {
+  const SponsorRules& rules = *report_.rules;
+  struct Timed {
+    std::int64_t minute;
+    int qso;
+  };
+  std::vector<Timed> timed;
+  timed.reserve(static_cast<std::size_t>(context_.qsoCount()));
+  for (int k = 1; k <= context_.qsoCount(); ++k) {
+    const QsoFacts& f = facts_[static_cast<std::size_t>(k)];
+    if (f.minute && f.inPeriod) timed.push_back({*f.minute, k});
+  }
+  std::stable_sort(timed.begin(), timed.end(),
+                   [](const Timed& a, const Timed& b) { return a.minute < b.minute; });
+  std::vector<std::int64_t> minutes;
+  minutes.reserve(timed.size());
+  for (const Timed& t : timed) minutes.push_back(t.minute);
+  const OperatingTime time =
+      operatingTime(minutes, rules.offTimeModel, rules.minimumOffMinutes);
+  report_.sponsorMinutes = time.minutes;
+  report_.designMinutes = context_.tallies.operatingMinutes;
+  for (const OffPeriod& off : time.offPeriods) {
+    report_.offPeriods.push_back(
+        {timed[off.before].qso, timed[off.after].qso, minutes[off.before], minutes[off.after],
+         off.minutes});
+  }
+  const bool clock = rules.offTimeModel == OffTimeModel::kClockMinutes;
+  for (const NearThreshold& near : time.nearThreshold) {
+    const std::string measure = clock ? std::to_string(near.minutes) + " empty minutes"
+                                      : "a gap of " + std::to_string(near.minutes) + " minutes";
+    Finding& finding = add(
+        Severity::kWarning, timed[near.after].qso, "off-time-edge",
+        measure + " since QSO " + std::to_string(timed[near.before].qso) + " (" +
+            minuteText(minutes[near.before]) + "): " + (near.isOff ? "off time" : "no off time") +
+            " by " + std::to_string(rules.minimumOffMinutes) + " minutes" +
+            (rules.offTimeRulePublished ? "" : " (the sponsor publishes no rule)") +
+            ", one minute " + (near.isOff ? "less" : "more") + " would change it");
+    number(finding, "minutes", near.minutes);
+    number(finding, "minimum_off", rules.minimumOffMinutes);
+  }
+
+  pastLimit_.assign(static_cast<std::size_t>(context_.qsoCount()) + 1, false);
+  if (rules.hourLimitMinutes == 0) {
+    report_.limitStatus = LimitStatus::kNone;
+    return;
+  }
+  if (rules.limitForSingleOperatorOnly && !settings_.singleOperator) {
+    report_.limitStatus = LimitStatus::kNotChecked;
+    return;
+  }
+  if (rules.limitForSingleOperatorOnly && !*settings_.singleOperator) {
+    report_.limitStatus = LimitStatus::kDoesNotApply;
+    return;
+  }
+  report_.limitStatus = LimitStatus::kChecked;
+  const auto first = firstPastLimit(time, rules.offTimeModel, rules.hourLimitMinutes);
+  if (!timed.empty()) {
+    report_.lastQsoWithinLimit = first ? (*first > 0 ? timed[*first - 1].qso : 0) : timed.back().qso;
+  }
+  if (!first) return;
+  for (std::size_t i = *first; i < timed.size(); ++i) {
+    const int k = timed[i].qso;
+    report_.qsosPastLimit.push_back(k);
+    pastLimit_[static_cast<std::size_t>(k)] = true;
+    Finding& finding =
+        add(rules.limitIsWarning ? Severity::kWarning : Severity::kNote, k, "hour-limit",
+            "past the operating-time limit of " + std::to_string(rules.hourLimitMinutes / 60) +
+                " hours: not scored");
+    number(finding, "operating_minutes", time.usedAt[i]);
+  }
+}
+
+void Checker::score() {
+  CheckScore& s = report_.sponsorScore;
+  std::set<int> multipliers;
+  std::unordered_set<std::string> prefixes;
+  bool californiaByCounty = false;
+  for (int k = 1; k <= context_.qsoCount(); ++k) {
+    const auto index = static_cast<std::size_t>(k);
+    const QsoFacts& f = facts_[index];
+    if (f.hasError || dupeOf_[index] != 0 || pastLimit_[index]) continue;
+    const QsoRecord& r = context_.qso(k);
+    ++s.qsos;
+    if (isSweepstakesContest(report_.contest)) {
+      s.points += 2;
+      multipliers.insert(f.section);
+    } else if (isWpxContest(report_.contest)) {
+      s.points += pointsValue(r.qsoPoints);
+      prefixes.insert(callPrefix(upper(f.call)));
+    } else {
+      s.points += f.isPhone ? 2 : 3;
+      if (context_.inCalifornia && f.partyMultiplier == kCaliforniaMultiplier) {
+        californiaByCounty = true;
+      } else {
+        multipliers.insert(f.partyMultiplier);
+      }
+    }
+  }
+  if (californiaByCounty) multipliers.insert(kCaliforniaMultiplier);
+  s.multipliers = static_cast<std::int64_t>(multipliers.size() + prefixes.size());
+  s.score = s.points * s.multipliers;
+
+  const LoadTallies& t = context_.tallies;
+  report_.claimedScore = report_.contest == SponsorContest::kQsoParty
+                             ? static_cast<std::int64_t>(t.totalQsoPoints) * t.multiplierCount
+                             : t.claimedScore;
+  if (s.score != report_.claimedScore) {
+    Finding& finding = add(Severity::kNote, 0, "score-differs",
+                           "the score by the sponsor's rules is " + std::to_string(s.score) +
+                               ", the summary sheet claims " +
+                               std::to_string(report_.claimedScore));
+    number(finding, "sponsor_score", s.score);
+    number(finding, "claimed_score", report_.claimedScore);
+  }
+}
+
+int Checker::qsosInPeriodOf(int year) const {
+  const SponsorRules& rules = *sponsorRulesFor(report_.contest, year).rules;
+  const ContestPeriod period = contestPeriod(rules, year);
+  const int decade = year - year % 10;
+  int inside = 0;
+  for (int k = 1; k <= context_.qsoCount(); ++k) {
+    const QsoFacts& f = facts_[static_cast<std::size_t>(k)];
+    const CivilDate date{decade + f.yearDigit, f.month, f.day};
+    if (f.minute && isValidDate(date) &&
+        period.contains(absoluteMinute(date, f.hhmm / 100, f.hhmm % 100))) {
+      ++inside;
+    }
+  }
+  return inside;
+}
+
+void Checker::finish() {
+  // The log stores only the last digit of the year. When the year was not
+  // given and another decade's contest weekend holds more of the QSOs than
+  // the 1990s one, say which.
+  if (report_.yearSource == YearSource::kLogDigit) {
+    int dated = 0;
+    int inside = 0;
+    for (int k = 1; k <= context_.qsoCount(); ++k) {
+      const QsoFacts& f = facts_[static_cast<std::size_t>(k)];
+      dated += f.minute ? 1 : 0;
+      inside += f.inPeriod ? 1 : 0;
+    }
+    int bestYear = report_.year;
+    int bestInside = inside;
+    for (int decade = 2000; decade <= 2020 && inside < dated; decade += 10) {
+      const int year = decade + report_.year % 10;
+      if (const int n = qsosInPeriodOf(year); n > bestInside) {
+        bestYear = year;
+        bestInside = n;
+      }
+    }
+    if (bestYear != report_.year) {
+      Finding& finding =
+          add(Severity::kNote, 0, "year-assumed",
+              std::to_string(dated - inside) + " of " + std::to_string(dated) +
+                  " dated QSOs fall outside the " + std::to_string(report_.year) +
+                  " period; the " + std::to_string(bestYear) + " period holds " +
+                  std::to_string(bestInside) + ": give --year=" + std::to_string(bestYear) +
+                  " or YEAR in the station profile");
+      number(finding, "outside", dated - inside);
+      number(finding, "dated", dated);
+      number(finding, "likely_year", bestYear);
+    }
+  }
+  std::stable_sort(report_.findings.begin(), report_.findings.end(),
+                   [](const Finding& a, const Finding& b) {
+                     const int qa = a.qso == 0 ? std::numeric_limits<int>::max() : a.qso;
+                     const int qb = b.qso == 0 ? std::numeric_limits<int>::max() : b.qso;
+                     return qa < qb;
+                   });
+  for (const Finding& f : report_.findings) {
+    if (f.severity == Severity::kError) ++report_.errors;
+    if (f.severity == Severity::kWarning) ++report_.warnings;
+    if (f.severity == Severity::kNote) ++report_.notes;
+  }
+}
+
+void Checker::run() {
+  report_.logName = context_.logId + ".KMR";
+  chooseYearAndRules();
+  const auto size = static_cast<std::size_t>(context_.qsoCount()) + 1;
+  facts_.assign(size, {});
+  dupeOf_.assign(size, 0);
+  for (int k = 1; k <= context_.qsoCount(); ++k) checkRecord(k);
+  checkDupes();
+  checkTime();
+  score();
+  finish();
+}
+
+}  // namespace
+
+std::string_view severityName(Severity severity) {
+  switch (severity) {
+    case Severity::kError:
+      return "error";
+    case Severity::kWarning:
+      return "warning";
+    default:
+      return "note";
+  }
+}
+
+std::string_view contestTitle(SponsorContest contest) {
+  switch (contest) {
+    case SponsorContest::kQsoParty:
+      return "the California QSO Party";
+    case SponsorContest::kWpxPhone:
+      return "CQ WPX SSB";
+    case SponsorContest::kWpxCw:
+      return "CQ WPX CW";
+    case SponsorContest::kSweepstakesCw:
+      return "ARRL Sweepstakes CW";
+    default:
+      return "ARRL Sweepstakes Phone";
+  }
+}
+
+CheckReport checkLog(const Context& context, const CheckSettings& settings) {
+  CheckReport report;
+  Checker(context, settings, report).run();
+  return report;
+}
+
+std::string checkMinuteText(std::int64_t minute) { return minuteText(minute); }
+
+}  // namespace korval
