@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/batch.h"
+#include "app/check_mode.h"
 #include "app/command_line.h"
 #include "app/shell.h"
 #include "terminal/terminal.h"
@@ -14,6 +15,8 @@ constexpr const char* kUsage =
     "Usage: korval [LOG]\n"
     "       korval --batch [--outputs=LIST] [--delete-japan] [--delete-usa]\n"
     "              [--california=yes|no] [--verbose] LOG\n"
+    "       korval --check [--station=FILE] [--year=YYYY] [--california=yes|no]\n"
+    "              [--format=text|json] LOG\n"
     "\n"
     "Turns a KMR contest log into dupe sheets, an ASCII log, a DX-Base import\n"
     "file and the sponsor's summary sheet with its hourly breakdown.\n"
@@ -27,11 +30,17 @@ constexpr const char* kUsage =
     "  --california=yes|no  where a QSO-party station was, when the log does\n"
     "                   not say\n"
     "  --verbose        list the files written\n"
+    "  --check          judge the log by its sponsor's rules and report on\n"
+    "                   standard output; writes nothing\n"
+    "  --station=FILE   the station profile (default: LOG's .STN, if any)\n"
+    "  --year=YYYY      the contest year (default: the profile's YEAR, else 199Y)\n"
+    "  --format=text|json  the check report's form (default text)\n"
     "  --help, --version\n"
     "\n"
     "Drive letters: X: is the directory in KORVAL_DRIVE_X; C: defaults to your\n"
     "home directory. Exit status: 0 done, 1 an output could not be written,\n"
-    "2 usage error or a log that cannot be loaded.\n";
+    "2 usage error or a log that cannot be loaded; with --check: 0 no error\n"
+    "found, 1 errors found, 2 usage error or a log that cannot be loaded.\n";
 
 int runTerminalProgram(const std::vector<std::string>& arguments, bool keyEcho) {
   if (!korval::haveTerminal()) {
@@ -56,6 +65,7 @@ int runTerminalProgram(const std::vector<std::string>& arguments, bool keyEcho) 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   bool batch = false;
+  bool check = false;
   bool keyEcho = false;
   for (const std::string& argument : arguments) {
     if (argument == "--help" || argument == "-h") {
@@ -67,9 +77,18 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (argument == "--batch") batch = true;
+    if (argument == "--check") check = true;
     if (argument == "--key-echo") keyEcho = true;
   }
   try {
+    if (check && batch) {
+      std::cerr << "korval: --check and --batch do not go together; see korval --help\n";
+      return korval::kExitUsage;
+    }
+    if (check) {
+      korval::HostFileSystem files;
+      return korval::runCheck(arguments, files, std::cout, std::cerr);
+    }
     if (batch) {
       korval::HostFileSystem files;
       return korval::runBatch(arguments, files, std::cout, std::cerr);

@@ -63,7 +63,9 @@ std::string_view dupeRuleId(DupeRule rule) {
   }
 }
 
-bool isWpx(SponsorContest c) { return c == SponsorContest::kWpxCw || c == SponsorContest::kWpxPhone; }
+bool isWpx(SponsorContest c) {
+  return c == SponsorContest::kWpxCw || c == SponsorContest::kWpxPhone;
+}
 bool isSweepstakes(SponsorContest c) {
   return c == SponsorContest::kSweepstakesCw || c == SponsorContest::kSweepstakesPhone;
 }
@@ -83,8 +85,7 @@ std::string offPeriodText(const CheckReport& report, const CheckOffPeriod& off) 
   return checkMinuteText(off.fromMinute) + " to " + checkMinuteText(off.toMinute) + ": " +
          (clock ? plural(off.minutes, "empty minute", "empty minutes")
                 : "a gap of " + plural(off.minutes, "minute", "minutes")) +
-         " (QSO " + std::to_string(off.qsoBefore) + " to QSO " + std::to_string(off.qsoAfter) +
-         ")";
+         " (QSO " + std::to_string(off.qsoBefore) + " to QSO " + std::to_string(off.qsoAfter) + ")";
 }
 
 std::string limitText(const CheckReport& report) {
@@ -136,10 +137,10 @@ std::string writeCheckText(const CheckReport& report) {
          checkMinuteText(report.period.lastMinute) + " UTC, " + std::string(rules.windowText) +
          "\n";
   out += "off time: " + std::string(rules.offTimeText) + "; " +
-         plural(static_cast<std::int64_t>(report.offPeriods.size()), "off period",
-                "off periods") +
+         plural(static_cast<std::int64_t>(report.offPeriods.size()), "off period", "off periods") +
          "\n";
-  for (const CheckOffPeriod& off : report.offPeriods) out += "  " + offPeriodText(report, off) + "\n";
+  for (const CheckOffPeriod& off : report.offPeriods)
+    out += "  " + offPeriodText(report, off) + "\n";
   out += "operating time: " + plural(report.sponsorMinutes, "minute", "minutes") + " (" +
          hoursAndMinutes(report.sponsorMinutes) + ") by the sponsor's counting, " +
          plural(report.designMinutes, "minute", "minutes") + " on the summary sheet\n";
@@ -160,7 +161,7 @@ std::string writeCheckJson(const CheckReport& report) {
   const SponsorRules& rules = *report.rules;
   ordered_json j;
   j["log"] = report.logName;
-  j["contest"] = isWpx(report.contest)          ? "wpx"
+  j["contest"] = isWpx(report.contest)           ? "wpx"
                  : isSweepstakes(report.contest) ? "sweepstakes"
                                                  : "qso-party";
   j["title"] = contestTitle(report.contest);

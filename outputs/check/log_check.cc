@@ -40,8 +40,8 @@ std::string minuteText(std::int64_t minute) {
   const std::int64_t days = (minute >= 0 ? minute : minute - kDayMinutes + 1) / kDayMinutes;
   const int ofDay = static_cast<int>(minute - days * kDayMinutes);
   const CivilDate date = civilFromDays(days);
-  return std::to_string(date.year) + "-" + twoDigits(date.month) + "-" + twoDigits(date.day) +
-         " " + twoDigits(ofDay / 60) + twoDigits(ofDay % 60);
+  return std::to_string(date.year) + "-" + twoDigits(date.month) + "-" + twoDigits(date.day) + " " +
+         twoDigits(ofDay / 60) + twoDigits(ofDay % 60);
 }
 
 /// "HHMM" of a stored time as it stands (any number).
@@ -120,7 +120,8 @@ class Checker {
   Finding& add(Severity severity, int qso, std::string rule, std::string text) {
     Finding finding{severity, qso, std::move(rule), std::move(text), {}};
     report_.findings.push_back(std::move(finding));
-    if (severity == Severity::kError && qso > 0) facts_[static_cast<std::size_t>(qso)].hasError = true;
+    if (severity == Severity::kError && qso > 0)
+      facts_[static_cast<std::size_t>(qso)].hasError = true;
     return report_.findings.back();
   }
   static void value(Finding& finding, std::string name, std::string text) {
@@ -250,10 +251,10 @@ void Checker::checkBandMode(int k, const QsoRecord& r, QsoFacts& f) {
   const bool phoneLog = report_.contest == SponsorContest::kWpxPhone ||
                         report_.contest == SponsorContest::kSweepstakesPhone;
   if ((cwLog && f.isPhone) || (phoneLog && !f.isPhone)) {
-    Finding& finding = add(Severity::kError, k, "mode-mismatch",
-                           std::string(f.isPhone ? "phone" : "CW") + " QSO (code " +
-                               std::to_string(code) + ") in a " + (cwLog ? "CW" : "phone") +
-                               " log");
+    Finding& finding =
+        add(Severity::kError, k, "mode-mismatch",
+            std::string(f.isPhone ? "phone" : "CW") + " QSO (code " + std::to_string(code) +
+                ") in a " + (cwLog ? "CW" : "phone") + " log");
     number(finding, "code", code);
   }
 }
@@ -269,8 +270,9 @@ void Checker::checkCall(int k, QsoFacts& f) {
                                  [](char c) { return isDigit(c) || isLetter(c) || c == '/'; });
   if (!sound) {
     Finding& finding = add(Severity::kError, k, "call",
-                           "call '" + shown(f.call) + "' holds characters other than letters, "
-                                                      "digits and /");
+                           "call '" + shown(f.call) +
+                               "' holds characters other than letters, "
+                               "digits and /");
     value(finding, "call", shown(f.call));
   }
 }
@@ -297,19 +299,20 @@ void Checker::checkPartyExchange(int k, const QsoRecord& r, QsoFacts& f) {
     } else {
       Finding& finding =
           add(Severity::kWarning, k, "cqp-county-outside",
-              "county " + x + " logged by a station outside California: the summary sheet counts "
-                              "it for no county, the ASCII log shows it as written");
+              "county " + x +
+                  " logged by a station outside California: the summary sheet counts "
+                  "it for no county, the ASCII log shows it as written");
       value(finding, "exchange", x);
       f.partyMultiplier = county;
     }
     return;
   }
-  Finding& finding = add(Severity::kError, k, "cqp-multiplier",
-                         x.empty() ? std::string("no multiplier logged")
-                                   : "'" + shown(x) + "' is no " +
-                                         (context_.inCalifornia ? "state, province or county"
-                                                                : "county") +
-                                         " (a number 1-58 or a county abbreviation)");
+  Finding& finding =
+      add(Severity::kError, k, "cqp-multiplier",
+          x.empty() ? std::string("no multiplier logged")
+                    : "'" + shown(x) + "' is no " +
+                          (context_.inCalifornia ? "state, province or county" : "county") +
+                          " (a number 1-58 or a county abbreviation)");
   value(finding, "exchange", shown(x));
 }
 
@@ -335,9 +338,8 @@ void Checker::checkSweepstakesExchange(int k, const QsoRecord& r, QsoFacts& f) {
   }
   const int section = sectionNumber(r);
   if (section < 1 || section > kSectionCount) {
-    Finding& finding =
-        add(Severity::kError, k, "ss-section",
-            "section " + shown(trim(x.substr(3, 2))) + " is no ARRL section (1-77)");
+    Finding& finding = add(Severity::kError, k, "ss-section",
+                           "section " + shown(trim(x.substr(3, 2))) + " is no ARRL section (1-77)");
     value(finding, "section", shown(x.substr(3, 2)));
   } else {
     f.section = section;
@@ -375,22 +377,21 @@ void Checker::checkWpxPrefix(int k, const QsoRecord& r, const QsoFacts& f) {
 
 void Checker::checkSerials(int k, const QsoRecord& r) {
   if (r.rcvdSerial <= 0) {
-    Finding& finding = add(Severity::kError, k, "rcvd-serial",
-                           r.rcvdSerial == 0 ? std::string("no received serial")
-                                             : "received serial " + std::to_string(r.rcvdSerial) +
-                                                   " is below 1");
+    Finding& finding =
+        add(Severity::kError, k, "rcvd-serial",
+            r.rcvdSerial == 0 ? std::string("no received serial")
+                              : "received serial " + std::to_string(r.rcvdSerial) + " is below 1");
     number(finding, "rcvd_serial", r.rcvdSerial);
   }
   const int sent = r.sentSerial;
   const int expected = previousSent_ + 1;
   if (sent != expected) {
-    const std::string text =
-        k > 1 && sent == previousSent_
-            ? "sent serial " + std::to_string(sent) + " repeats the one before"
-        : k == 1 ? "first sent serial is " + std::to_string(sent) + ", not 1"
-                 : "sent serial " + std::to_string(sent) + " follows " +
-                       std::to_string(previousSent_) + " (expected " + std::to_string(expected) +
-                       ")";
+    const std::string text = k > 1 && sent == previousSent_
+                                 ? "sent serial " + std::to_string(sent) + " repeats the one before"
+                             : k == 1 ? "first sent serial is " + std::to_string(sent) + ", not 1"
+                                      : "sent serial " + std::to_string(sent) + " follows " +
+                                            std::to_string(previousSent_) + " (expected " +
+                                            std::to_string(expected) + ")";
     Finding& finding = add(Severity::kWarning, k, "sent-serial", text);
     number(finding, "sent_serial", sent);
     number(finding, "expected", expected);
@@ -433,10 +434,10 @@ void Checker::checkDupes() {
     const int points = pointsValue(r.qsoPoints);
     dupeOf_[static_cast<std::size_t>(k)] = first;
     if (first > 0 && points != 0) {
-      Finding& finding = add(Severity::kWarning, k, "dupe-unmarked",
-                             "dupe of QSO " + std::to_string(first) + " (" + std::string(same) +
-                                 ") scored " + std::to_string(points) +
-                                 " points; the sponsor removes it");
+      Finding& finding =
+          add(Severity::kWarning, k, "dupe-unmarked",
+              "dupe of QSO " + std::to_string(first) + " (" + std::string(same) + ") scored " +
+                  std::to_string(points) + " points; the sponsor removes it");
       number(finding, "dupe_of", first);
       number(finding, "points", points);
     } else if (first == 0 && points == 0 && !facts_[static_cast<std::size_t>(k)].call.empty()) {
@@ -473,14 +474,12 @@ void Checker::checkTime() {
   std::vector<std::int64_t> minutes;
   minutes.reserve(timed.size());
   for (const Timed& t : timed) minutes.push_back(t.minute);
-  const OperatingTime time =
-      operatingTime(minutes, rules.offTimeModel, rules.minimumOffMinutes);
+  const OperatingTime time = operatingTime(minutes, rules.offTimeModel, rules.minimumOffMinutes);
   report_.sponsorMinutes = time.minutes;
   report_.designMinutes = context_.tallies.operatingMinutes;
   for (const OffPeriod& off : time.offPeriods) {
-    report_.offPeriods.push_back(
-        {timed[off.before].qso, timed[off.after].qso, minutes[off.before], minutes[off.after],
-         off.minutes});
+    report_.offPeriods.push_back({timed[off.before].qso, timed[off.after].qso, minutes[off.before],
+                                  minutes[off.after], off.minutes});
   }
   const bool clock = rules.offTimeModel == OffTimeModel::kClockMinutes;
   for (const NearThreshold& near : time.nearThreshold) {
@@ -513,7 +512,8 @@ void Checker::checkTime() {
   report_.limitStatus = LimitStatus::kChecked;
   const auto first = firstPastLimit(time, rules.offTimeModel, rules.hourLimitMinutes);
   if (!timed.empty()) {
-    report_.lastQsoWithinLimit = first ? (*first > 0 ? timed[*first - 1].qso : 0) : timed.back().qso;
+    report_.lastQsoWithinLimit =
+        first ? (*first > 0 ? timed[*first - 1].qso : 0) : timed.back().qso;
   }
   if (!first) return;
   for (std::size_t i = *first; i < timed.size(); ++i) {
@@ -563,10 +563,10 @@ void Checker::score() {
                              ? static_cast<std::int64_t>(t.totalQsoPoints) * t.multiplierCount
                              : t.claimedScore;
   if (s.score != report_.claimedScore) {
-    Finding& finding = add(Severity::kNote, 0, "score-differs",
-                           "the score by the sponsor's rules is " + std::to_string(s.score) +
-                               ", the summary sheet claims " +
-                               std::to_string(report_.claimedScore));
+    Finding& finding =
+        add(Severity::kNote, 0, "score-differs",
+            "the score by the sponsor's rules is " + std::to_string(s.score) +
+                ", the summary sheet claims " + std::to_string(report_.claimedScore));
     number(finding, "sponsor_score", s.score);
     number(finding, "claimed_score", report_.claimedScore);
   }
@@ -613,10 +613,9 @@ void Checker::finish() {
       Finding& finding =
           add(Severity::kNote, 0, "year-assumed",
               std::to_string(dated - inside) + " of " + std::to_string(dated) +
-                  " dated QSOs fall outside the " + std::to_string(report_.year) +
-                  " period; the " + std::to_string(bestYear) + " period holds " +
-                  std::to_string(bestInside) + ": give --year=" + std::to_string(bestYear) +
-                  " or YEAR in the station profile");
+                  " dated QSOs fall outside the " + std::to_string(report_.year) + " period; the " +
+                  std::to_string(bestYear) + " period holds " + std::to_string(bestInside) +
+                  ": give --year=" + std::to_string(bestYear) + " or YEAR in the station profile");
       number(finding, "outside", dated - inside);
       number(finding, "dated", dated);
       number(finding, "likely_year", bestYear);

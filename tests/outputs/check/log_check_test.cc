@@ -42,7 +42,8 @@ void runCases(std::string_view header, const std::vector<Case>& cases,
               std::optional<bool> inCalifornia = std::nullopt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Context context = loadFixture("header|" + std::string(header) + "\n" + c.log, inCalifornia);
+    const Context context =
+        loadFixture("header|" + std::string(header) + "\n" + c.log, inCalifornia);
     const CheckReport report = checkLog(context, c.settings);
     std::vector<std::string> found = findingsOf(report);
     std::vector<std::string> expected = c.expected;
@@ -94,9 +95,11 @@ TEST(LogCheck, SweepstakesFindings) {
       {"records out of time order",
        "11063|2110|3|W1AW|1|1|A7305|2\n11063|2105|3|K2BB|2|1|A7305|2\n",
        {"W2 time-order"}},
-      {"2100 and 2130: 29 empty minutes", "11063|2100|3|W1AW|1|1|A7305|2\n11063|2130|3|K2BB|2|1|A7305|2\n",
+      {"2100 and 2130: 29 empty minutes",
+       "11063|2100|3|W1AW|1|1|A7305|2\n11063|2130|3|K2BB|2|1|A7305|2\n",
        {"W2 off-time-edge"}},
-      {"2100 and 2131: 30 empty minutes", "11063|2100|3|W1AW|1|1|A7305|2\n11063|2131|3|K2BB|2|1|A7305|2\n",
+      {"2100 and 2131: 30 empty minutes",
+       "11063|2100|3|W1AW|1|1|A7305|2\n11063|2131|3|K2BB|2|1|A7305|2\n",
        {"W2 off-time-edge"}},
   };
   runCases("SS CW", cases);
@@ -116,7 +119,8 @@ TEST(LogCheck, SweepstakesOffTimeAgainstTheSummarySheet) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const Context context = loadFixture("header|SS CW\n11063|2100|3|W1AW|1|1|A7305|2\n" + std::string(row.second));
+    const Context context =
+        loadFixture("header|SS CW\n11063|2100|3|W1AW|1|1|A7305|2\n" + std::string(row.second));
     const CheckReport report = checkLog(context, {});
     EXPECT_EQ(report.sponsorMinutes, row.sponsor);
     EXPECT_EQ(report.designMinutes, row.design);
@@ -132,8 +136,9 @@ TEST(LogCheck, SweepstakesCutAt1440Minutes) {
     const int minute = 21 * 60 + i;
     const int day = 6 + minute / 1440;
     const int ofDay = minute % 1440;
-    const std::string call = "K" + std::to_string(i % 10) + std::string(1, char('A' + i / 260 % 26)) +
-                             char('A' + i / 10 % 26) + "A";
+    const std::string call = "K" + std::to_string(i % 10) +
+                             std::string(1, char('A' + i / 260 % 26)) + char('A' + i / 10 % 26) +
+                             "A";
     log += "11" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "3|" +
            std::to_string(ofDay / 100 * 0 + ofDay / 60 * 100 + ofDay % 60) + "|3|" + call + "|" +
            std::to_string(i + 1) + "|1|A7305|2\n";
@@ -153,14 +158,19 @@ TEST(LogCheck, SweepstakesCutAt1440Minutes) {
 TEST(LogCheck, WpxFindings) {
   // 1993 WPX CW: Saturday 29 May 0000 UTC to Monday 31 May 0000.
   const std::vector<Case> cases = {
-      {"clean", "05293|0000|3|K6AAA|1|5|K6|3\n05293|0001|3|W6BBB|2|7|W6|3\n05293|0002|3|K6CCC|3|7||3\n", {}},
-      {"0927 to 1027 is off time", "05293|0927|3|K6AAA|1|5|K6|3\n05293|1027|3|K6BBB|2|7||3\n",
+      {"clean",
+       "05293|0000|3|K6AAA|1|5|K6|3\n05293|0001|3|W6BBB|2|7|W6|3\n05293|0002|3|K6CCC|3|7||3\n",
+       {}},
+      {"0927 to 1027 is off time",
+       "05293|0927|3|K6AAA|1|5|K6|3\n05293|1027|3|K6BBB|2|7||3\n",
        {"W2 off-time-edge"}},
-      {"0927 to 1026 is not", "05293|0927|3|K6AAA|1|5|K6|3\n05293|1026|3|K6BBB|2|7||3\n",
+      {"0927 to 1026 is not",
+       "05293|0927|3|K6AAA|1|5|K6|3\n05293|1026|3|K6BBB|2|7||3\n",
        {"W2 off-time-edge"}},
       {"bands and modes",
        "05293|0000|7|K6AAA|1|5|K6|3\n05293|0001|11|W6BBB|2|7|W6|3\n05293|0002|16|N6CCC|3|7|N6|3\n",
-       {"E1 band-not-in-contest", "E2 mode-mismatch", "E3 band-not-in-contest", "E3 mode-mismatch"}},
+       {"E1 band-not-in-contest", "E2 mode-mismatch", "E3 band-not-in-contest",
+        "E3 mode-mismatch"}},
       {"dupe rule: call and band",
        "05293|0000|3|K6AAA|1|5|K6|3\n05293|0001|4|K6AAA|2|7||6\n05293|0002|3|K6AAA|3|7||3\n"
        "05293|0003|3|K6AAA|4|7||0\n",
@@ -169,12 +179,16 @@ TEST(LogCheck, WpxFindings) {
        "05293|0000|3|K6AAA|1|5|W6|3\n05293|0001|3|N6BBB|2|7||3\n05293|0002|3|KH6CC|3|7|KH6|3\n"
        "05293|0003|3|KH6DD|4|7|KH6|3\n",
        {"W1 wpx-prefix", "W2 wpx-prefix", "W4 wpx-prefix"}},
-      {"0 points, no dupe (a 1990s same-country QSO)", "05293|0000|3|K6AAA|1|5|K6|0\n",
+      {"0 points, no dupe (a 1990s same-country QSO)",
+       "05293|0000|3|K6AAA|1|5|K6|0\n",
        {"N1 zero-points"}},
-      {"0000 Monday is the last minute in the 1990s", "05313|0000|3|K6AAA|1|5|K6|3\n",
+      {"0000 Monday is the last minute in the 1990s",
+       "05313|0000|3|K6AAA|1|5|K6|3\n",
        {"W1 last-minute"}},
-      {"0000 Monday is outside today", "05274|0000|3|K6AAA|1|5|K6|3\n05264|2359|3|K6BBB|2|5||3\n",
-       {"E1 outside-period", "W2 time-order", "W2 last-minute"}, year(2024)},
+      {"0000 Monday is outside today",
+       "05274|0000|3|K6AAA|1|5|K6|3\n05264|2359|3|K6BBB|2|5||3\n",
+       {"E1 outside-period", "W2 time-order", "W2 last-minute"},
+       year(2024)},
       {"received serial missing", "05293|0000|3|K6AAA|1|0|K6|3\n", {"E1 rcvd-serial"}},
   };
   runCases("WPXCW", cases);
@@ -228,13 +242,15 @@ TEST(LogCheck, QsoPartyFindings) {
        "10023|1600|3|K6AAA|1|1|SF|3\n10023|1601|11|K6AAA|2|2|SF|2\n10023|1602|3|K6AAA|3|3|SDGO|3\n"
        "10023|1603|3|K6AAA|4|4|SF|3\n10023|1604|3|K6AAA|5|4|MARN|0\n",
        {"W4 dupe-unmarked", "N5 zero-points"}},
-      {"a gap of 15 minutes", "10023|1600|3|K6AAA|1|1|SF|3\n10023|1615|3|K6BBB|2|1|SF|3\n",
+      {"a gap of 15 minutes",
+       "10023|1600|3|K6AAA|1|1|SF|3\n10023|1615|3|K6BBB|2|1|SF|3\n",
        {"W2 off-time-edge"}},
   };
   runCases("KMRIN", inside);
   const std::vector<Case> outside = {
       {"county numbers", "10023|1600|3|K6AAA|1|1|12|3\n10023|1601|3|K6BBB|2|1|5|3\n", {}},
-      {"a county abbreviation from outside California", "10023|1600|3|K6AAA|1|1|SF|3\n",
+      {"a county abbreviation from outside California",
+       "10023|1600|3|K6AAA|1|1|SF|3\n",
        {"W1 cqp-county-outside"}},
   };
   runCases("KMROS", outside);
@@ -242,12 +258,13 @@ TEST(LogCheck, QsoPartyFindings) {
 
 TEST(LogCheck, YearFromTheLogDigitOrGiven) {
   // A 2023 log (Saturday 7 October) read as 1993 lands on a Thursday.
-  const std::string log = "header|KMRIN\n10073|1600|11|W1AW|1|1|21|2\n10083|2200|11|K1BB|2|1|21|2\n";
+  const std::string log =
+      "header|KMRIN\n10073|1600|11|W1AW|1|1|21|2\n10083|2200|11|K1BB|2|1|21|2\n";
   const Context context = loadFixture(log);
   CheckReport report = checkLog(context, {});
   EXPECT_EQ(report.year, 1993);
-  EXPECT_EQ(findingsOf(report),
-            (std::vector<std::string>{"E1 outside-period", "E2 outside-period", "N0 year-assumed"}));
+  EXPECT_EQ(findingsOf(report), (std::vector<std::string>{"E1 outside-period", "E2 outside-period",
+                                                          "N0 year-assumed"}));
   report = checkLog(context, year(2023));
   EXPECT_EQ(findingsOf(report), (std::vector<std::string>{"W2 last-minute"}));
   EXPECT_FALSE(report.nearestRules);
@@ -275,7 +292,8 @@ TEST(LogCheck, ScoreBySponsorRulesBesideTheClaimed) {
 
   // QSO party outside California: the county written as an abbreviation
   // counts for the sponsor, not on the summary sheet.
-  context = loadFixture("header|KMROS\n10023|1600|3|K6AAA|1|1|12|3\n10023|1601|11|K6BBB|2|1|SF|2\n");
+  context =
+      loadFixture("header|KMROS\n10023|1600|3|K6AAA|1|1|12|3\n10023|1601|11|K6BBB|2|1|SF|2\n");
   report = checkLog(context, {});
   EXPECT_EQ(report.claimedScore, 5 * 1);
   EXPECT_EQ(report.sponsorScore.score, 5 * 2);
@@ -299,7 +317,8 @@ TEST(LogCheck, SamplesHaveNoErrors) {
 }
 
 TEST(CheckReport, TextLinesAndJsonFields) {
-  Context context = loadFixture("header|SS CW\n11063|2100|3|W1AW|1|1|A7399|2\n11063|2101|3|K2BB|2|1|A7305|2\n");
+  Context context =
+      loadFixture("header|SS CW\n11063|2100|3|W1AW|1|1|A7399|2\n11063|2101|3|K2BB|2|1|A7305|2\n");
   context.logId = "93SSCW";
   const CheckReport report = checkLog(context, {});
   const std::string text = writeCheckText(report);

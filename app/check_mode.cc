@@ -1,0 +1,206 @@
+#include "app/check_mode.h"
+
+#include <memory>
+#include <optional>
+#include <ostream>
+
+#include "app/command_line.h"
+#include "log/contest_log.h"
+#include "log/station_profile.h"
+#include "outputs/check/check_report.h"
+#include "outputs/check/log_check.h"
+
+namespace korval {
+namespace {
+
+struct CheckOptions {
+  std::optional<std::string> station;
+  std::optional<std::string> year;
+  std::optional<bool> inCalifornia;
+  bool json = false;
+  std::vector<std::string> logWords;
+};
+
+std::optional<std::string> parse(const std::vector<std::string>& arguments, CheckOptions& options) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--check") continue;
+    if (argument == "--california=yes") {
+      options.inCalifornia = true;
+    } else if (argument == "--california=no") {
+      options.inCalifornia = false;
+    } else if (argument == "--format=text") {
+      options.json = false;
+    } else if (argument == "--format=json") {
+      options.json = true;
+    } else if (argument.rfind("--format=", 0) == 0) {
+      return "unknown format '" + argument.substr(9) + "' (use text or json)";
+    } else if (argument.rfind("--station=", 0) == 0) {
+      options.station = argument.substr(10);
+      if (options.station->empty()) return "--station needs a file name";
+    } else if (argument.rfind("--year=", 0) == 0) {
+      options.year = argument.substr(7);
+    } else if (argument.rfind("--", 0) == 0) {
+      return "unknown option " + argument;
+    } else {
+      options.logWords.push_back(argument);
+    }
+  }
+  if (options.logWords.empty()) return "no log named";
+  return std::nullopt;
+}
+
+std::string describe(FileError error) {
+  switch (error) {
+    case FileError::kDiskNotReady:
+      return "disk not ready";
+    case FileError::kFileNotFound:
+      return "file not found";
+    case FileError::kPathNotFound:
+      return "path not found";
+    default:
+      return "cannot be read";
+  }
+}
+
+// Reads a whole file; a file too long for what it holds is reported by
+// tooLong before any of it is read.
+template <typename TooLong>
+FileError readWholeFile(FileSystem& files, const std::string& name, TooLong isTooLong,
+                        std::string& bytes, bool& tooLong) {
+  std::unique_ptr<ReadableFile> file;
+  FileError error = files.openForReading(name, file);
+  if (error != FileError::kNone) return error;
+  std::uint64_t length = 0;
+  if ((error = file->length(length)) != FileError::kNone) return error;
+  tooLong = isTooLong(length);
+  if (tooLong) return FileError::kNone;
+  bytes.assign(static_cast<std::size_t>(length), '\0');
+  std::size_t got = 0;
+  error = file->read(0, bytes.size(), reinterpret_cast<std::uint8_t*>(bytes.data()), got);
+  bytes.resize(got);
+  return error;
+}
+
+void reportFileError(FileSystem& files, const std::string& name, FileError error,
+                     std::ostream& err) {
+  err << "korval: " << name << ": " << describe(error);
+  if (error == FileError::kPathNotFound || error == FileError::kDiskNotReady) {
+    if (const std::string note = files.driveNote(name); !note.empty()) err << " (" << note << ")";
+  }
+  err << "\n";
+}
+
+// Loads the log as batch mode does; false after a message on err.
+bool loadLogForCheck(FileSystem& files, const CheckOptions& options, Context& context,
+                     std::ostream& err) {
+  const LogName name = splitCommandLine(normalizeCommandLine(joinArguments(options.logWords)));
+  context.logPath = name.logPath;
+  context.logId = name.logId;
+  context.logGivenOnCommandLine = true;
+  const std::string logName = context.logFileName();
+  std::string bytes;
+  bool tooLong = false;
+  const auto tooManyRecords = [](std::uint64_t length) {
+    return recordCountForLength(length) - 1 > kMaxQsoRecords;
+  };
+  if (const FileError error = readWholeFile(files, logName, tooManyRecords, bytes, tooLong);
+      error != FileError::kNone) {
+    reportFileError(files, logName, error, err);
+    return false;
+  }
+  if (tooLong) {
+    err << "korval: " << logName << ": " << capacityMessage(CapacityError::kTooManyRecords) << "\n";
+    return false;
+  }
+  SilentProgress silent;
+  switch (loadFromBytes(context, bytes, options.inCalifornia, silent)) {
+    case LoadOutcome::kLoaded:
+      return true;
+    case LoadOutcome::kOldFormat:
+      err << "korval: " << logName
+          << ": not a log of the current format (written by KMR 3.5 or earlier); "
+             "convert it with KMR 4.5 or later\n";
+      return false;
+    case LoadOutcome::kLocationUnknown:
+      err << "korval: " << logName
+          << ": the log does not say whether the station was in California; "
+             "give --california=yes or --california=no\n";
+      return false;
+    case LoadOutcome::kTooManyRecords:
+      err << "korval: " << logName << ": "
+          << capacityMessage(context, CapacityError::kTooManyRecords) << "\n";
+      return false;
+    case LoadOutcome::kTooManyPrefixes:
+      err << "korval: " << logName << ": "
+          << capacityMessage(context, CapacityError::kTooManyPrefixes) << "\n";
+      return false;
+  }
+  return false;
+}
+
+// The station profile, when --station names one or LOGID.STN lies beside
+// the log; only YEAR and CATEGORY-OPERATOR matter to the check, so a
+// profile without the call or exchange the exports need is fine here.
+bool readProfileForCheck(FileSystem& files, const CheckOptions& options, const Context& context,
+                         CheckSettings& settings, std::ostream& err) {
+  ProfileFaults faults;
+  StationProfile profile;
+  const std::string name = options.station ? *options.station : context.outputName(".STN");
+  std::string text;
+  bool tooLong = false;
+  const auto overMebibyte = [](std::uint64_t length) { return length > (std::uint64_t{1} << 20); };
+  const FileError error = readWholeFile(files, name, overMebibyte, text, tooLong);
+  if (error == FileError::kNone && tooLong) {
+    faults.push_back({name, 0, "too long for a station profile (over 1 MiB)"});
+  } else if (error == FileError::kNone) {
+    profile = parseStationProfile(name, text, faults);
+  } else if (options.station ||
+             (error != FileError::kFileNotFound && error != FileError::kPathNotFound)) {
+    reportFileError(files, name, error, err);
+    return false;
+  }
+  applyOverrides(profile, {std::nullopt, options.year, std::nullopt}, faults);
+  if (profile.year && context.qsoCount() > 0 && context.qso(1).qsoDate >= 1000) {
+    const int digit = profile.year->value.back() - '0';
+    const int logDigit = context.qso(1).qsoDate % 10;
+    if (digit != logDigit) {
+      faults.push_back({profile.year->origin, profile.year->line,
+                        "year " + profile.year->value + " ends in " + std::to_string(digit) +
+                            " but the log's first QSO is dated in a year ending in " +
+                            std::to_string(logDigit),
+                        profile.year->fromOption});
+    }
+  }
+  if (!faults.empty()) {
+    for (const ProfileFault& fault : faults) err << fault.text() << "\n";
+    return false;
+  }
+  if (profile.year) {
+    settings.year = std::stoi(profile.year->value);
+    settings.yearSource = profile.year->fromOption ? YearSource::kOption : YearSource::kProfile;
+  }
+  if (const CabrilloTag* category = profile.findTag("CATEGORY-OPERATOR")) {
+    settings.singleOperator = category->value == "SINGLE-OP";
+  }
+  return true;
+}
+
+}  // namespace
+
+int runCheck(const std::vector<std::string>& arguments, FileSystem& files, std::ostream& out,
+             std::ostream& err) {
+  CheckOptions options;
+  if (auto usage = parse(arguments, options)) {
+    err << "korval: " << *usage << "; see korval --help\n";
+    return kCheckUsage;
+  }
+  Context context;
+  if (!loadLogForCheck(files, options, context, err)) return kCheckUsage;
+  CheckSettings settings;
+  if (!readProfileForCheck(files, options, context, settings, err)) return kCheckUsage;
+  const CheckReport report = checkLog(context, settings);
+  out << (options.json ? writeCheckJson(report) : writeCheckText(report));
+  return report.errors > 0 ? kCheckFoundErrors : kCheckClean;
+}
+
+}  // namespace korval
