@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "support/fake_file_system.h"
@@ -40,35 +41,72 @@ TEST(CheckMode, ExitStatusesAndWhatItWrites) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {"clean log", {"--check", "93wpxcw"}, kCleanLog, kCheckClean,
+      {"clean log",
+       {"--check", "93wpxcw"},
+       kCleanLog,
+       kCheckClean,
        "contest: CQ WPX CW 1993 (from the log's year digit, read as the 1990s; give --year for "
        "another decade)",
        ""},
-      {"an error found", {"--check", "93WPXCW.KMR"}, kLogWithError, kCheckFoundErrors,
-       "93WPXCW.KMR:QSO 2: error: 6 m is no band of CQ WPX CW [band-not-in-contest]", ""},
+      {"an error found",
+       {"--check", "93WPXCW.KMR"},
+       kLogWithError,
+       kCheckFoundErrors,
+       "93WPXCW.KMR:QSO 2: error: 6 m is no band of CQ WPX CW [band-not-in-contest]",
+       ""},
       {"json", {"--check", "--format=json", "93WPXCW"}, kLogWithError, kCheckFoundErrors, "{", ""},
-      {"missing log", {"--check", "93WPXCW"}, "", kCheckUsage, "",
+      {"missing log",
+       {"--check", "93WPXCW"},
+       "",
+       kCheckUsage,
+       "",
        "korval: C:\\KMR\\93WPXCW.KMR: file not found\n"},
-      {"bad format", {"--check", "--format=xml", "93WPXCW"}, kCleanLog, kCheckUsage, "",
+      {"bad format",
+       {"--check", "--format=xml", "93WPXCW"},
+       kCleanLog,
+       kCheckUsage,
+       "",
        "korval: unknown format 'xml' (use text or json); see korval --help\n"},
-      {"unknown option", {"--check", "--outputs=ascii", "93WPXCW"}, kCleanLog, kCheckUsage, "",
+      {"unknown option",
+       {"--check", "--outputs=ascii", "93WPXCW"},
+       kCleanLog,
+       kCheckUsage,
+       "",
        "korval: unknown option --outputs=ascii; see korval --help\n"},
-      {"no log named", {"--check"}, kCleanLog, kCheckUsage, "",
+      {"no log named",
+       {"--check"},
+       kCleanLog,
+       kCheckUsage,
+       "",
        "korval: no log named; see korval --help\n"},
-      {"location unknown", {"--check", "93WPXCW"}, "header|KMR\n", kCheckUsage, "",
+      {"location unknown",
+       {"--check", "93WPXCW"},
+       "header|KMR\n",
+       kCheckUsage,
+       "",
        "korval: C:\\KMR\\93WPXCW.KMR: the log does not say whether the station was in California; "
        "give --california=yes or --california=no\n"},
-      {"location given", {"--check", "--california=no", "93WPXCW"}, "header|KMR\n", kCheckClean,
+      {"location given",
+       {"--check", "--california=no", "93WPXCW"},
+       "header|KMR\n",
+       kCheckClean,
        "contest: the California QSO Party 1990 (from the log's year digit, read as the 1990s; give "
        "--year for another decade)",
        ""},
-      {"year of another decade", {"--check", "--year=2024", "93WPXCW"}, kCleanLog, kCheckUsage,
+      {"year of another decade",
+       {"--check", "--year=2024", "93WPXCW"},
+       kCleanLog,
+       kCheckUsage,
        "",
        "korval: --year=2024: year 2024 ends in 4 but the log's first QSO is dated in a year ending "
        "in 3\n"},
       {"bad year", {"--check", "--year=93", "93WPXCW"}, kCleanLog, kCheckUsage, "", nullptr},
-      {"missing profile", {"--check", "--station=C:\\KMR\\ME.STN", "93WPXCW"}, kCleanLog,
-       kCheckUsage, "", "korval: C:\\KMR\\ME.STN: file not found\n"},
+      {"missing profile",
+       {"--check", "--station=C:\\KMR\\ME.STN", "93WPXCW"},
+       kCleanLog,
+       kCheckUsage,
+       "",
+       "korval: C:\\KMR\\ME.STN: file not found\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -80,7 +118,8 @@ TEST(CheckMode, ExitStatusesAndWhatItWrites) {
     if (c.message) {
       EXPECT_EQ(err.str(), c.message);
     } else {
-      EXPECT_EQ(std::count(err.str().begin(), err.str().end(), '\n'), 1) << err.str();
+      const std::string message = err.str();
+      EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
     }
     EXPECT_EQ(files.files, before);  // nothing written next to the log
   }
