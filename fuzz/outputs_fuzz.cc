@@ -1,6 +1,7 @@
 // Loads any bytes as a log of each contest kind, then runs every generator's
 // file-writing core into memory (the DX-Base file with all four deletion
-// choices) and checks the fixed line widths the formats promise.
+// choices) and checks the fixed line widths the formats promise, then the log
+// check in both forms.
 
 #include <cstdint>
 

@@ -1,8 +1,7 @@
 #include "log/sponsor_rules.h"
 
-#include <cctype>
-#include <cstdlib>
-#include <unordered_map>
+#include <cstdint>
+#include <functional>
 
 namespace korval {
 
@@ -282,15 +281,18 @@ int distanceToRows(const SponsorRules& row, int year) {
 
 // The location as compared for dupes: "5", " 5" and "05" are one multiplier
 // number; anything else is compared as written, blanks around it removed.
-std::string normalQth(std::string_view qth) {
+void appendNormalQth(std::string& out, std::string_view qth) {
   const auto first = qth.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
+  if (first == std::string_view::npos) return;
   qth = qth.substr(first, qth.find_last_not_of(' ') - first + 1);
   bool digits = true;
   for (char c : qth) digits = digits && c >= '0' && c <= '9';
-  if (!digits) return std::string(qth);
+  if (!digits) {
+    out += qth;
+    return;
+  }
   const auto nonZero = qth.find_first_not_of('0');
-  return nonZero == std::string_view::npos ? "0" : std::string(qth.substr(nonZero));
+  out += nonZero == std::string_view::npos ? std::string_view("0") : qth.substr(nonZero);
 }
 
 }  // namespace
@@ -388,27 +390,54 @@ ContestPeriod contestPeriod(const SponsorRules& rules, int year) {
 }
 
 std::vector<int> findDupes(std::span<const DupeFields> qsos, DupeRule rule) {
-  std::vector<int> earlier(qsos.size(), -1);
-  std::unordered_map<std::string, int> first;
-  first.reserve(qsos.size() * 2);
-  std::string key;
+  // Each QSO's key, one after another in one buffer: the call in upper
+  // case, then band, mode and location as the rule asks.
+  std::string buffer;
+  buffer.reserve(qsos.size() * 20);
+  std::vector<std::pair<std::size_t, std::size_t>> keys(qsos.size());  // start, length
   for (std::size_t i = 0; i < qsos.size(); ++i) {
     const DupeFields& q = qsos[i];
-    key.clear();
-    for (char c : q.call) {
-      if (c != ' ') key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::size_t start = buffer.size();
+    buffer.append(q.call);
+    // Blanks dropped, letters in upper case, in place.
+    std::size_t end = start;
+    for (std::size_t j = start; j < buffer.size(); ++j) {
+      const char c = buffer[j];
+      if (c != ' ') buffer[end++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
-    if (key.empty()) continue;
-    if (rule != DupeRule::kCall) {
-      key += '|';
-      key += std::to_string(q.band);
-    }
+    buffer.resize(end);
+    if (buffer.size() == start) continue;  // no call: never a dupe
+    buffer += '\0';  // ends the call: no call is a leading part of another's key
+    if (rule != DupeRule::kCall) buffer += static_cast<char>('0' + q.band % 64);
     if (rule == DupeRule::kCallBandModeQth) {
-      key += q.isPhone ? "|PH|" : "|CW|";
-      key += normalQth(q.qth);
+      buffer += q.isPhone ? 'P' : 'C';
+      appendNormalQth(buffer, q.qth);
     }
-    const auto [at, added] = first.try_emplace(key, static_cast<int>(i));
-    if (!added) earlier[i] = at->second;
+    keys[i] = {start, buffer.size() - start};
+  }
+  const auto keyOf = [&](std::size_t i) {
+    return std::string_view(buffer).substr(keys[i].first, keys[i].second);
+  };
+  // An open-addressing table of the first QSO of each key.
+  std::size_t size = 16;
+  while (size < qsos.size() * 2) size *= 2;
+  std::vector<int> table(size, -1);
+  std::vector<int> earlier(qsos.size(), -1);
+  for (std::size_t i = 0; i < qsos.size(); ++i) {
+    const std::string_view key = keyOf(i);
+    if (key.empty()) continue;
+    const std::size_t hash = std::hash<std::string_view>{}(key);
+    for (std::size_t slot = hash & (size - 1);; slot = (slot + 1) & (size - 1)) {
+      const int first = table[slot];
+      if (first < 0) {
+        table[slot] = static_cast<int>(i);
+        break;
+      }
+      if (keyOf(static_cast<std::size_t>(first)) == key) {
+        earlier[i] = first;
+        break;
+      }
+    }
   }
   return earlier;
 }

@@ -1,11 +1,10 @@
 #include "outputs/check/log_check.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <limits>
-#include <set>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "log/call_prefix.h"
 #include "log/off_time.h"
@@ -81,6 +80,15 @@ std::string shown(std::string_view text) {
   return out;
 }
 
+/// The text without blanks before and after it.
+std::string_view trimBlanks(std::string_view text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && text[begin] == ' ') ++begin;
+  while (end > begin && text[end - 1] == ' ') --end;
+  return text.substr(begin, end - begin);
+}
+
 int countyIndex(std::string_view text) {
   for (int i = 1; i <= kMultiplierCount; ++i) {
     if (kCaliforniaCounties[static_cast<std::size_t>(i)] == text) return i;
@@ -100,13 +108,16 @@ struct QsoFacts {
   bool codeValid = false;
   int band = 0;
   bool isPhone = false;
-  std::string call;  // trimmed
+  std::string_view call;  // trimmed, within the record
   bool hasError = false;
   // QSO party: the multiplier the sponsor credits (0: none); whether it is
   // a county (in California: the "CA" multiplier by county).
   int partyMultiplier = 0;
   // Sweepstakes: the section credited (0: none).
   int section = 0;
+  // WPX: the prefix of the call, numbered from 0 in the order first worked
+  // (-1: no call).
+  int prefixId = -1;
 };
 
 class Checker {
@@ -119,6 +130,7 @@ class Checker {
  private:
   Finding& add(Severity severity, int qso, std::string rule, std::string text) {
     Finding finding{severity, qso, std::move(rule), std::move(text), {}};
+    finding.values.reserve(2);
     report_.findings.push_back(std::move(finding));
     if (severity == Severity::kError && qso > 0)
       facts_[static_cast<std::size_t>(qso)].hasError = true;
@@ -138,7 +150,7 @@ class Checker {
   void checkCall(int k, QsoFacts& f);
   void checkPartyExchange(int k, const QsoRecord& r, QsoFacts& f);
   void checkSweepstakesExchange(int k, const QsoRecord& r, QsoFacts& f);
-  void checkWpxPrefix(int k, const QsoRecord& r, const QsoFacts& f);
+  void checkWpxPrefix(int k, const QsoRecord& r, QsoFacts& f);
   void checkSerials(int k, const QsoRecord& r);
   void checkDupes();
   void checkTime();
@@ -153,9 +165,19 @@ class Checker {
   std::vector<int> dupeOf_;      // element 0 unused; QSO number or 0
   std::vector<bool> pastLimit_;
   std::optional<std::int64_t> previousMinute_;
+  std::string precedenceList_;
+  int cachedDate_ = -1;
+  bool cachedDateValid_ = false;
+  std::int64_t cachedDays_ = 0;
   int previousMinuteQso_ = 0;
   int previousSent_ = 0;
-  std::unordered_map<std::string, int> prefixFirstQso_;
+  // WPX: the prefixes worked, numbered in the order first worked, with the
+  // QSO that first worked each; an open-addressing table finds them.
+  std::vector<std::string> prefixes_;
+  std::vector<int> prefixFirstQso_;
+  std::vector<int> prefixSlots_;
+  /// The number of a prefix, or -1 when not worked yet.
+  int findPrefix(std::string_view prefix, std::size_t& slot) const;
 };
 
 void Checker::chooseYearAndRules() {
@@ -187,7 +209,13 @@ void Checker::checkDateTime(int k, const QsoRecord& r, QsoFacts& f) {
   const int time = r.qsoTime;
   const int decade = report_.year - (report_.year % 10 + 10) % 10;
   const CivilDate civil{decade + (date >= 0 ? date % 10 : 0), date / 1000, date / 10 % 100};
-  const bool dateValid = date >= 1000 && isValidDate(civil);
+  // A log holds a few dates: each is checked and counted in days once.
+  if (date != cachedDate_) {
+    cachedDate_ = date;
+    cachedDateValid_ = date >= 1000 && isValidDate(civil);
+    cachedDays_ = cachedDateValid_ ? daysFromCivil(civil) : 0;
+  }
+  const bool dateValid = cachedDateValid_;
   const bool timeValid = time >= 0 && time <= 2359 && time % 100 < 60;
   if (!dateValid || !timeValid) {
     Finding& finding = add(Severity::kError, k, "date-time",
@@ -197,7 +225,7 @@ void Checker::checkDateTime(int k, const QsoRecord& r, QsoFacts& f) {
     number(finding, "time", time);
     return;
   }
-  const std::int64_t minute = absoluteMinute(civil, time / 100, time % 100);
+  const std::int64_t minute = cachedDays_ * kDayMinutes + time / 100 * 60 + time % 100;
   f.minute = minute;
   f.month = civil.month;
   f.day = civil.day;
@@ -261,13 +289,13 @@ void Checker::checkBandMode(int k, const QsoRecord& r, QsoFacts& f) {
 
 void Checker::checkCall(int k, QsoFacts& f) {
   const QsoRecord& r = context_.qso(k);
-  f.call = std::string(trim(r.call()));
+  f.call = trimBlanks(r.call());
   if (f.call.empty()) {
     add(Severity::kError, k, "call", "empty call");
     return;
   }
-  const bool sound = std::all_of(f.call.begin(), f.call.end(),
-                                 [](char c) { return isDigit(c) || isLetter(c) || c == '/'; });
+  bool sound = true;
+  for (char c : f.call) sound = sound && (isDigit(c) || isLetter(c) || c == '/');
   if (!sound) {
     Finding& finding = add(Severity::kError, k, "call",
                            "call '" + shown(f.call) +
@@ -278,16 +306,20 @@ void Checker::checkCall(int k, QsoFacts& f) {
 }
 
 void Checker::checkPartyExchange(int k, const QsoRecord& r, QsoFacts& f) {
-  const std::string x(trim(r.exchangeText()));
-  const bool digits = !x.empty() && std::all_of(x.begin(), x.end(), isDigit);
+  const std::string_view x = trimBlanks(r.exchangeText());
+  bool digits = !x.empty();
+  int m = 0;
+  for (char c : x) {
+    digits = digits && isDigit(c);
+    if (digits && m < 1000) m = m * 10 + (c - '0');
+  }
   if (digits) {
-    const int m = x.size() > 3 ? 0 : std::stoi(x);
     if (m >= 1 && m <= kMultiplierCount) {
       if (context_.inCalifornia && m == kCaliforniaMultiplier) {
         Finding& finding = add(Severity::kError, k, "cqp-ca-no-county",
                                "California QSO credited as CA (number 5) with no county; the "
                                "sponsor needs the county");
-        value(finding, "exchange", x);
+        value(finding, "exchange", std::string(x));
         return;
       }
       f.partyMultiplier = m;
@@ -299,10 +331,10 @@ void Checker::checkPartyExchange(int k, const QsoRecord& r, QsoFacts& f) {
     } else {
       Finding& finding =
           add(Severity::kWarning, k, "cqp-county-outside",
-              "county " + x +
+              "county " + std::string(x) +
                   " logged by a station outside California: the summary sheet counts "
                   "it for no county, the ASCII log shows it as written");
-      value(finding, "exchange", x);
+      value(finding, "exchange", std::string(x));
       f.partyMultiplier = county;
     }
     return;
@@ -321,14 +353,20 @@ void Checker::checkSweepstakesExchange(int k, const QsoRecord& r, QsoFacts& f) {
   const char precedence = x[0];
   const std::string_view valid = report_.rules->precedences;
   if (precedence == ' ' || valid.find(precedence) == std::string_view::npos) {
-    std::string list;
-    for (char c : valid) {
-      if (!list.empty()) list += ", ";
-      list += c;
+    if (precedenceList_.empty()) {
+      for (char c : valid) {
+        if (!precedenceList_.empty()) precedenceList_ += ", ";
+        precedenceList_ += c;
+      }
     }
-    Finding& finding = add(Severity::kError, k, "ss-precedence",
-                           "precedence '" + shown(x.substr(0, 1)) + "' is not valid in " +
-                               std::to_string(report_.year) + " (" + list + ")");
+    std::string text = "precedence '";
+    text += shown(x.substr(0, 1));
+    text += "' is not valid in ";
+    text += std::to_string(report_.year);
+    text += " (";
+    text += precedenceList_;
+    text += ")";
+    Finding& finding = add(Severity::kError, k, "ss-precedence", std::move(text));
     value(finding, "precedence", shown(x.substr(0, 1)));
   }
   if (!isDigit(x[1]) || !isDigit(x[2])) {
@@ -336,7 +374,13 @@ void Checker::checkSweepstakesExchange(int k, const QsoRecord& r, QsoFacts& f) {
                            "check '" + shown(x.substr(1, 2)) + "' is not two digits");
     value(finding, "check", shown(x.substr(1, 2)));
   }
-  const int section = sectionNumber(r);
+  // Characters 4-5 read as the summary sheet reads them; two digits, or a
+  // blank and a digit, need no general reading.
+  const char tens = x[3];
+  const char ones = x[4];
+  const int section = isDigit(ones) && (tens == ' ' || isDigit(tens))
+                          ? (tens == ' ' ? 0 : tens - '0') * 10 + (ones - '0')
+                          : sectionNumber(r);
   if (section < 1 || section > kSectionCount) {
     Finding& finding = add(Severity::kError, k, "ss-section",
                            "section " + shown(trim(x.substr(3, 2))) + " is no ARRL section (1-77)");
@@ -346,11 +390,13 @@ void Checker::checkSweepstakesExchange(int k, const QsoRecord& r, QsoFacts& f) {
   }
 }
 
-void Checker::checkWpxPrefix(int k, const QsoRecord& r, const QsoFacts& f) {
+void Checker::checkWpxPrefix(int k, const QsoRecord& r, QsoFacts& f) {
   if (f.call.empty()) return;
-  const std::string field(trimRight(r.exchangeText()));
+  const std::string_view field = trimRight(r.exchangeText());
   const std::string prefix = callPrefix(upper(f.call));
-  const auto seen = prefixFirstQso_.find(prefix);
+  std::size_t slot = 0;
+  const int seenId = findPrefix(prefix, slot);
+  const int seenQso = seenId >= 0 ? prefixFirstQso_[static_cast<std::size_t>(seenId)] : 0;
   if (!field.empty()) {
     if (field != prefix) {
       Finding& finding = add(Severity::kWarning, k, "wpx-prefix",
@@ -358,21 +404,27 @@ void Checker::checkWpxPrefix(int k, const QsoRecord& r, const QsoFacts& f) {
                                  shown(f.call) + " (" + shown(prefix) + ")");
       value(finding, "prefix_field", shown(field));
       value(finding, "call_prefix", shown(prefix));
-    } else if (seen != prefixFirstQso_.end()) {
-      Finding& finding =
-          add(Severity::kWarning, k, "wpx-prefix",
-              "prefix " + shown(prefix) + " was first worked at QSO " +
-                  std::to_string(seen->second) + "; the summary sheet counts it twice");
+    } else if (seenId >= 0) {
+      Finding& finding = add(Severity::kWarning, k, "wpx-prefix",
+                             "prefix " + shown(prefix) + " was first worked at QSO " +
+                                 std::to_string(seenQso) + "; the summary sheet counts it twice");
       value(finding, "call_prefix", shown(prefix));
-      number(finding, "first_qso", seen->second);
+      number(finding, "first_qso", seenQso);
     }
-  } else if (seen == prefixFirstQso_.end()) {
+  } else if (seenId < 0) {
     Finding& finding = add(Severity::kWarning, k, "wpx-prefix",
                            "first QSO with prefix " + shown(prefix) +
                                " carries no prefix; the summary sheet does not count it");
     value(finding, "call_prefix", shown(prefix));
   }
-  prefixFirstQso_.try_emplace(prefix, k);
+  if (seenId >= 0) {
+    f.prefixId = seenId;
+    return;
+  }
+  f.prefixId = static_cast<int>(prefixes_.size());
+  prefixSlots_[slot] = f.prefixId;
+  prefixes_.push_back(prefix);
+  prefixFirstQso_.push_back(k);
 }
 
 void Checker::checkSerials(int k, const QsoRecord& r) {
@@ -397,6 +449,14 @@ void Checker::checkSerials(int k, const QsoRecord& r) {
     number(finding, "expected", expected);
   }
   previousSent_ = sent;
+}
+
+int Checker::findPrefix(std::string_view prefix, std::size_t& slot) const {
+  const std::size_t mask = prefixSlots_.size() - 1;
+  for (slot = std::hash<std::string_view>{}(prefix)&mask;; slot = (slot + 1) & mask) {
+    const int id = prefixSlots_[slot];
+    if (id < 0 || prefixes_[static_cast<std::size_t>(id)] == prefix) return id;
+  }
 }
 
 void Checker::checkRecord(int k) {
@@ -469,8 +529,11 @@ void Checker::checkTime() {
     const QsoFacts& f = facts_[static_cast<std::size_t>(k)];
     if (f.minute && f.inPeriod) timed.push_back({*f.minute, k});
   }
-  std::stable_sort(timed.begin(), timed.end(),
-                   [](const Timed& a, const Timed& b) { return a.minute < b.minute; });
+  // Logs are nearly always in time order already.
+  const auto earlier = [](const Timed& a, const Timed& b) { return a.minute < b.minute; };
+  if (!std::is_sorted(timed.begin(), timed.end(), earlier)) {
+    std::stable_sort(timed.begin(), timed.end(), earlier);
+  }
   std::vector<std::int64_t> minutes;
   minutes.reserve(timed.size());
   for (const Timed& t : timed) minutes.push_back(t.minute);
@@ -516,23 +579,23 @@ void Checker::checkTime() {
         first ? (*first > 0 ? timed[*first - 1].qso : 0) : timed.back().qso;
   }
   if (!first) return;
+  const std::string text = "past the operating-time limit of " +
+                           std::to_string(rules.hourLimitMinutes / 60) + " hours: not scored";
   for (std::size_t i = *first; i < timed.size(); ++i) {
     const int k = timed[i].qso;
     report_.qsosPastLimit.push_back(k);
     pastLimit_[static_cast<std::size_t>(k)] = true;
     Finding& finding =
-        add(rules.limitIsWarning ? Severity::kWarning : Severity::kNote, k, "hour-limit",
-            "past the operating-time limit of " + std::to_string(rules.hourLimitMinutes / 60) +
-                " hours: not scored");
+        add(rules.limitIsWarning ? Severity::kWarning : Severity::kNote, k, "hour-limit", text);
     number(finding, "operating_minutes", time.usedAt[i]);
   }
 }
 
 void Checker::score() {
   CheckScore& s = report_.sponsorScore;
-  std::set<int> multipliers;
-  std::unordered_set<std::string> prefixes;
-  bool californiaByCounty = false;
+  // Multiplier numbers are 1..77 at most; prefixes go by their numbers.
+  std::array<bool, kSectionCount + 1> worked{};
+  std::vector<bool> prefixes(prefixes_.size(), false);
   for (int k = 1; k <= context_.qsoCount(); ++k) {
     const auto index = static_cast<std::size_t>(k);
     const QsoFacts& f = facts_[index];
@@ -541,21 +604,17 @@ void Checker::score() {
     ++s.qsos;
     if (isSweepstakesContest(report_.contest)) {
       s.points += 2;
-      multipliers.insert(f.section);
+      worked[static_cast<std::size_t>(f.section)] = true;
     } else if (isWpxContest(report_.contest)) {
       s.points += pointsValue(r.qsoPoints);
-      prefixes.insert(callPrefix(upper(f.call)));
+      if (f.prefixId >= 0) prefixes[static_cast<std::size_t>(f.prefixId)] = true;
     } else {
       s.points += f.isPhone ? 2 : 3;
-      if (context_.inCalifornia && f.partyMultiplier == kCaliforniaMultiplier) {
-        californiaByCounty = true;
-      } else {
-        multipliers.insert(f.partyMultiplier);
-      }
+      worked[static_cast<std::size_t>(f.partyMultiplier)] = true;
     }
   }
-  if (californiaByCounty) multipliers.insert(kCaliforniaMultiplier);
-  s.multipliers = static_cast<std::int64_t>(multipliers.size() + prefixes.size());
+  s.multipliers = std::count(worked.begin() + 1, worked.end(), true) +
+                  std::count(prefixes.begin(), prefixes.end(), true);
   s.score = s.points * s.multipliers;
 
   const LoadTallies& t = context_.tallies;
@@ -621,12 +680,20 @@ void Checker::finish() {
       number(finding, "likely_year", bestYear);
     }
   }
-  std::stable_sort(report_.findings.begin(), report_.findings.end(),
-                   [](const Finding& a, const Finding& b) {
-                     const int qa = a.qso == 0 ? std::numeric_limits<int>::max() : a.qso;
-                     const int qb = b.qso == 0 ? std::numeric_limits<int>::max() : b.qso;
-                     return qa < qb;
-                   });
+  // By QSO, whole-log findings last, each QSO's in the order found: the
+  // order is worked out on indexes, then each finding moved once.
+  std::vector<Finding>& findings = report_.findings;
+  const auto sortKey = [&findings](std::size_t i) {
+    return findings[i].qso == 0 ? std::numeric_limits<int>::max() : findings[i].qso;
+  };
+  std::vector<std::size_t> order(findings.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return sortKey(a) < sortKey(b); });
+  std::vector<Finding> sorted;
+  sorted.reserve(findings.size());
+  for (std::size_t i : order) sorted.push_back(std::move(findings[i]));
+  findings = std::move(sorted);
   for (const Finding& f : report_.findings) {
     if (f.severity == Severity::kError) ++report_.errors;
     if (f.severity == Severity::kWarning) ++report_.warnings;
@@ -639,6 +706,14 @@ void Checker::run() {
   chooseYearAndRules();
   const auto size = static_cast<std::size_t>(context_.qsoCount()) + 1;
   facts_.assign(size, {});
+  if (isWpxContest(report_.contest)) {
+    // At most one prefix a QSO: a table of at least twice that never fills.
+    std::size_t slots = 16;
+    while (slots < size * 2) slots *= 2;
+    prefixSlots_.assign(slots, -1);
+    prefixes_.reserve(size);
+    prefixFirstQso_.reserve(size);
+  }
   dupeOf_.assign(size, 0);
   for (int k = 1; k <= context_.qsoCount(); ++k) checkRecord(k);
   checkDupes();
