@@ -75,22 +75,22 @@ std::optional<std::string> parse(const std::vector<std::string>& arguments, Batc
   return std::nullopt;
 }
 
-// Reads the whole log. A file longer than the store can hold is refused by
-// its length alone, before any of it is read.
-bool readWholeFile(FileSystem& files, const std::string& name, std::string& bytes, FileError& error,
-                   bool& tooLong) {
-  std::unique_ptr<ReadableFile> file;
-  if ((error = files.openForReading(name, file)) != FileError::kNone) return false;
-  std::uint64_t length = 0;
-  if ((error = file->length(length)) != FileError::kNone) return false;
-  tooLong = recordCountForLength(length) - 1 > kMaxQsoRecords;
-  if (tooLong) return true;
-  bytes.assign(static_cast<std::size_t>(length), '\0');
-  std::size_t got = 0;
-  error = file->read(0, bytes.size(), reinterpret_cast<std::uint8_t*>(bytes.data()), got);
-  bytes.resize(got);
-  return error == FileError::kNone;
-}
+// Batch mode's side of the load: no failure is tried again, the location
+// comes from --california, and nothing is shown.
+class BatchLoadHost final : public LoadHost {
+ public:
+  explicit BatchLoadHost(std::optional<bool> inCalifornia) : inCalifornia_(inCalifornia) {}
+  FileErrorDecision fileError(FileError) override { return FileErrorDecision::kGiveUp; }
+  LocationAnswer askLocation(const Context&) override {
+    if (!inCalifornia_) return LocationAnswer::kUnknown;
+    return *inCalifornia_ ? LocationAnswer::kInCalifornia : LocationAnswer::kOutsideCalifornia;
+  }
+  Progress& progress() override { return silent_; }
+
+ private:
+  std::optional<bool> inCalifornia_;
+  SilentProgress silent_;
+};
 
 }  // namespace
 
@@ -108,27 +108,22 @@ int runBatch(const std::vector<std::string>& arguments, FileSystem& files, std::
   context.logGivenOnCommandLine = true;
   const std::string logName = context.logFileName();
 
-  std::string bytes;
-  FileError error;
-  bool tooLong = false;
-  if (!readWholeFile(files, logName, bytes, error, tooLong)) {
-    err << "korval: " << logName << ": " << describe(error);
-    if (error == FileError::kPathNotFound || error == FileError::kDiskNotReady) {
-      if (const std::string note = files.driveNote(logName); !note.empty()) {
-        err << " (" << note << ")";
-      }
-    }
-    err << "\n";
-    return kExitUsage;
-  }
-  if (tooLong) {
-    err << "korval: " << logName << ": " << capacityMessage(CapacityError::kTooManyRecords) << "\n";
-    return kExitUsage;
-  }
-  SilentProgress silent;
-  switch (loadFromBytes(context, bytes, options.inCalifornia, silent)) {
+  BatchLoadHost host(options.inCalifornia);
+  const LoadResult result = loadLog(context, files, host);
+  switch (result.outcome) {
     case LoadOutcome::kLoaded:
       break;
+    case LoadOutcome::kFileError:
+    case LoadOutcome::kStartOver:
+    case LoadOutcome::kQuit:
+      err << "korval: " << logName << ": " << describe(result.error);
+      if (result.error == FileError::kPathNotFound || result.error == FileError::kDiskNotReady) {
+        if (const std::string note = files.driveNote(logName); !note.empty()) {
+          err << " (" << note << ")";
+        }
+      }
+      err << "\n";
+      return kExitUsage;
     case LoadOutcome::kOldFormat:
       err << "korval: " << logName
           << ": not a log of the current format (written by KMR 3.5 or earlier); "
@@ -140,15 +135,12 @@ int runBatch(const std::vector<std::string>& arguments, FileSystem& files, std::
              "give --california=yes or --california=no\n";
       return kExitUsage;
     case LoadOutcome::kTooManyRecords:
-      err << "korval: " << logName << ": "
-          << capacityMessage(context, CapacityError::kTooManyRecords) << "\n";
-      return kExitUsage;
     case LoadOutcome::kTooManyPrefixes:
-      err << "korval: " << logName << ": "
-          << capacityMessage(context, CapacityError::kTooManyPrefixes) << "\n";
+      err << "korval: " << logName << ": " << capacityMessage(result) << "\n";
       return kExitUsage;
   }
 
+  SilentProgress silent;
   int status = kExitOk;
   for (Generator generator : options.outputs) {
     for (const OutputFile& output : buildOutputs(generator, context, options.dxBase, silent)) {

@@ -35,13 +35,12 @@ ErrorBoxResult showErrorBox(Console& console, std::string_view first, std::strin
   return result;
 }
 
-void openErrorHandler(Context& context, Console& console, FileError error) {
+FileErrorDecision openErrorHandler(const Context& context, Console& console, FileError error) {
   if (error == FileError::kDiskNotReady) {
     const ErrorBoxResult result =
         showErrorBox(console, "Floppy disk drive A or B has no disk or door is open.",
                      "Put in disk, close door, and press any key  to retry or ESC to abort.");
-    if (result == ErrorBoxResult::kQuit) throw ProgramEnd{1};
-    return;  // try the failed operation again
+    return result == ErrorBoxResult::kQuit ? FileErrorDecision::kGiveUp : FileErrorDecision::kRetry;
   }
   std::string first;
   switch (error) {
@@ -59,8 +58,10 @@ void openErrorHandler(Context& context, Console& console, FileError error) {
                                  ? "Press any key to quit program."
                                  : "Press any key to start over or ESC to quit program.";
   const ErrorBoxResult result = showErrorBox(console, first, second);
-  if (result == ErrorBoxResult::kQuit || context.logGivenOnCommandLine) throw ProgramEnd{1};
-  throw StartOver{};
+  if (result == ErrorBoxResult::kQuit || context.logGivenOnCommandLine) {
+    return FileErrorDecision::kGiveUp;
+  }
+  return FileErrorDecision::kStartOver;
 }
 
 }  // namespace korval

@@ -31,11 +31,12 @@ void eraseMessageRows(Console& console, int row22Blanks = 35, bool row23 = true)
 }
 
 // The shape shared by the dupe sheets, the ASCII log and the summary.
-void runSimple(Context& context, Console& console, FileSystem& files, std::string_view prompt,
+void runSimple(const Context& context, Console& console, FileSystem& files, std::string_view prompt,
                Generator generator, bool row23) {
   if (console.askYesNo(prompt, Answer::kYes) == Answer::kYes) {
     console.blank(22, 15, 35);
-    ConsoleProgress progress(console);
+    ConsoleProgress progress(
+        console, generator == Generator::kDupes ? kDupeSheetProgress : kGeneratorProgress);
     const OutputFiles outputs = buildOutputs(generator, context, DxBaseOptions{}, progress);
     writeOutputs(context, console, files, outputs);
   }
@@ -44,7 +45,7 @@ void runSimple(Context& context, Console& console, FileSystem& files, std::strin
 
 }  // namespace
 
-OutputFiles buildOutputs(Generator generator, Context& context, const DxBaseOptions& dxBase,
+OutputFiles buildOutputs(Generator generator, const Context& context, const DxBaseOptions& dxBase,
                          Progress& progress) {
   switch (generator) {
     case Generator::kDupes:
@@ -59,19 +60,19 @@ OutputFiles buildOutputs(Generator generator, Context& context, const DxBaseOpti
   return {};
 }
 
-void runDupeSheets(Context& context, Console& console, FileSystem& files) {
+void runDupeSheets(const Context& context, Console& console, FileSystem& files) {
   runSimple(context, console, files, " Create Dupe Files (Y/N)?:Y", Generator::kDupes, true);
 }
 
-void runAsciiLog(Context& context, Console& console, FileSystem& files) {
+void runAsciiLog(const Context& context, Console& console, FileSystem& files) {
   runSimple(context, console, files, " Create ASCII log file (Y/N)?:Y", Generator::kAscii, true);
 }
 
-void runSummarySheet(Context& context, Console& console, FileSystem& files) {
+void runSummarySheet(const Context& context, Console& console, FileSystem& files) {
   runSimple(context, console, files, " Create Summary sheet (Y/N)?:Y", Generator::kSummary, false);
 }
 
-void runDxBaseFile(Context& context, Console& console, FileSystem& files) {
+void runDxBaseFile(const Context& context, Console& console, FileSystem& files) {
   if (console.askYesNo(" Create DX-Base import log file (Y/N)?:Y", Answer::kYes) == Answer::kNo) {
     eraseMessageRows(console, 65);
     return;
@@ -86,7 +87,7 @@ void runDxBaseFile(Context& context, Console& console, FileSystem& files) {
     options.deleteUsa = true;
     console.blank(22, 15, 65);
   }
-  ConsoleProgress progress(console);
+  ConsoleProgress progress(console, kGeneratorProgress);
   const OutputFiles outputs = buildOutputs(Generator::kDxBase, context, options, progress);
   writeOutputs(context, console, files, outputs);
   eraseMessageRows(console, 65);

@@ -32,7 +32,7 @@ void confirmQuit(Console& console) {
 
 }  // namespace
 
-void runMainMenu(Context& context, Console& console, FileSystem& files) {
+void runMainMenu(const Context& context, Console& console, FileSystem& files) {
   for (;;) {
     console.locate(14, 45);
     console.showCursor();

@@ -16,13 +16,10 @@ int runInteractive(Context& context, Console& console, FileSystem& files,
   try {
     // The selection-and-load cycle: again while a start over is asked.
     for (;;) {
-      try {
-        runSelectionScreens(context, console);
-        console.setColor(kLightGrey, kBlack);
-        loadLog(context, console, files);
-        if (!context.startOver) break;
-      } catch (const StartOver&) {
-      }
+      runSelectionScreens(context, console);
+      console.setColor(kLightGrey, kBlack);
+      loadLog(context, console, files);
+      if (!context.startOver) break;
     }
     runMainMenu(context, console, files);
   } catch (const ProgramEnd& end) {

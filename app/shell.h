@@ -11,11 +11,6 @@
 
 namespace korval {
 
-/// Thrown to go back to the selection screens; caught by the
-/// selection-and-load cycle. Derives from nothing so no handler on the way
-/// swallows it.
-struct StartOver {};
-
 /// Thrown to end the program; caught once by the shell. status is the exit
 /// status of the process.
 struct ProgramEnd {
@@ -32,17 +27,17 @@ int runInteractive(Context& context, Console& console, FileSystem& files,
 /// ProgramEnd when the operator quits.
 void runSelectionScreens(Context& context, Console& console);
 
-/// Opens and reads the log named by the context with the open-error handler
-/// armed, asks the location question when needed, draws the main menu
-/// screen, and tallies. Sets context.startOver when the operator asks to
-/// start over at the location question; throws StartOver or ProgramEnd from
-/// the error handler.
+/// Loads the log named by the context through the one load sequence, with
+/// the error box, the location question, the main menu screen and the
+/// progress of the interactive program. Sets context.startOver when the
+/// operator asks to start over; shows the refusal box and throws ProgramEnd
+/// for a log that cannot be processed or when the operator quits.
 void loadLog(Context& context, Console& console, FileSystem& files);
 
 void drawMainMenuScreen(Console& console, const Context& context);
 /// Reads menu keys and runs the generators until the operator quits (throws
 /// ProgramEnd).
-[[noreturn]] void runMainMenu(Context& context, Console& console, FileSystem& files);
+[[noreturn]] void runMainMenu(const Context& context, Console& console, FileSystem& files);
 
 /// Result of the error box: 0 for Esc or F7, 2 for F1, 1 for any other key.
 enum class ErrorBoxResult { kQuit = 0, kOther = 1, kStartOver = 2 };
@@ -53,8 +48,9 @@ enum class ErrorBoxResult { kQuit = 0, kOther = 1, kStartOver = 2 };
 ErrorBoxResult showErrorBox(Console& console, std::string_view first, std::string_view second,
                             std::string_view title = {});
 
-/// Reports a failed file operation on the log. Returns when the operation
-/// is to be tried again; otherwise throws StartOver or ProgramEnd.
-void openErrorHandler(Context& context, Console& console, FileError error);
+/// Reports a failed file operation on the log and returns what the
+/// operator chose: try again (a drive that was not ready), start over, or
+/// give up (the program ends with status 1).
+FileErrorDecision openErrorHandler(const Context& context, Console& console, FileError error);
 
 }  // namespace korval

@@ -176,7 +176,7 @@ void BM_AsciiLogRunOnConsole(benchmark::State& state) {
   NullDevice device;
   Console console(device);
   for (auto _ : state) {
-    ConsoleProgress progress(console);
+    ConsoleProgress progress(console, korval::kGeneratorProgress);
     const OutputFile file = buildAsciiLog(context, progress);
     benchmark::DoNotOptimize(file.bytes.data());
   }
@@ -189,7 +189,7 @@ BENCHMARK(BM_AsciiLogRunOnConsole)->Unit(benchmark::kMillisecond);
 void BM_AsciiLogRunThroughTerminal(benchmark::State& state) {
   korval::Context context = bench::sharedLoadedLog("KMRIN");
   measureThroughTerminal(state, [&](Console& console, CursesTerminal&) {
-    ConsoleProgress progress(console);
+    ConsoleProgress progress(console, korval::kGeneratorProgress);
     const OutputFile file = buildAsciiLog(context, progress);
     benchmark::DoNotOptimize(file.bytes.data());
   });

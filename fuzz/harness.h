@@ -72,7 +72,7 @@ inline std::string checkTallies(const Context& context) {
   if (t.dayNumber < 1 || t.dayNumber > kMaxLogDays) return "dayNumber out of range";
   if (t.multiplierCount < 0 || t.multiplierCount > std::max(kSectionCount, kMaxWpxPrefixes))
     return "multiplierCount out of range";
-  if (context.isWpx) {
+  if (context.isWpx()) {
     if (t.wpxPrefixCount < 0 || t.wpxPrefixCount > kMaxWpxPrefixes)
       return "wpxPrefixCount out of range";
     for (int i = 1; i < t.wpxPrefixCount; ++i) {
@@ -141,7 +141,7 @@ inline std::string checkGenerator(Generator generator, Context& context,
       int calls = 0;
       for (const OutputFile& file : files) {
         if (file.extension == ".PFX") {
-          if (!context.isWpx) return ".PFX written for a log that is not WPX";
+          if (!context.isWpx()) return ".PFX written for a log that is not WPX";
           const int n = t.wpxPrefixCount;
           const std::size_t lines = static_cast<std::size_t>((n + 14) / 15);
           std::string problem = checkFixedLines(".PFX", file.bytes, lines, [&](std::size_t line) {
@@ -151,7 +151,7 @@ inline std::string checkGenerator(Generator generator, Context& context,
           continue;
         }
         int n = qsos;
-        if (!context.isSweepstakes) {
+        if (!context.isSweepstakes()) {
           BandModeCode code = 0;
           for (BandModeCode c = 1; c <= 16; ++c) {
             if (dupeSheetExtension(c) == file.extension) code = c;
@@ -172,9 +172,9 @@ inline std::string checkGenerator(Generator generator, Context& context,
     case Generator::kAscii: {
       if (files.size() != 1 || files[0].extension != ".ASC") return "no single .ASC file";
       auto width = [&](std::size_t line) {
-        const QsoRecord& r = context.qso(static_cast<int>(line));
-        std::size_t base = context.isQsoParty                         ? 65
-                           : context.isSweepstakes                    ? 72
+        const QsoRecord& r = context.record(static_cast<int>(line));
+        std::size_t base = context.isQsoParty()                       ? 65
+                           : context.isSweepstakes()                  ? 72
                            : isPhoneCode(clampedCode(r.bandModeCode)) ? 66
                                                                       : 68;
         return base + serialWidth(r.sentSerial) - 4 + serialWidth(r.rcvdSerial) - 4;

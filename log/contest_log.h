@@ -3,12 +3,15 @@
 // The contest log: its file format, the reference tables, the program-wide
 // context, loading and the load-time tallies.
 
+#include "log/contest_rules.h"
 #include "log/context.h"
+#include "log/figures.h"
 #include "log/file_system.h"
 #include "log/log_format.h"
 #include "log/log_loader.h"
 #include "log/output_file.h"
 #include "log/progress.h"
+#include "log/qso.h"
 #include "log/reference_tables.h"
 #include "log/shell_sort.h"
 #include "log/tallies.h"

@@ -122,12 +122,6 @@ int multiplierNumber(const QsoRecord& r) { return readNumber(trimRight(r.exchang
 
 int sectionNumber(const QsoRecord& r) { return readNumber(r.exchangeText().substr(3, 2)); }
 
-std::string_view trim(std::string_view text) {
-  text = trimRight(text);
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  return text;
-}
-
 void appendTimeText(std::string& out, int qsoTime) {
   if (qsoTime < 0 || qsoTime > 9999) {
     out += "????";

@@ -119,6 +119,10 @@ inline std::string_view trimRight(std::string_view text) {
   return text;
 }
 /// Removes leading and trailing blanks.
-std::string_view trim(std::string_view text);
+inline std::string_view trim(std::string_view text) {
+  text = trimRight(text);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return text;
+}
 
 }  // namespace korval

@@ -1,6 +1,8 @@
 #include "log/log_loader.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "log/contest_log.h"
@@ -9,14 +11,9 @@ namespace korval {
 
 namespace {
 
-constexpr int kProgressRow = 22;
-constexpr int kMessageColumn = 15;
-constexpr int kRecordNumberColumn = 33;
-
-// Minutes into the first log day at which contest hour 1 begins.
-constexpr int kWpxStartMinute = 0;
-constexpr int kSweepstakesStartMinute = 21 * 60;
-constexpr int kPartyStartMinute = 16 * 60;
+// Progress texts of the load.
+constexpr std::string_view kLoadingStage = " Loading record #";
+constexpr std::string_view kSortingStage = "    Sorting WPX Prefixes...   ";
 
 int floorDiv(int a, int b) {
   int q = a / b;
@@ -74,23 +71,20 @@ HeaderInfo detectContest(const LogHeader& header) {
 }
 
 void applyHeader(Context& context, const HeaderInfo& info) {
-  context.isQsoParty = info.contest == Contest::kQsoParty;
-  context.isWpx = info.contest == Contest::kWpx;
-  context.isSweepstakes = info.contest == Contest::kSweepstakes;
-  if (context.isQsoParty) {
-    // A QSO-party log holds both modes.
-    context.isCw = true;
-    context.isPhone = true;
-    context.inCalifornia = info.location != StationLocation::kOutsideCalifornia;
-    context.offTimeThreshold = 15;
-  } else if (context.isWpx || context.isSweepstakes) {
-    context.isCw = info.isCw;
-    context.isPhone = !info.isCw;
-    context.offTimeThreshold = context.isWpx ? 60 : 30;
-  } else {
-    context.isCw = false;
-    context.isPhone = false;
-    context.offTimeThreshold = 0;
+  context.contest = info.contest;
+  switch (info.contest) {
+    case Contest::kQsoParty:
+      // A QSO-party log holds both modes.
+      context.mode = ContestMode::kBoth;
+      context.inCalifornia = info.location != StationLocation::kOutsideCalifornia;
+      break;
+    case Contest::kWpx:
+    case Contest::kSweepstakes:
+      context.mode = info.isCw ? ContestMode::kCw : ContestMode::kPhone;
+      break;
+    case Contest::kOldFormat:
+      context.mode = ContestMode::kNone;
+      break;
   }
 }
 
@@ -117,205 +111,357 @@ void storeRecords(Context& context, const std::string& fileBytes) {
 
 CapacityError checkCapacity(const Context& context) {
   if (context.qsoCount() > kMaxQsoRecords) return CapacityError::kTooManyRecords;
-  if (context.isWpx && countNonEmptyExchanges(context) > kMaxWpxPrefixes) {
+  if (context.rules().multipliers == MultiplierList::kWpxPrefixes &&
+      countNonEmptyExchanges(context) > kMaxWpxPrefixes) {
     return CapacityError::kTooManyPrefixes;
   }
   return CapacityError::kNone;
 }
 
-std::string capacityMessage(CapacityError error) {
+int capacityCount(const Context& context, CapacityError error) {
+  switch (error) {
+    case CapacityError::kNone:
+      return 0;
+    case CapacityError::kTooManyRecords:
+      return context.qsoCount();
+    case CapacityError::kTooManyPrefixes:
+      return countNonEmptyExchanges(context);
+  }
+  return 0;
+}
+
+std::string capacityMessage(CapacityError error, int count) {
   switch (error) {
     case CapacityError::kNone:
       return "";
     case CapacityError::kTooManyRecords:
-      return "The log holds more than " + std::to_string(kMaxQsoRecords) +
-             " QSO records; KORVAL handles at most " + std::to_string(kMaxQsoRecords) + ".";
+      return "The log holds " + std::to_string(count) + " QSO records; KORVAL handles at most " +
+             std::to_string(kMaxQsoRecords) + ".";
     case CapacityError::kTooManyPrefixes:
-      return "The log holds more than " + std::to_string(kMaxWpxPrefixes) +
-             " WPX prefixes; KORVAL handles at most " + std::to_string(kMaxWpxPrefixes) + ".";
+      return "The log holds " + std::to_string(count) + " WPX prefixes; KORVAL handles at most " +
+             std::to_string(kMaxWpxPrefixes) + ".";
   }
   return "";
 }
 
 std::string capacityMessage(const Context& context, CapacityError error) {
-  switch (error) {
-    case CapacityError::kNone:
+  return capacityMessage(error, capacityCount(context, error));
+}
+
+std::string capacityMessage(const LoadResult& result) {
+  switch (result.outcome) {
+    case LoadOutcome::kTooManyRecords:
+      return capacityMessage(CapacityError::kTooManyRecords, result.count);
+    case LoadOutcome::kTooManyPrefixes:
+      return capacityMessage(CapacityError::kTooManyPrefixes, result.count);
+    default:
       return "";
-    case CapacityError::kTooManyRecords:
-      return "The log holds " + std::to_string(context.qsoCount()) +
-             " QSO records; KORVAL handles at most " + std::to_string(kMaxQsoRecords) + ".";
-    case CapacityError::kTooManyPrefixes:
-      return "The log holds " + std::to_string(countNonEmptyExchanges(context)) +
-             " WPX prefixes; KORVAL handles at most " + std::to_string(kMaxWpxPrefixes) + ".";
   }
-  return "";
 }
 
 void tallyPass(Context& context, Progress& progress) {
   LoadTallies& t = context.tallies;
   MultiplierTables& tables = context.tables;
-  const int qsos = std::min(context.qsoCount(), static_cast<int>(context.logStore.size()) - 1);
-  if (static_cast<int>(t.minuteStamp.size()) < qsos + 1) t.minuteStamp.resize(qsos + 1);
-  const int hourLimit = context.isQsoParty ? kPartyContestHours : kMaxContestHours;
-  const int hourStart = context.isWpx           ? kWpxStartMinute
-                        : context.isSweepstakes ? kSweepstakesStartMinute
-                                                : kPartyStartMinute;
+  const ContestRules& rules = context.rules();
+  const int count = std::min(context.qsoCount(), static_cast<int>(context.logStore.size()) - 1);
+  context.qsos = count > 0
+                     ? normaliseLog(context.logStore.data() + 1, count, rules.exchange, t.dayNumber)
+                     : std::vector<Qso>{};
 
-  for (int q = 1; q <= qsos; ++q) {
-    const QsoRecord& r = context.logStore[q];
-    progress.showNumber(kProgressRow, kRecordNumberColumn, q);
+  if (rules.multipliers == MultiplierList::kStatesOrCounties && !context.inCalifornia &&
+      count > 0) {
+    // Outside California the multipliers are the counties.
+    for (int i = 1; i <= kMultiplierCount; ++i) tables.multiplierNames[i] = tables.countyNames[i];
+  }
 
-    const std::string_view x = trimRight(r.exchangeText());
-    const int p = pointsValue(r.qsoPoints);
+  for (const Qso& q : context.qsos) {
+    progress.item(q.number);
+    const int p = q.points;
 
-    if (context.isWpx) {
-      // Only the six HF bands have per-band WPX figures; records on other
-      // codes still count in every other tally.
-      const int w = wpxBand(r.bandModeCode);
-      const bool hasBand = w >= 1 && w <= kWpxBands;
-      if (!x.empty()) {
-        const int slot = t.wpxPrefixCount + 1;
-        if (static_cast<int>(t.wpxPrefixes.size()) <= slot) t.wpxPrefixes.resize(slot + 1);
-        t.wpxPrefixes[slot].assign(x);
-        addTo(t.wpxPrefixCount, 1);
-        if (hasBand) addTo(t.wpxBandPrefixes[w], 1);
+    switch (rules.exchange) {
+      case ExchangeKind::kWpxPrefix: {
+        // Only the six HF bands have per-band WPX figures; records on other
+        // codes still count in every other tally.
+        const int w = wpxBand(q.code);
+        const bool hasBand = w >= 1 && w <= kWpxBands;
+        if (!q.wpxPrefix().empty()) {
+          const int slot = t.wpxPrefixCount + 1;
+          if (static_cast<int>(t.wpxPrefixes.size()) <= slot) t.wpxPrefixes.resize(slot + 1);
+          t.wpxPrefixes[slot] = q.wpxPrefix();
+          addTo(t.wpxPrefixCount, 1);
+          if (hasBand) addTo(t.wpxBandPrefixes[w], 1);
+        }
+        if (hasBand) {
+          addTo(t.wpxBandPoints[w], p);
+          addTo(t.wpxBandQsos[w], 1);
+        }
+        break;
       }
-      if (hasBand) {
-        addTo(t.wpxBandPoints[w], p);
-        addTo(t.wpxBandQsos[w], 1);
-      }
-    } else if (context.isQsoParty) {
-      if (!context.inCalifornia && q == 1) {
-        // Outside California the multipliers are the counties.
-        for (int i = 1; i <= kMultiplierCount; ++i)
-          tables.multiplierNames[i] = tables.countyNames[i];
-      }
-      const int m = readNumber(x);
-      if (m >= 1 && m <= kMultiplierCount) {
-        tables.multiplierWorked[m] = 'Y';
-      } else if (context.inCalifornia && !x.empty() && tables.californiaWorked() == 'N' &&
-                 tables.isCounty(x)) {
-        // A California station working a county earns the "CA" multiplier.
-        tables.californiaWorked() = 'Y';
-      }
-    } else if (context.isSweepstakes) {
-      const int n = sectionNumber(r);
-      if (n >= 1 && n <= kSectionCount) tables.sectionWorked[n] = 'Y';
+      case ExchangeKind::kPartyMultiplier:
+        if (q.partyMultiplierValid) {
+          tables.multiplierWorked[q.partyMultiplier] = 'Y';
+        } else if (context.inCalifornia && q.county > 0 && tables.californiaWorked() == 'N') {
+          // A California station working a county earns the "CA" multiplier.
+          tables.californiaWorked() = 'Y';
+        }
+        break;
+      case ExchangeKind::kSweepstakes:
+        if (q.sectionValid) tables.sectionWorked[q.section] = 'Y';
+        break;
+      case ExchangeKind::kNone:
+        break;
     }
 
-    const BandModeCode code = clampedCode(r.bandModeCode);
-    addTo(t.qsosByBandMode[code], 1);
-
-    if (context.isQsoParty) {
+    addTo(t.qsosByBandMode[q.code], 1);
+    if (context.isQsoParty()) {
       if (p == 2) addTo(t.partyPhoneQsos, 1);
       if (p == 3) addTo(t.partyCwQsos, 1);
-      if (p == 0) addTo(t.partyDupesByBandMode[code], 1);
-    } else if (context.isSweepstakes && p == 0) {
+      if (p == 0) addTo(t.partyDupesByBandMode[q.code], 1);
+    } else if (context.isSweepstakes() && p == 0) {
       addTo(t.ssDupes, 1);
     }
-
     t.totalQsoPoints += p;
 
-    const int time = r.qsoTime;
-    int stamp = floorDiv(time, 100) * 60 + (time - floorDiv(time, 100) * 100);
-    if (q > 1) {
-      if (r.qsoDate != context.logStore[q - 1].qsoDate && t.dayNumber < kMaxLogDays) {
-        addTo(t.dayNumber, 1);
-      }
-      stamp += (t.dayNumber - 1) * 1440;
-    }
-    t.minuteStamp[q] = static_cast<std::int16_t>(stamp);
-
-    if (q > 1) {
-      const int gap = t.minuteStamp[q] - t.minuteStamp[q - 1];
-      if (gap > 0 && gap < context.offTimeThreshold) t.operatingMinutes += gap;
+    if (q.number > 1) {
+      const int gap = q.minuteStamp - context.qsos[q.number - 2].minuteStamp;
+      if (gap > 0 && gap < rules.offTimeThreshold) t.operatingMinutes += gap;
     }
 
-    const int b = bandIndex(code);
-    const int h = std::clamp(floorDiv(t.minuteStamp[q] - hourStart, 60) + 1, 1, hourLimit);
-
-    if (context.isQsoParty) {
-      if (p == 2) {
-        addTo(t.hourBandQsos[h][b], 1);
-      } else {
-        addTo(t.partyCwHourBandQsos[h][b], 1);
-      }
+    const int h = std::clamp(floorDiv(q.minuteStamp - rules.hourOneStartMinute, 60) + 1, 1,
+                             rules.lastTalliedHour);
+    // QSO-party phone QSOs (2 points) and all others go to the one table;
+    // the QSO party's CW QSOs to a table of their own.
+    if (context.isQsoParty() && p != 2) {
+      addTo(t.partyCwHourBandQsos[h][q.band], 1);
     } else {
-      addTo(t.hourBandQsos[h][b], 1);
+      addTo(t.hourBandQsos[h][q.band], 1);
     }
-
-    if (context.isWpx) {
+    if (rules.exchange == ExchangeKind::kWpxPrefix) {
       addTo(t.wpxHourPoints[h], p);
-      if (!x.empty()) addTo(t.wpxHourPrefixes[h], 1);
+      if (!q.wpxPrefix().empty()) addTo(t.wpxHourPrefixes[h], 1);
     }
   }
 
-  if (context.isWpx) {
-    // The points per QSO of each band that has contacts. Nothing reads them
-    // during the pass, so they are worked out once from the final sums.
-    for (int band = 1; band <= kWpxBands; ++band) {
-      if (t.wpxBandQsos[band] > 0) {
-        t.wpxBandPointsPerQso[band] = static_cast<float>(
-            static_cast<double>(t.wpxBandPoints[band]) / static_cast<double>(t.wpxBandQsos[band]));
+  switch (rules.multipliers) {
+    case MultiplierList::kWpxPrefixes:
+      // The points per QSO of each band that has contacts. Nothing reads
+      // them during the pass, so they are worked out once from the sums.
+      for (int band = 1; band <= kWpxBands; ++band) {
+        if (t.wpxBandQsos[band] > 0) {
+          t.wpxBandPointsPerQso[band] =
+              static_cast<float>(static_cast<double>(t.wpxBandPoints[band]) /
+                                 static_cast<double>(t.wpxBandQsos[band]));
+        }
       }
-    }
-    t.multiplierCount = t.wpxPrefixCount;
-  } else if (context.isQsoParty) {
-    t.multiplierCount = static_cast<std::int16_t>(
-        std::count(tables.multiplierWorked.begin() + 1, tables.multiplierWorked.end(), 'Y'));
-  } else if (context.isSweepstakes) {
-    t.multiplierCount = static_cast<std::int16_t>(
-        std::count(tables.sectionWorked.begin() + 1, tables.sectionWorked.end(), 'Y'));
+      t.multiplierCount = t.wpxPrefixCount;
+      progress.stage(kSortingStage);
+      shellSortPrefixes(t);
+      break;
+    case MultiplierList::kStatesOrCounties:
+      t.multiplierCount = static_cast<std::int16_t>(
+          std::count(tables.multiplierWorked.begin() + 1, tables.multiplierWorked.end(), 'Y'));
+      break;
+    case MultiplierList::kSections:
+      t.multiplierCount = static_cast<std::int16_t>(
+          std::count(tables.sectionWorked.begin() + 1, tables.sectionWorked.end(), 'Y'));
+      break;
+    case MultiplierList::kNone:
+      break;
   }
 
-  if (context.isWpx) {
-    progress.show(kProgressRow, kMessageColumn, "    Sorting WPX Prefixes...   ");
-    shellSortPrefixes(t);
-  }
-
-  if (context.isSweepstakes) {
+  if (rules.twoPointsPerQso) {
     // Every QSO record that is not a dupe is worth two points.
-    t.totalQsoPoints = 2 * (qsos - t.ssDupes);
-    t.claimedScore = t.totalQsoPoints * t.multiplierCount;
-  } else if (context.isWpx) {
+    t.totalQsoPoints = 2 * (count - t.ssDupes);
+  }
+  if (rules.multipliers != MultiplierList::kStatesOrCounties) {
     t.claimedScore = t.totalQsoPoints * t.multiplierCount;
   }
 
-  progress.show(kProgressRow, kMessageColumn, std::string(35, ' '));
+  progress.finish();
 }
 
-LoadOutcome loadFromBytes(Context& context, const std::string& fileBytes,
-                          std::optional<bool> inCalifornia, Progress& progress) {
+namespace {
+
+// Runs one file operation on the log, putting each failure to the host for
+// as long as it asks for another try. Returns the failure given up on.
+template <typename Operation>
+std::optional<LoadResult> withRetry(Context& context, LoadHost& host, Operation operation) {
+  for (;;) {
+    const FileError error = operation();
+    if (error == FileError::kNone) return std::nullopt;
+    switch (host.fileError(error)) {
+      case FileErrorDecision::kRetry:
+        continue;
+      case FileErrorDecision::kStartOver:
+        context.startOver = true;
+        return LoadResult{LoadOutcome::kStartOver, error, 0};
+      case FileErrorDecision::kGiveUp:
+        return LoadResult{LoadOutcome::kFileError, error, 0};
+    }
+  }
+}
+
+// Opens the log, closing the file opened before.
+std::optional<LoadResult> openLog(Context& context, FileSystem& files, LoadHost& host,
+                                  std::unique_ptr<ReadableFile>& file) {
+  const std::string name = context.logFileName();
+  return withRetry(context, host, [&] {
+    file.reset();
+    return files.openForReading(name, file);
+  });
+}
+
+// Reads the first count bytes of the file, or as many as it has.
+std::optional<LoadResult> readBytes(Context& context, LoadHost& host, ReadableFile& file,
+                                    std::size_t count, std::string& bytes) {
+  bytes.assign(count, '\0');
+  std::size_t got = 0;
+  auto failed = withRetry(context, host, [&] {
+    return file.read(0, count, reinterpret_cast<std::uint8_t*>(bytes.data()), got);
+  });
+  bytes.resize(got);
+  return failed;
+}
+
+}  // namespace
+
+LoadResult loadLog(Context& context, FileSystem& files, LoadHost& host) {
   context.startOver = false;
   if (context.firstLoad) {
     context.tables.fill();
     context.firstLoad = false;
   }
+  std::unique_ptr<ReadableFile> file;
 
-  LogHeader header;
-  header.bytes = fileRecord(fileBytes, 1);
-  context.headerBuffer = header;
-  const HeaderInfo info = detectContest(header);
-  applyHeader(context, info);
-  if (info.contest == Contest::kOldFormat) return LoadOutcome::kOldFormat;
-  if (info.contest == Contest::kQsoParty && info.location == StationLocation::kNotRecorded) {
-    if (!inCalifornia.has_value()) return LoadOutcome::kLocationUnknown;
-    context.inCalifornia = *inCalifornia;
+  const bool reopen = host.reopensTheLog();
+
+  // The header.
+  if (reopen) {
+    if (auto failed = openLog(context, files, host, file)) return *failed;
   }
+  if (auto failed = openLog(context, files, host, file)) return *failed;
+  std::string header;
+  if (auto failed = readBytes(context, host, *file, kRecordSize, header)) return *failed;
+  if (reopen) file.reset();
+  context.headerBuffer = LogHeader{};
+  std::memcpy(context.headerBuffer.bytes.data(), header.data(), header.size());
 
-  storeRecords(context, fileBytes);
-  switch (checkCapacity(context)) {
+  const HeaderInfo info = detectContest(context.headerBuffer);
+  applyHeader(context, info);
+  if (info.contest == Contest::kOldFormat) return {LoadOutcome::kOldFormat};
+  if (info.contest == Contest::kQsoParty && info.location == StationLocation::kNotRecorded) {
+    switch (host.askLocation(context)) {
+      case LocationAnswer::kInCalifornia:
+        context.inCalifornia = true;
+        break;
+      case LocationAnswer::kOutsideCalifornia:
+        context.inCalifornia = false;
+        break;
+      case LocationAnswer::kUnknown:
+        return {LoadOutcome::kLocationUnknown};
+      case LocationAnswer::kStartOver:
+        context.startOver = true;
+        return {LoadOutcome::kStartOver};
+      case LocationAnswer::kQuit:
+        return {LoadOutcome::kQuit};
+    }
+  }
+  host.contestKnown(context);
+
+  // The records, refused by the file's length alone when there are more
+  // than the store holds.
+  if (reopen) {
+    if (auto failed = openLog(context, files, host, file)) return *failed;
+    if (auto failed = openLog(context, files, host, file)) return *failed;
+  }
+  Progress& progress = host.progress();
+  progress.stage(kLoadingStage);
+  std::uint64_t length = 0;
+  if (auto failed = withRetry(context, host, [&] { return file->length(length); })) return *failed;
+  const int records = recordCountForLength(length);
+  if (records - 1 > kMaxQsoRecords) return {LoadOutcome::kTooManyRecords, {}, records - 1};
+  std::string bytes;
+  if (auto failed = readBytes(context, host, *file,
+                              static_cast<std::size_t>(std::max(records, 0)) * kRecordSize, bytes))
+    return *failed;
+  file.reset();
+
+  storeRecords(context, bytes);
+  switch (const CapacityError error = checkCapacity(context)) {
     case CapacityError::kTooManyRecords:
-      return LoadOutcome::kTooManyRecords;
+      return {LoadOutcome::kTooManyRecords, {}, capacityCount(context, error)};
     case CapacityError::kTooManyPrefixes:
-      return LoadOutcome::kTooManyPrefixes;
+      return {LoadOutcome::kTooManyPrefixes, {}, capacityCount(context, error)};
     case CapacityError::kNone:
       break;
   }
-
-  progress.show(kProgressRow, kMessageColumn, " Loading record #");
   tallyPass(context, progress);
-  return LoadOutcome::kLoaded;
+  return {LoadOutcome::kLoaded};
+}
+
+namespace {
+
+// The bytes of one log as a file system of one file.
+class BytesFileSystem final : public FileSystem {
+ public:
+  explicit BytesFileSystem(const std::string& bytes) : bytes_(bytes) {}
+  FileError openForReading(const std::string&, std::unique_ptr<ReadableFile>& file) override {
+    file = std::make_unique<File>(bytes_);
+    return FileError::kNone;
+  }
+  std::optional<WriteFailure> replaceFile(const std::string&, std::string_view) override {
+    return WriteFailure{FileError::kOther, "read only"};
+  }
+
+ private:
+  class File final : public ReadableFile {
+   public:
+    explicit File(const std::string& bytes) : bytes_(bytes) {}
+    FileError length(std::uint64_t& bytes) override {
+      bytes = bytes_.size();
+      return FileError::kNone;
+    }
+    FileError read(std::uint64_t offset, std::size_t count, std::uint8_t* out,
+                   std::size_t& got) override {
+      got = offset >= bytes_.size() ? 0 : std::min<std::size_t>(count, bytes_.size() - offset);
+      if (got > 0) std::memcpy(out, bytes_.data() + offset, got);
+      return FileError::kNone;
+    }
+
+   private:
+    const std::string& bytes_;
+  };
+  const std::string& bytes_;
+};
+
+class AnsweringHost final : public LoadHost {
+ public:
+  AnsweringHost(std::optional<bool> inCalifornia, Progress& progress)
+      : inCalifornia_(inCalifornia), progress_(progress) {}
+  FileErrorDecision fileError(FileError) override { return FileErrorDecision::kGiveUp; }
+  LocationAnswer askLocation(const Context&) override {
+    if (!inCalifornia_) return LocationAnswer::kUnknown;
+    return *inCalifornia_ ? LocationAnswer::kInCalifornia : LocationAnswer::kOutsideCalifornia;
+  }
+  Progress& progress() override { return progress_; }
+
+ private:
+  std::optional<bool> inCalifornia_;
+  Progress& progress_;
+};
+
+}  // namespace
+
+LoadResult loadLogBytes(Context& context, const std::string& fileBytes,
+                        std::optional<bool> inCalifornia, Progress& progress) {
+  BytesFileSystem files(fileBytes);
+  AnsweringHost host(inCalifornia, progress);
+  return loadLog(context, files, host);
+}
+
+LoadOutcome loadFromBytes(Context& context, const std::string& fileBytes,
+                          std::optional<bool> inCalifornia, Progress& progress) {
+  return loadLogBytes(context, fileBytes, inCalifornia, progress).outcome;
 }
 
 }  // namespace korval

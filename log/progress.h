@@ -4,22 +4,30 @@
 
 namespace korval {
 
-/// How the loader and the generators report progress. The interactive
-/// program shows the texts at their row and column of the message area
-/// (rows 22 and 23); batch mode discards them.
+/// How the loader and the generators report what they are doing: a stage
+/// (what the work is), a step within it, the number of the item being worked
+/// on, and the end of the stage. Where and how that is shown is the
+/// caller's: the interactive program puts it in its message area, batch mode
+/// discards it.
 class Progress {
  public:
   virtual ~Progress() = default;
-  /// Shows text at row, column without ending the line.
-  virtual void show(int row, int column, std::string_view text) = 0;
-  /// Shows a record number at row, column as a blank (the sign) and digits.
-  virtual void showNumber(int row, int column, long value) = 0;
+  /// A stage begins, e.g. "Creating ASCII log file . . .".
+  virtual void stage(std::string_view text) = 0;
+  /// A step of the stage, e.g. "Processing log entry #" or the sheet at hand.
+  virtual void step(std::string_view text) = 0;
+  /// The number of the record or entry being worked on.
+  virtual void item(long number) = 0;
+  /// The stage is over; what it showed may go.
+  virtual void finish() = 0;
 };
 
 class SilentProgress final : public Progress {
  public:
-  void show(int, int, std::string_view) override {}
-  void showNumber(int, int, long) override {}
+  void stage(std::string_view) override {}
+  void step(std::string_view) override {}
+  void item(long) override {}
+  void finish() override {}
 };
 
 }  // namespace korval

@@ -38,8 +38,7 @@ struct LoadTallies {
   std::array<std::int16_t, kWpxBands + 1> wpxBandPrefixes{};
   std::array<float, kWpxBands + 1> wpxBandPointsPerQso{};
 
-  /// Minutes since 00:00 UTC of the first log day, per QSO number.
-  std::vector<std::int16_t> minuteStamp;  // element 0 unused
+  /// The log day of the last QSO (each QSO's minute stamp is in its Qso).
   std::int16_t dayNumber = 1;
   /// 32-bit: up to 2399 gaps of up to 59 minutes each, more than a 16-bit
   /// count holds when the times of a damaged log run back and forth.

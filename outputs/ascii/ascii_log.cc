@@ -1,5 +1,6 @@
 #include "outputs/ascii/ascii_log.h"
 
+#include <array>
 #include <string_view>
 
 namespace korval {
@@ -27,26 +28,22 @@ void appendRightAligned(std::string& line, long value, std::size_t width) {
   line.append(digits);
 }
 
-/// MM/DD/9Y from the stored MMDDY number; a number that is not of 4 or 5
-/// digits prints as a placeholder of the same width.
-void appendDate(std::string& line, int date) {
-  const std::string digits = std::to_string(date);
-  if (date >= 1000 && date <= 9999) {
-    line += '0';
-    line += digits[0];
-    line += '/';
-    line.append(digits, 1, 2);
-    line += "/9";
-    line += digits[3];
-  } else if (date >= 10000) {
-    line.append(digits, 0, 2);
-    line += '/';
-    line.append(digits, 2, 2);
-    line += "/9";
-    line += digits[4];
-  } else {
+void appendTwoDigits(std::string& line, int value) {
+  line += static_cast<char>('0' + value / 10 % 10);
+  line += static_cast<char>('0' + value % 10);
+}
+
+/// MM/DD/9Y; a QSO without a date prints a placeholder of the same width.
+void appendDate(std::string& line, const Qso& qso) {
+  if (!qso.hasDate) {
     line += "?\?/?\?/9?";  // escaped: "??/" would be a trigraph
+    return;
   }
+  appendTwoDigits(line, qso.month);
+  line += '/';
+  appendTwoDigits(line, qso.day);
+  line += "/9";
+  line += static_cast<char>('0' + qso.yearDigit);
 }
 
 void appendMultiplierNumber(std::string& text, int count) {
@@ -56,49 +53,46 @@ void appendMultiplierNumber(std::string& text, int count) {
 
 class AsciiLogWriter {
  public:
-  explicit AsciiLogWriter(Context& context) : context_(context) {}
-
-  void resetWorkedFlags() {
-    MultiplierTables& tables = context_.tables;
-    if (context_.isQsoParty) {
-      for (int i = 1; i <= kMultiplierCount; ++i) tables.multiplierWorked[i] = 'N';
-    } else if (context_.isSweepstakes) {
-      for (int i = 1; i <= kSectionCount; ++i) tables.sectionWorked[i] = 'N';
-    }
-    newMultiplierCount_ = 0;
+  /// Numbers the multipliers in log order with worked flags of its own, all
+  /// "N" at the start, so that every run numbers them alike.
+  explicit AsciiLogWriter(const Context& context) : context_(context) {
+    multiplierWorked_.fill('N');
+    sectionWorked_.fill('N');
   }
 
   void appendLine(std::string& out, int q) {
-    const QsoRecord& record = context_.qso(q);
-    const BandModeCode code = clampedCode(record.bandModeCode);
-    const bool phone = isPhoneCode(code);
+    const Qso& qso = context_.qso(q);
     const bool offTime = isAfterOffTime(q);
 
     std::string multiplierText = "  ";
     std::string exchangeText;
-    if (context_.isWpx) {
-      appendPadded(exchangeText, trimRight(record.exchangeText()), 5);
-    } else if (context_.isQsoParty) {
-      partyExchange(record, exchangeText, multiplierText);
-    } else {
-      sweepstakesExchange(record, exchangeText, multiplierText);
+    switch (context_.rules().exchange) {
+      case ExchangeKind::kWpxPrefix:
+        appendPadded(exchangeText, qso.wpxPrefix(), 5);
+        break;
+      case ExchangeKind::kPartyMultiplier:
+        partyExchange(qso, exchangeText, multiplierText);
+        break;
+      default:
+        sweepstakesExchange(qso, exchangeText, multiplierText);
+        break;
     }
 
-    appendDate(out, record.qsoDate);
+    appendDate(out, qso);
     out += "  ";
-    out += kBandLabels[bandIndex(code)];
+    out += kBandLabels[qso.band];
     out += "  ";
-    out += phone ? "SSB" : "CW ";
+    out += qso.isPhone ? "SSB" : "CW ";
     out += offTime ? "*ON" : "   ";
-    appendTimeText(out, record.qsoTime);
+    appendTimeText(out, qso.time);
     out += offTime ? "* " : "  ";
-    out.append(record.call());
+    out.append(qso.rawCall.data(), qso.rawCall.size());
     out += "  ";
-    appendSerial(out, record.sentSerial, phone);
+    appendSerial(out, qso.sentSerial, qso.isPhone);
     out += "   ";
-    appendSerial(out, record.rcvdSerial, phone);
+    appendSerial(out, qso.rcvdSerial, qso.isPhone);
     out += "   ";
-    if (context_.isWpx) {
+    if (context_.isWpx()) {
       out += ' ';
       out += exchangeText;
       out += "  ";
@@ -108,19 +102,19 @@ class AsciiLogWriter {
       out += multiplierText;
       out += "  ";
     }
-    out += record.qsoPoints;
+    out += qso.pointsDigit;
     out.append(kLineEnd);
   }
 
  private:
   bool isAfterOffTime(int q) const {
-    const std::vector<std::int16_t>& stamps = context_.tallies.minuteStamp;
-    if (q <= 1 || q >= static_cast<int>(stamps.size())) return false;
-    return stamps[q] - stamps[q - 1] > context_.offTimeThreshold;
+    if (q <= 1 || q > static_cast<int>(context_.qsos.size())) return false;
+    return context_.qso(q).minuteStamp - context_.qso(q - 1).minuteStamp >
+           context_.offTimeThreshold();
   }
 
   void appendSerial(std::string& out, int serial, bool phone) const {
-    if (context_.isWpx) out += phone ? "59" : "599";
+    if (context_.isWpx()) out += phone ? "59" : "599";
     appendRightAligned(out, serial, 4);
   }
 
@@ -132,58 +126,52 @@ class AsciiLogWriter {
     appendMultiplierNumber(multiplierText, newMultiplierCount_);
   }
 
-  void partyExchange(const QsoRecord& record, std::string& exchangeText,
-                     std::string& multiplierText) {
-    MultiplierTables& tables = context_.tables;
-    const int n = multiplierNumber(record);
-    if (n >= 1 && n <= kMultiplierCount) {
-      creditNewMultiplier(tables.multiplierWorked[n], multiplierText);
-      appendPadded(exchangeText, tables.multiplierNames[n], 5);
+  void partyExchange(const Qso& qso, std::string& exchangeText, std::string& multiplierText) {
+    if (qso.partyMultiplierValid) {
+      creditNewMultiplier(multiplierWorked_[qso.partyMultiplier], multiplierText);
+      appendPadded(exchangeText, context_.tables.multiplierNames[qso.partyMultiplier], 5);
       return;
     }
     // Every county counts as the one "CA" multiplier, credited at its first
     // QSO of the run.
-    if (tables.californiaWorked() == 'N' && tables.isCounty(trimRight(record.exchangeText())))
-      creditNewMultiplier(tables.californiaWorked(), multiplierText);
-    exchangeText.append(record.exchangeText());
+    if (qso.county > 0)
+      creditNewMultiplier(multiplierWorked_[kCaliforniaMultiplier], multiplierText);
+    exchangeText.append(qso.exchange());
   }
 
-  void sweepstakesExchange(const QsoRecord& record, std::string& exchangeText,
-                           std::string& multiplierText) {
-    MultiplierTables& tables = context_.tables;
-    const std::string_view exchange = record.exchangeText();
-    const int s = sectionNumber(record);
-    exchangeText += exchange[0];
+  void sweepstakesExchange(const Qso& qso, std::string& exchangeText, std::string& multiplierText) {
+    exchangeText += qso.exchange()[0];
     exchangeText += "   ";
-    exchangeText.append(exchange.substr(1, 2));
+    exchangeText.append(qso.exchange(), 1, 2);
     exchangeText += "   ";
-    if (s >= 1 && s <= kSectionCount) {
-      appendPadded(exchangeText, tables.sectionNames[s], 3);
-      creditNewMultiplier(tables.sectionWorked[s], multiplierText);
+    if (qso.sectionValid) {
+      appendPadded(exchangeText, context_.tables.sectionNames[qso.section], 3);
+      creditNewMultiplier(sectionWorked_[qso.section], multiplierText);
     } else {
       // A section outside the list names nothing and brings no multiplier.
       exchangeText += "   ";
     }
   }
 
-  Context& context_;
+  const Context& context_;
+  std::array<char, kMultiplierCount + 1> multiplierWorked_{};
+  std::array<char, kSectionCount + 1> sectionWorked_{};
   int newMultiplierCount_ = 0;
 };
 
 }  // namespace
 
-OutputFile buildAsciiLog(Context& context, Progress& progress) {
+OutputFile buildAsciiLog(const Context& context, Progress& progress) {
   AsciiLogWriter writer(context);
-  writer.resetWorkedFlags();
-  progress.show(22, 15, "Creating ASCII log file . . .    ");
-  progress.show(23, 15, "Processing log entry #");
+  progress.stage("Creating ASCII log file . . .    ");
+  progress.step("Processing log entry #");
 
   OutputFile file{".ASC", {}};
-  const int qsoCount = context.qsoCount();
+  const int qsoCount = static_cast<int>(context.qsos.size());
   file.bytes.reserve(static_cast<std::size_t>(qsoCount) * 74);
   for (int q = 1; q <= qsoCount; ++q) {
     writer.appendLine(file.bytes, q);
-    progress.showNumber(23, 38, q);
+    progress.item(q);
   }
   return file;
 }

@@ -4,9 +4,8 @@
 
 namespace korval {
 
-/// The ".ASC" log: one line per QSO in log order. Clears and re-marks the
-/// worked flags of the contest's multiplier list for its own numbering.
-/// Shows its progress lines on rows 22 and 23.
-OutputFile buildAsciiLog(Context& context, Progress& progress);
+/// The ".ASC" log: one line per QSO in log order, new multipliers numbered
+/// in the order they first appear.
+OutputFile buildAsciiLog(const Context& context, Progress& progress);
 
 }  // namespace korval

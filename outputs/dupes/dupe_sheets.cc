@@ -87,36 +87,34 @@ std::string dupeSheetExtension(BandModeCode code) {
 
 OutputFiles buildDupeSheets(const Context& context, Progress& progress) {
   OutputFiles files;
-  const int qsoCount = context.qsoCount();
+  const int qsoCount = static_cast<int>(context.qsos.size());
   std::vector<CallSlot> callWork;
 
-  if (context.isQsoParty || context.isWpx) {
+  if (context.isQsoParty() || context.isWpx()) {
     // Records with a code outside 1..16 belong to the 6 m CW sheet, as the
     // tallies count them, so every sheet holds exactly its own calls.
     std::array<int, 17> callsByCode{};
-    for (int q = 1; q <= qsoCount; ++q) ++callsByCode[clampedCode(context.qso(q).bandModeCode)];
+    for (const Qso& qso : context.qsos) ++callsByCode[qso.code];
 
     for (BandModeCode code = 1; code <= 16; ++code) {
       const int n = callsByCode[code];
       if (n == 0) continue;
       callWork.assign(static_cast<std::size_t>(n) + 1, CallSlot{});
-      progress.show(23, 20, "Processing " + sheetLabel(code) + "  ");
+      progress.step("Processing " + sheetLabel(code) + "  ");
       int slot = 0;
-      for (int q = 1; q <= qsoCount; ++q) {
-        const QsoRecord& record = context.qso(q);
-        if (clampedCode(record.bandModeCode) == code)
-          callWork[++slot] = CallSlot::fromCall(record.callSign);
+      for (const Qso& qso : context.qsos) {
+        if (qso.code == code) callWork[++slot] = CallSlot::fromCall(qso.rawCall);
       }
       shellSortCalls(callWork, n);
       files.push_back({dupeSheetExtension(code), callSheetBytes(callWork, n)});
     }
-    if (context.isWpx) files.push_back({".PFX", prefixSheetBytes(context.tallies)});
+    if (context.isWpx()) files.push_back({".PFX", prefixSheetBytes(context.tallies)});
     return files;
   }
 
-  progress.show(23, 20, "Processing SS Dupe file . . .");
+  progress.step("Processing SS Dupe file . . .");
   callWork.assign(static_cast<std::size_t>(qsoCount) + 1, CallSlot{});
-  for (int q = 1; q <= qsoCount; ++q) callWork[q] = CallSlot::fromCall(context.qso(q).callSign);
+  for (int q = 1; q <= qsoCount; ++q) callWork[q] = CallSlot::fromCall(context.qso(q).rawCall);
   shellSortCalls(callWork, qsoCount);
   files.push_back({".DUP", callSheetBytes(callWork, qsoCount)});
   return files;

@@ -11,8 +11,8 @@ namespace korval {
 
 /// The dupe sheets of the loaded log: one sorted call sheet per band-mode code
 /// with QSOs (".10C" .. ".2mS") and the ".PFX" prefix sheet for the QSO party
-/// and WPX, the single ".DUP" sheet for Sweepstakes. Shows "Processing ..." at
-/// row 23, column 20 for each sheet.
+/// and WPX, the single ".DUP" sheet for Sweepstakes. Reports each sheet as
+/// a progress step ("Processing 20 CW").
 OutputFiles buildDupeSheets(const Context& context, Progress& progress);
 
 /// The extension of the call sheet of a band-mode code 1..16, e.g. ".16S".

@@ -32,55 +32,53 @@ void appendPadded(std::string& line, std::string_view text, std::size_t width) {
   line.append(width - text.size(), ' ');
 }
 
-/// YYMMDD from the stored MMDDY number; other than 4 or 5 digits: "??????".
-void appendDate(std::string& line, int date) {
-  const std::string digits = std::to_string(date);
-  if (date >= 1000 && date <= 9999) {
-    line += '9';
-    line += digits[3];
-    line += '0';
-    line.append(digits, 0, 3);
-  } else if (date >= 10000) {
-    line += '9';
-    line += digits[4];
-    line.append(digits, 0, 4);
-  } else {
+void appendTwoDigits(std::string& line, int value) {
+  line += static_cast<char>('0' + value / 10 % 10);
+  line += static_cast<char>('0' + value % 10);
+}
+
+/// YYMMDD; a QSO without a date: "??????".
+void appendDate(std::string& line, const Qso& qso) {
+  if (!qso.hasDate) {
     line += "??????";
+    return;
   }
+  line += '9';
+  line += static_cast<char>('0' + qso.yearDigit);
+  appendTwoDigits(line, qso.month);
+  appendTwoDigits(line, qso.day);
 }
 
 }  // namespace
 
 OutputFile buildDxBaseFile(const Context& context, const DxBaseOptions& options,
                            Progress& progress) {
-  progress.show(22, 15, "Creating DX-BASE log file " + context.outputName(".SDF"));
-  progress.show(23, 15, "Processing log entry #");
+  progress.stage("Creating DX-BASE log file " + context.outputName(".SDF"));
+  progress.step("Processing log entry #");
 
   std::string comment;
   appendPadded(comment, " IMPORT FROM " + context.logId + ".KMR", kCommentWidth);
 
   OutputFile file{".SDF", {}};
-  const int qsoCount = context.qsoCount();
-  file.bytes.reserve(static_cast<std::size_t>(qsoCount) * (kLineWidth + kLineEnd.size()));
-  for (int q = 1; q <= qsoCount; ++q) {
-    const QsoRecord& record = context.qso(q);
-    const std::string_view call = trim(record.call());
+  file.bytes.reserve(context.qsos.size() * (kLineWidth + kLineEnd.size()));
+  for (const Qso& qso : context.qsos) {
+    const std::string_view call = qso.call();
     if (options.deleteJapan && isJapan(call)) continue;
     if (options.deleteUsa) {
-      const bool isUsa = context.isWpx ? record.qsoPoints == '0' : isUsaPrefix(callPrefix(call));
+      // A WPX log marks its USA QSOs itself: they are worth no points.
+      const bool isUsa = context.isWpx() ? qso.pointsDigit == '0' : isUsaPrefix(callPrefix(call));
       if (isUsa) continue;
     }
 
-    const BandModeCode code = clampedCode(record.bandModeCode);
-    const bool phone = isPhoneCode(code);
+    const bool phone = qso.isPhone;
     std::string& out = file.bytes;
     appendPadded(out, call, kCallWidth);
     out.append(6, ' ');
-    out += kDxBaseBandCodes[bandIndex(code)];
+    out += kDxBaseBandCodes[qso.band];
     out += phone ? '3' : '1';
     out += 'N';
-    appendDate(out, record.qsoDate);
-    appendTimeText(out, record.qsoTime);
+    appendDate(out, qso);
+    appendTimeText(out, qso.time);
     const std::string_view report = phone ? "59 " : "599";
     out += report;
     out += report;
@@ -89,7 +87,7 @@ OutputFile buildDxBaseFile(const Context& context, const DxBaseOptions& options,
     out += "YY   NNNN";
     out.append(15, ' ');
     out.append(kLineEnd);
-    progress.showNumber(23, 38, q);
+    progress.item(qso.number);
   }
   return file;
 }

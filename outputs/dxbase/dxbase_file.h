@@ -14,7 +14,7 @@ struct DxBaseOptions {
 };
 
 /// The ".SDF" import file: one 92-character line per QSO kept, in log order.
-/// Shows its progress lines on rows 22 and 23.
+/// Reports a stage naming the file and each log entry as an item.
 OutputFile buildDxBaseFile(const Context& context, const DxBaseOptions& options,
                            Progress& progress);
 

@@ -20,8 +20,6 @@ struct ColumnHead {
 };
 
 struct BreakdownLayout {
-  int hourRows;
-  int bands;
   int dashes;
   std::array<ColumnHead, 16> heads;
   int headCount;
@@ -32,8 +30,6 @@ struct BreakdownLayout {
 };
 
 constexpr BreakdownLayout kPartyLayout{
-    kPartyContestHours,
-    8,
     66,
     {{{1, "Hour"},
       {7, "10"},
@@ -54,8 +50,6 @@ constexpr BreakdownLayout kPartyLayout{
 };
 
 constexpr BreakdownLayout kSweepstakesLayout{
-    kPartyContestHours,
-    6,
     66,
     {{{1, "Hour"},
       {7, "10"},
@@ -74,8 +68,6 @@ constexpr BreakdownLayout kSweepstakesLayout{
 };
 
 constexpr BreakdownLayout kWpxLayout{
-    kMaxContestHours,
-    6,
     77,
     {{{1, "Hour"},
       {7, "10"},
@@ -96,11 +88,11 @@ constexpr BreakdownLayout kWpxLayout{
     53,
 };
 
-void writeHeading(ColumnWriter& out, const Context& context, const BreakdownLayout& layout) {
+void writeHeading(ColumnWriter& out, bool party, const BreakdownLayout& layout) {
   out.writeBlanks(15);
   out.write("QSO TOTALS BY BAND PER HOUR");
   out.endLine();
-  if (context.isQsoParty) {
+  if (party) {
     out.moveToColumn(21);
     out.write("(Phone/CW QSO's)");
     out.endLine();
@@ -116,54 +108,39 @@ void writeHeading(ColumnWriter& out, const Context& context, const BreakdownLayo
 
 }  // namespace
 
-void writeHourlyBreakdown(ColumnWriter& out, const Context& context) {
-  const LoadTallies& t = context.tallies;
+void writeHourlyBreakdown(ColumnWriter& out, const HourlyTable& table) {
   // The contest is chosen as for the form: QSO party, else Sweepstakes,
   // else WPX.
-  const bool isWpxLayout = !context.isQsoParty && !context.isSweepstakes;
+  const bool party = table.contest == Contest::kQsoParty;
+  const bool isWpxLayout = !party && table.contest != Contest::kSweepstakes;
   const BreakdownLayout& layout =
-      context.isQsoParty ? kPartyLayout : (context.isSweepstakes ? kSweepstakesLayout : kWpxLayout);
+      party ? kPartyLayout : (isWpxLayout ? kWpxLayout : kSweepstakesLayout);
 
-  writeHeading(out, context, layout);
+  writeHeading(out, party, layout);
 
-  // Working totals of this breakdown only, so a second run writes the same.
-  std::int64_t cumulative = 0;
-  std::array<std::int64_t, 9> bandTotals{};
-  std::array<std::int64_t, 9> cwBandTotals{};
-
-  for (int h = 1; h <= layout.hourRows; ++h) {
-    std::int64_t hourTotal = 0;
+  for (int h = 1; h <= table.hours; ++h) {
+    const HourRow& row = table.rows[h];
     out.moveToColumn(1);
     out.writePrinted(h);
-    for (int b = 1; b <= layout.bands; ++b) {
-      const int phone = t.hourBandQsos[h][b];
+    for (int b = 1; b <= table.bands; ++b) {
       out.moveToColumn(layout.hourCellColumns[b]);
-      out.write(plainFigure(phone));
-      bandTotals[b] += phone;
-      hourTotal += phone;
-      if (context.isQsoParty) {
-        const int cw = t.partyCwHourBandQsos[h][b];
+      out.write(plainFigure(row.qsos[b]));
+      if (party) {
         out.write("/");
-        out.write(plainFigure(cw));
-        cwBandTotals[b] += cw;
-        hourTotal += cw;
+        out.write(plainFigure(row.cwQsos[b]));
       }
     }
-    cumulative += hourTotal;
     out.moveToColumn(layout.hourTotalColumn);
-    out.writePrinted(hourTotal);
+    out.writePrinted(row.total);
     out.moveToColumn(layout.cumulativeColumn);
-    out.writePrinted(cumulative);
+    out.writePrinted(row.cumulative);
     if (isWpxLayout) {
-      const float pointsPerQso =
-          hourTotal == 0 ? 0.0F
-                         : static_cast<float>(t.wpxHourPoints[h]) / static_cast<float>(hourTotal);
       out.moveToColumn(61);
-      out.write(plainFigure(t.wpxHourPoints[h]));
+      out.write(plainFigure(row.points));
       out.moveToColumn(66);
-      out.writeUsing("#.##", pointsPerQso);
+      out.writeUsing("#.##", row.pointsPerQso);
       out.moveToColumn(74);
-      out.write(plainFigure(t.wpxHourPrefixes[h]));
+      out.write(plainFigure(row.prefixes));
     }
     out.endLine();
   }
@@ -171,27 +148,27 @@ void writeHourlyBreakdown(ColumnWriter& out, const Context& context) {
   out.writeRepeated('-', layout.dashes);
   out.endLine();
   out.write("All");
-  for (int b = 1; b <= layout.bands; ++b) {
+  for (int b = 1; b <= table.bands; ++b) {
     out.moveToColumn(layout.totalCellColumns[b]);
-    out.write(plainFigure(bandTotals[b]));
-    if (context.isQsoParty) out.write("/");
+    out.write(plainFigure(table.bandTotals[b]));
+    if (party) out.write("/");
   }
 
-  if (context.isQsoParty) {
+  if (party) {
     // The CW totals stand under the phone totals; the file ends after the
     // blank that follows the last of them.
     out.endLine();
-    for (int b = 1; b <= layout.bands; ++b) {
+    for (int b = 1; b <= table.bands; ++b) {
       out.moveToColumn(layout.totalCellColumns[b]);
-      out.writePrinted(cwBandTotals[b]);
+      out.writePrinted(table.cwBandTotals[b]);
     }
   } else if (isWpxLayout) {
     out.moveToColumn(59);
-    out.write(rightAligned(t.totalQsoPoints, 4));
+    out.write(rightAligned(table.totalQsoPoints, 4));
     out.moveToColumn(66);
-    out.writeUsing("#.##", wpxPointsPerQso(context));
+    out.writeUsing("#.##", table.pointsPerQso);
     out.moveToColumn(72);
-    out.write(rightAligned(t.multiplierCount, 4));
+    out.write(rightAligned(table.multiplierCount, 4));
     out.endLine();
   }
 }

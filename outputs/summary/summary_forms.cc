@@ -20,16 +20,16 @@ void writeEmptyLines(ColumnWriter& out, int count) {
   for (int i = 0; i < count; ++i) out.endLine();
 }
 
-std::string modeWord(const Context& context) { return context.isCw ? "CW" : "PHONE"; }
+std::string modeWord(const SummaryFigures& figures) { return figures.isCw ? "CW" : "PHONE"; }
 
 // "Year ________          Mode: CW", shared by the Sweepstakes and WPX forms.
-void writeYearAndMode(ColumnWriter& out, const Context& context) {
+void writeYearAndMode(ColumnWriter& out, const SummaryFigures& figures) {
   out.writeBlanks(20);
   out.write("Year ");
   out.writeRepeated('_', 8);
   out.writeBlanks(10);
   out.write(" Mode: ");
-  writeLine(out, modeWord(context));
+  writeLine(out, modeWord(figures));
 }
 
 void writeClubParticipation(ColumnWriter& out) {
@@ -63,13 +63,9 @@ constexpr std::array<PartyBandRow, 8> kPartyBandRows{{
     {"          2      ", 8, 16, "Total", 12},
 }};
 
-int partyBandModeCount(const LoadTallies& tallies, int code) {
-  return tallies.qsosByBandMode[code] - tallies.partyDupesByBandMode[code];
-}
-
-void writePartyBandRow(ColumnWriter& out, const LoadTallies& tallies, const PartyBandRow& row) {
-  const std::string cw = rightAligned(partyBandModeCount(tallies, row.cwCode), 4);
-  const std::string phone = rightAligned(partyBandModeCount(tallies, row.phoneCode), 4);
+void writePartyBandRow(ColumnWriter& out, const SummaryFigures& figures, const PartyBandRow& row) {
+  const std::string cw = rightAligned(figures.partyQsosByBandMode[row.cwCode], 4);
+  const std::string phone = rightAligned(figures.partyQsosByBandMode[row.phoneCode], 4);
   out.write(row.bandText);
   out.write(cw);
   out.writeBlanks(4);
@@ -80,69 +76,53 @@ void writePartyBandRow(ColumnWriter& out, const LoadTallies& tallies, const Part
 
 // ---- WPX ----
 
-// Bands 1 to 6 with QSOs of the log's own mode.
-int wpxBandsWorked(const Context& context) {
-  const int modeOffset = context.isCw ? 0 : 8;
-  int worked = 0;
-  for (int b = 1; b <= kWpxBands; ++b) {
-    if (context.tallies.qsosByBandMode[b + modeOffset] > 0) ++worked;
-  }
-  return worked;
-}
-
 // Blanks that put a printed figure's last digit where a figure of width
 // digits would end; none when the figure is that wide or wider.
 void writePaddingFor(ColumnWriter& out, std::int64_t value, int width) {
   out.writeBlanks(width - static_cast<int>(plainFigure(value).size()));
 }
 
-void writeWpxBandRows(ColumnWriter& out, const LoadTallies& tallies) {
+void writeWpxBandRows(ColumnWriter& out, const SummaryFigures& figures) {
   for (int b = 1; b <= kWpxBands; ++b) {
+    const WpxBandFigures& band = figures.wpxBands[b];
     out.moveToColumn(7);
     out.write(kBandLabels[b]);
     out.moveToColumn(14);
-    writePaddingFor(out, tallies.wpxBandQsos[b], 4);
-    out.writePrinted(tallies.wpxBandQsos[b]);
+    writePaddingFor(out, band.qsos, 4);
+    out.writePrinted(band.qsos);
     out.moveToColumn(23);
-    writePaddingFor(out, tallies.wpxBandPoints[b], 4);
-    out.writePrinted(tallies.wpxBandPoints[b]);
+    writePaddingFor(out, band.points, 4);
+    out.writePrinted(band.points);
     out.moveToColumn(34);
-    out.writeUsing("#.##", tallies.wpxBandPointsPerQso[b]);
+    out.writeUsing("#.##", band.pointsPerQso);
     out.moveToColumn(44);
-    writePaddingFor(out, tallies.wpxBandPrefixes[b], 3);
-    out.writePrinted(tallies.wpxBandPrefixes[b]);
+    writePaddingFor(out, band.prefixes, 3);
+    out.writePrinted(band.prefixes);
   }
   out.moveToColumn(58);
   out.write("SCORE");
   out.endLine();
 }
 
-void writeWpxTotalsRow(ColumnWriter& out, const Context& context) {
-  const LoadTallies& tallies = context.tallies;
-  out.write(wpxBandsWorked(context) < 2 ? "Singleband" : "All bands");
+void writeWpxTotalsRow(ColumnWriter& out, const SummaryFigures& figures) {
+  out.write(figures.wpxBandsWorked < 2 ? "Singleband" : "All bands");
   out.moveToColumn(15);
-  out.write(rightAligned(context.qsoCount(), 4));
+  out.write(rightAligned(figures.qsoRecords, 4));
   out.moveToColumn(24);
-  out.write(rightAligned(tallies.totalQsoPoints, 4));
+  out.write(rightAligned(figures.totalQsoPoints, 4));
   out.moveToColumn(34);
-  out.writeUsing("#.##", wpxPointsPerQso(context));
+  out.writeUsing("#.##", figures.wpxPointsPerQso);
   out.moveToColumn(44);
-  out.write(rightAligned(tallies.multiplierCount, 4));
+  out.write(rightAligned(figures.multiplierCount, 4));
   out.moveToColumn(51);
   // The score's leading blanks depend on its digit count, so the 9-column
   // picture field after them ends earlier the longer the score is.
-  writePaddingFor(out, tallies.claimedScore, 10);
-  out.writeUsing("#,###,###", tallies.claimedScore);
+  writePaddingFor(out, figures.claimedScore, 10);
+  out.writeUsing("#,###,###", figures.claimedScore);
   out.endLine();
 }
 
 }  // namespace
-
-float wpxPointsPerQso(const Context& context) {
-  const int qsos = context.qsoCount();
-  if (qsos == 0) return 0.0F;
-  return static_cast<float>(context.tallies.totalQsoPoints) / static_cast<float>(qsos);
-}
 
 void writeHoursFigure(ColumnWriter& out, int operatingMinutes) {
   // Floor division, so that the minutes stay 0..59 whatever the sign.
@@ -169,7 +149,7 @@ void writeSignatureLine(ColumnWriter& out) {
   out.endLine();
 }
 
-void writeClosingBlock(ColumnWriter& out, const Context&) {
+void writeClosingBlock(ColumnWriter& out) {
   out.endLine();
   writeLine(out, "Name:" + repeated('_', 42) + "Call:" + repeated('_', 11));
   writeLine(out, "Address:" + repeated('_', 55));
@@ -178,11 +158,9 @@ void writeClosingBlock(ColumnWriter& out, const Context&) {
   writeLine(out, "Telephone:" + repeated('_', 21));
 }
 
-void writeQsoPartyForm(ColumnWriter& out, const Context& context) {
-  const LoadTallies& t = context.tallies;
-  const int cwQsos = t.partyCwQsos;
-  const int phoneQsos = t.partyPhoneQsos;
-  const std::int32_t finalScore = t.totalQsoPoints * t.multiplierCount;
+void writeQsoPartyForm(ColumnWriter& out, const SummaryFigures& figures) {
+  const int cwQsos = figures.partyCwQsos;
+  const int phoneQsos = figures.partyPhoneQsos;
 
   writeEmptyLines(out, 6);
   writeLine(out, repeated(' ', 10) + "C A L I F O R N I A   Q S O   P A R T Y");
@@ -195,7 +173,7 @@ void writeQsoPartyForm(ColumnWriter& out, const Context& context) {
   out.endLine();
   writeLine(out, repeated(' ', 20) + "QSO'S");
   writeLine(out, "        BAND       CW   PHONE       CLASS (Check all that apply)");
-  for (const PartyBandRow& row : kPartyBandRows) writePartyBandRow(out, t, row);
+  for (const PartyBandRow& row : kPartyBandRows) writePartyBandRow(out, figures, row);
   writeLine(out, "   Total" + repeated(' ', 25) + "Qso's");
 
   out.write(" Mode QSO's      ");
@@ -210,16 +188,16 @@ void writeQsoPartyForm(ColumnWriter& out, const Context& context) {
             "                  x3       x2" + repeated(' ', 10) + "Operators:" + repeated('_', 15));
 
   out.write("    QSO PTS:    ");
-  out.write(rightAligned(3 * cwQsos, 5));
+  out.write(rightAligned(figures.partyCwPoints, 5));
   out.writeBlanks(3);
-  out.write(rightAligned(2 * phoneQsos, 5));
+  out.write(rightAligned(figures.partyPhonePoints, 5));
   out.writeBlanks(20);
   out.writeRepeated('_', 15);
   out.endLine();
   out.endLine();
 
   out.write("  TOTAL PTS:        ");
-  out.write(rightAligned(t.totalQsoPoints, 5));
+  out.write(rightAligned(figures.totalQsoPoints, 5));
   out.writeBlanks(14);
   writeLine(out, "Power level:" + repeated('_', 13));
   out.endLine();
@@ -227,18 +205,18 @@ void writeQsoPartyForm(ColumnWriter& out, const Context& context) {
   // Concatenated, not placed: a one-digit multiplier count starts the club
   // box in column 39, a two-digit one in column 40.
   out.write("MULTIPLIERS:          ");
-  out.write(signedFigure(t.multiplierCount));
+  out.write(signedFigure(figures.multiplierCount));
   out.writeBlanks(14);
   writeLine(out, "( ) Club competition");
   writeLine(out, repeated(' ', 39) + "Club:" + repeated('_', 20));
 
   out.write("FINAL SCORE:       ");
-  writeLine(out, rightAligned(finalScore, 6));
+  writeLine(out, rightAligned(figures.partyFinalScore, 6));
   writeLine(out, repeated(' ', 15) + repeated('-', 15));
   out.endLine();
 
   out.write("Total Hours of Operation: ");
-  writeHoursFigure(out, t.operatingMinutes);
+  writeHoursFigure(out, figures.operatingMinutes);
   out.endLine();
   out.endLine();
 
@@ -251,14 +229,11 @@ void writeQsoPartyForm(ColumnWriter& out, const Context& context) {
   writeSignatureLine(out);
 }
 
-void writeSweepstakesForm(ColumnWriter& out, const Context& context) {
-  const LoadTallies& t = context.tallies;
-  const int qsos = context.recordCount - t.ssDupes - 1;
-
+void writeSweepstakesForm(ColumnWriter& out, const SummaryFigures& figures) {
   writeEmptyLines(out, 8);
   writeLine(out, repeated(' ', 15) + "A R R L  N O V E M B E R  S W E E P S T A K E S");
   out.endLine();
-  writeYearAndMode(out, context);
+  writeYearAndMode(out, figures);
   out.endLine();
   writeLine(out, "Call Used " + repeated('_', 20) + "      ARRL Section " + repeated('_', 21));
   writeLine(out, "License Class:  ( ) Novice  ( ) Technician  ( ) Other");
@@ -267,16 +242,16 @@ void writeSweepstakesForm(ColumnWriter& out, const Context& context) {
 
   // No fixed columns: each figure is as long as its digits.
   out.write("      CLAIMED SCORE: ");
-  out.write(signedFigure(t.claimedScore));
+  out.write(signedFigure(figures.claimedScore));
   out.write("     QSO'S: ");
-  out.write(signedFigure(qsos));
+  out.write(signedFigure(figures.sweepstakesQsos));
   out.write("     SECTIONS: ");
-  writeLine(out, signedFigure(t.multiplierCount));
+  writeLine(out, signedFigure(figures.multiplierCount));
 
   out.write("      POWER: ");
   out.writeRepeated('_', 6);
   out.write("      HOURS OF OPERATION: ");
-  writeHoursFigure(out, t.operatingMinutes);
+  writeHoursFigure(out, figures.operatingMinutes);
   out.endLine();
   writeLine(out, repeated('-', 70));
 
@@ -298,9 +273,9 @@ void writeSweepstakesForm(ColumnWriter& out, const Context& context) {
   writeSignatureLine(out);
 }
 
-void writeWpxForm(ColumnWriter& out, const Context& context) {
+void writeWpxForm(ColumnWriter& out, const SummaryFigures& figures) {
   writeEmptyLines(out, 5);
-  writeYearAndMode(out, context);
+  writeYearAndMode(out, figures);
   out.endLine();
   writeLine(out, repeated(' ', 15) + "W O R L D - W I D E   W P X   C O N T E S T ");
   out.endLine();
@@ -312,14 +287,14 @@ void writeWpxForm(ColumnWriter& out, const Context& context) {
   writeLine(out, "      ( ) Single Band          ( ) Multi-transmitter      ( ) _____watts");
 
   out.write("Total hours of operation: ");
-  writeHoursFigure(out, context.tallies.operatingMinutes);
+  writeHoursFigure(out, figures.operatingMinutes);
   writeLine(out, " (off times shown in log)");
   out.endLine();
 
   writeLine(out, "    Band      QSO's   QSO Pts   Pts/Q    Prefixes   ");
-  writeWpxBandRows(out, context.tallies);
+  writeWpxBandRows(out, figures);
   writeLine(out, repeated('-', 67));
-  writeWpxTotalsRow(out, context);
+  writeWpxTotalsRow(out, figures);
   writeLine(out, repeated('-', 67));
   out.endLine();
 

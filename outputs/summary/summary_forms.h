@@ -1,26 +1,26 @@
 #pragma once
 
 // The sponsors' summary forms and the hourly breakdown, written line by line
-// through a ColumnWriter from the load-time tallies. Every line ends in CR LF
+// through a ColumnWriter from the figures of log/figures.h. Every line ends in CR LF
 // except the last line of the QSO-party and Sweepstakes breakdowns.
 
 #include <string>
 
-#include "log/context.h"
+#include "log/figures.h"
 #include "outputs/summary/column_writer.h"
 
 namespace korval {
 
 /// The California QSO Party form (47 lines).
-void writeQsoPartyForm(ColumnWriter& out, const Context& context);
+void writeQsoPartyForm(ColumnWriter& out, const SummaryFigures& figures);
 /// The ARRL November Sweepstakes form (38 lines).
-void writeSweepstakesForm(ColumnWriter& out, const Context& context);
+void writeSweepstakesForm(ColumnWriter& out, const SummaryFigures& figures);
 /// The CQ WPX form (42 lines).
-void writeWpxForm(ColumnWriter& out, const Context& context);
+void writeWpxForm(ColumnWriter& out, const SummaryFigures& figures);
 /// Name, call, address and telephone, written after every form.
-void writeClosingBlock(ColumnWriter& out, const Context& context);
-/// The whole ".BRK" file of the loaded contest.
-void writeHourlyBreakdown(ColumnWriter& out, const Context& context);
+void writeClosingBlock(ColumnWriter& out);
+/// The whole ".BRK" file of the table's contest.
+void writeHourlyBreakdown(ColumnWriter& out, const HourlyTable& table);
 
 /// The hours of operation as "hh:mm", the hours through the "##" picture
 /// (" 1:05" for 65 minutes), without a line end.
@@ -30,9 +30,5 @@ void writeHoursFigure(ColumnWriter& out, int operatingMinutes);
 void writeRulesDeclaration(ColumnWriter& out);
 /// "Date:____…  Signature:____…" and its line end, the last line of a form.
 void writeSignatureLine(ColumnWriter& out);
-
-/// WPX: total QSO points over all QSO records, dupes included, as a single
-/// precision value; 0 for a log without QSO records.
-float wpxPointsPerQso(const Context& context);
 
 }  // namespace korval

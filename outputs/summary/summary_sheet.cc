@@ -8,18 +8,19 @@ namespace korval {
 OutputFiles buildSummaryFiles(const Context& context) {
   ColumnWriter sheet;
   sheet.reserve(4096);
-  if (context.isQsoParty) {
-    writeQsoPartyForm(sheet, context);
-  } else if (context.isSweepstakes) {
-    writeSweepstakesForm(sheet, context);
+  const SummaryFigures figures = summaryFigures(context);
+  if (context.isQsoParty()) {
+    writeQsoPartyForm(sheet, figures);
+  } else if (context.isSweepstakes()) {
+    writeSweepstakesForm(sheet, figures);
   } else {
-    writeWpxForm(sheet, context);
+    writeWpxForm(sheet, figures);
   }
-  writeClosingBlock(sheet, context);
+  writeClosingBlock(sheet);
 
   ColumnWriter breakdown;
   breakdown.reserve(4096);
-  writeHourlyBreakdown(breakdown, context);
+  writeHourlyBreakdown(breakdown, hourlyTable(context));
 
   OutputFiles files;
   files.push_back({".SUM", sheet.take()});

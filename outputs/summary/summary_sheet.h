@@ -5,8 +5,8 @@
 namespace korval {
 
 /// The summary sheet (".SUM": the contest's form and the closing block) and
-/// the hourly breakdown (".BRK"), in that order. Reads only the flags and
-/// the tallies.
+/// the hourly breakdown (".BRK"), in that order, from the context's
+/// summary figures and hourly table.
 OutputFiles buildSummaryFiles(const Context& context);
 
 }  // namespace korval

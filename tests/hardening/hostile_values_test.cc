@@ -158,7 +158,7 @@ TEST(HostileValues, OutOfRangeCodesCountAndFileAs6mCw) {
         loadFromBytes(context, logBytes(contest.code, records), contest.inCalifornia, progress),
         LoadOutcome::kLoaded);
     EXPECT_EQ(context.tallies.qsosByBandMode[7], 4);
-    if (context.isSweepstakes) continue;
+    if (context.isSweepstakes()) continue;
     const OutputFiles sheets = buildOutputs(Generator::kDupes, context, {}, progress);
     const auto sheet = std::find_if(sheets.begin(), sheets.end(),
                                     [](const OutputFile& f) { return f.extension == ".6mC"; });

@@ -4,12 +4,14 @@
 
 #include "log/contest_log.h"
 #include "tests/support/fixture.h"
+#include "tests/support/recording_progress.h"
 #include "tools/kmr_text.h"
 
 namespace korval {
 namespace {
 
 using korval::testing::loadFixture;
+using korval::testing::RecordingProgress;
 
 LogHeader headerWithCode(std::string_view code) {
   LogHeader header;
@@ -35,20 +37,6 @@ std::string repeatedLog(std::string_view code, int n, std::string_view exchange 
   }
   return binaryOf(text);
 }
-
-// Records what the loader reports, one line per call.
-class RecordingProgress final : public Progress {
- public:
-  void show(int row, int column, std::string_view text) override {
-    calls.push_back(std::to_string(row) + "," + std::to_string(column) + " \"" + std::string(text) +
-                    "\"");
-  }
-  void showNumber(int row, int column, long value) override {
-    calls.push_back(std::to_string(row) + "," + std::to_string(column) + " #" +
-                    std::to_string(value));
-  }
-  std::vector<std::string> calls;
-};
 
 TEST(DetectContest, ContestAndModeTable) {
   struct Row {
@@ -111,15 +99,15 @@ TEST(ApplyHeader, FlagsAndOffTimeThreshold) {
     SCOPED_TRACE("contest code \"" + std::string(row.code) + "\"");
     Context context;
     applyHeader(context, detectContest(headerWithCode(row.code)));
-    EXPECT_EQ(context.isQsoParty, row.isQsoParty);
-    EXPECT_EQ(context.isWpx, row.isWpx);
-    EXPECT_EQ(context.isSweepstakes, row.isSweepstakes);
-    EXPECT_EQ(context.isCw, row.isCw);
-    EXPECT_EQ(context.isPhone, row.isPhone);
+    EXPECT_EQ(context.isQsoParty(), row.isQsoParty);
+    EXPECT_EQ(context.isWpx(), row.isWpx);
+    EXPECT_EQ(context.isSweepstakes(), row.isSweepstakes);
+    EXPECT_EQ(context.isCw(), row.isCw);
+    EXPECT_EQ(context.isPhone(), row.isPhone);
     if (row.isQsoParty) {
       EXPECT_EQ(context.inCalifornia, row.inCalifornia);
     }
-    EXPECT_EQ(context.offTimeThreshold, row.threshold);
+    EXPECT_EQ(context.offTimeThreshold(), row.threshold);
   }
 }
 
@@ -175,9 +163,8 @@ TEST(LoadFromBytes, HeaderOnlyLogHasAllFiguresZero) {
   EXPECT_EQ(context.tallies.multiplierCount, 0);
   EXPECT_EQ(context.tallies.operatingMinutes, 0);
   EXPECT_EQ(context.tallies.dayNumber, 1);
-  const std::vector<std::string> expected = {"22,15 \" Loading record #\"",
-                                             "22,15 \"" + std::string(35, ' ') + "\""};
-  EXPECT_EQ(progress.calls, expected);
+  const std::vector<std::string> expected = {"stage: Loading record #", "finish"};
+  EXPECT_EQ(progress.events, expected);
 }
 
 TEST(LoadFromBytes, ShortFilesAreRefusedUnlessTheCodeIsPresent) {
@@ -198,8 +185,8 @@ TEST(LoadFromBytes, ShortFilesAreRefusedUnlessTheCodeIsPresent) {
     EXPECT_EQ(loadFromBytes(context, header.substr(0, row.length), std::nullopt, progress),
               row.outcome);
     if (row.outcome == LoadOutcome::kLoaded) {
-      EXPECT_TRUE(context.isWpx);
-      EXPECT_EQ(context.isCw, row.length >= 25);
+      EXPECT_TRUE(context.isWpx());
+      EXPECT_EQ(context.isCw(), row.length >= 25);
       EXPECT_EQ(context.qsoCount(), 0);
     }
   }
@@ -210,7 +197,7 @@ TEST(LoadFromBytes, OldFormatAndUnknownLocation) {
   SilentProgress progress;
   EXPECT_EQ(loadFromBytes(context, binaryOf("header|wpxcw\n"), std::nullopt, progress),
             LoadOutcome::kOldFormat);
-  EXPECT_FALSE(context.isWpx || context.isQsoParty || context.isSweepstakes);
+  EXPECT_FALSE(context.isWpx() || context.isQsoParty() || context.isSweepstakes());
 
   const std::string party = binaryOf("header|KMR\n10233|1700|3|K6AAA|1|1|SF|3\n");
   EXPECT_EQ(loadFromBytes(context, party, std::nullopt, progress), LoadOutcome::kLocationUnknown);
@@ -241,54 +228,51 @@ TEST(LoadFromBytes, FillsTheTablesOnlyOnTheFirstLoad) {
   EXPECT_EQ(context.tables.californiaWorked(), 'Y');
 }
 
-TEST(Capacity, QsoRecordLimit) {
-  for (const int n : {2400, 2401}) {
-    SCOPED_TRACE(std::to_string(n) + " QSO records");
+// The limits of the store: 2400 QSO records, and for WPX 1000 prefixes (the
+// same number of exchanges is no problem elsewhere). A refused log is
+// refused before anything is tallied, with the one text naming its count.
+TEST(Capacity, LimitsOfTheStore) {
+  struct Row {
+    const char* name;
+    std::string_view code;
+    int records;
+    std::string_view exchange;
+    LoadOutcome outcome;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"records at the limit", "SS CW", 2400, "A7305", LoadOutcome::kLoaded, ""},
+      {"one record more", "SS CW", 2401, "A7305", LoadOutcome::kTooManyRecords,
+       "The log holds 2401 QSO records; KORVAL handles at most 2400."},
+      {"prefixes at the limit", "WPXCW", 1000, "K6", LoadOutcome::kLoaded, ""},
+      {"one prefix more", "WPXCW", 1001, "K6", LoadOutcome::kTooManyPrefixes,
+       "The log holds 1001 WPX prefixes; KORVAL handles at most 1000."},
+      {"as many exchanges outside WPX", "SS CW", 1001, "A7305", LoadOutcome::kLoaded, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
     Context context;
     SilentProgress progress;
-    const LoadOutcome outcome =
-        loadFromBytes(context, repeatedLog("SS CW", n, "A7305"), std::nullopt, progress);
-    if (n <= kMaxQsoRecords) {
-      ASSERT_EQ(outcome, LoadOutcome::kLoaded);
-      EXPECT_EQ(context.qsoCount(), n);
-      EXPECT_EQ(context.tallies.qsosByBandMode[3], n);
-      EXPECT_EQ(context.tallies.totalQsoPoints, 2 * n);
+    const LoadResult result = loadLogBytes(
+        context, repeatedLog(row.code, row.records, row.exchange), std::nullopt, progress);
+    EXPECT_EQ(result.outcome, row.outcome);
+    EXPECT_EQ(capacityMessage(result), row.message);
+    if (row.outcome == LoadOutcome::kLoaded) {
+      EXPECT_EQ(context.qsoCount(), row.records);
+      EXPECT_EQ(context.tallies.qsosByBandMode[3], row.records);
+      if (context.isWpx()) EXPECT_EQ(context.tallies.multiplierCount, row.records);
     } else {
-      EXPECT_EQ(outcome, LoadOutcome::kTooManyRecords);
-      EXPECT_EQ(checkCapacity(context), CapacityError::kTooManyRecords);
-      EXPECT_EQ(capacityMessage(context, CapacityError::kTooManyRecords),
-                "The log holds 2401 QSO records; KORVAL handles at most 2400.");
-      EXPECT_EQ(context.tallies.qsosByBandMode[3], 0);  // refused before tallying
+      EXPECT_EQ(context.tallies.qsosByBandMode[3], 0);
+      EXPECT_TRUE(context.qsos.empty());
     }
   }
-}
-
-TEST(Capacity, WpxPrefixLimit) {
-  for (const int n : {1000, 1001}) {
-    SCOPED_TRACE(std::to_string(n) + " prefixes");
-    Context context;
-    SilentProgress progress;
-    const LoadOutcome outcome =
-        loadFromBytes(context, repeatedLog("WPXCW", n, "K6"), std::nullopt, progress);
-    if (n <= kMaxWpxPrefixes) {
-      ASSERT_EQ(outcome, LoadOutcome::kLoaded);
-      EXPECT_EQ(context.tallies.wpxPrefixCount, n);
-      EXPECT_EQ(context.tallies.multiplierCount, n);
-    } else {
-      EXPECT_EQ(outcome, LoadOutcome::kTooManyPrefixes);
-      EXPECT_EQ(capacityMessage(context, CapacityError::kTooManyPrefixes),
-                "The log holds 1001 WPX prefixes; KORVAL handles at most 1000.");
-      EXPECT_EQ(context.tallies.wpxPrefixCount, 0);
-    }
-  }
-  // The same number of exchanges is no problem outside WPX.
+  // The check itself, on a store filled past the limit.
   Context context;
-  SilentProgress progress;
-  EXPECT_EQ(loadFromBytes(context, repeatedLog("SS CW", 1001, "A7305"), std::nullopt, progress),
-            LoadOutcome::kLoaded);
-  EXPECT_EQ(capacityMessage(CapacityError::kTooManyRecords),
-            "The log holds more than 2400 QSO records; KORVAL handles at most 2400.");
-  EXPECT_EQ(capacityMessage(CapacityError::kNone), "");
+  storeRecords(context, repeatedLog("SS CW", 2401, "A7305"));
+  EXPECT_EQ(checkCapacity(context), CapacityError::kTooManyRecords);
+  EXPECT_EQ(capacityMessage(context, CapacityError::kTooManyRecords),
+            "The log holds 2401 QSO records; KORVAL handles at most 2400.");
+  EXPECT_EQ(capacityMessage(CapacityError::kNone, 0), "");
 }
 
 TEST(LoadFromBytes, SurvivesTruncationAtEveryLength) {
@@ -324,10 +308,9 @@ TEST(TallyPass, ReportsEachRecordAndTheSort) {
                                    "10233|0006|3|K6BBB|2|1||3\n"),
                           std::nullopt, progress),
             LoadOutcome::kLoaded);
-  const std::vector<std::string> expected = {"22,15 \" Loading record #\"", "22,33 #1", "22,33 #2",
-                                             "22,15 \"    Sorting WPX Prefixes...   \"",
-                                             "22,15 \"" + std::string(35, ' ') + "\""};
-  EXPECT_EQ(progress.calls, expected);
+  const std::vector<std::string> expected = {"stage: Loading record #", "item#1", "item#2",
+                                             "stage:    Sorting WPX Prefixes...   ", "finish"};
+  EXPECT_EQ(progress.events, expected);
 }
 
 }  // namespace

@@ -34,20 +34,19 @@ TEST(SampleLogs, BinaryMatchesTextAndLoads) {
     Context context;
     SilentProgress progress;
     ASSERT_EQ(loadFromBytes(context, binary, true, progress), LoadOutcome::kLoaded);
-    EXPECT_EQ(context.isQsoParty, sample.isQsoParty);
-    EXPECT_EQ(context.isWpx, sample.isWpx);
-    EXPECT_EQ(context.isSweepstakes, sample.isSweepstakes);
-    EXPECT_EQ(context.isCw, sample.isCw);
+    EXPECT_EQ(context.isQsoParty(), sample.isQsoParty);
+    EXPECT_EQ(context.isWpx(), sample.isWpx);
+    EXPECT_EQ(context.isSweepstakes(), sample.isSweepstakes);
+    EXPECT_EQ(context.isCw(), sample.isCw);
     EXPECT_GT(context.qsoCount(), 250);
     EXPECT_GT(context.tallies.multiplierCount, 20);
     // Each sample has off times, so the operating time is well short of the
     // span of the log.
-    const int span =
-        context.tallies.minuteStamp[context.qsoCount()] - context.tallies.minuteStamp[1];
+    const int span = context.qso(context.qsoCount()).minuteStamp - context.qso(1).minuteStamp;
     EXPECT_GT(context.tallies.operatingMinutes, span / 3);
     EXPECT_LT(context.tallies.operatingMinutes, span - 120);
     int dupes = 0;
-    for (int k = 1; k <= context.qsoCount(); ++k) dupes += isDupe(context.qso(k)) ? 1 : 0;
+    for (int k = 1; k <= context.qsoCount(); ++k) dupes += context.qso(k).isDupe ? 1 : 0;
     EXPECT_GT(dupes, 0);
   }
 }

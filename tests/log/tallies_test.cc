@@ -127,9 +127,9 @@ TEST(MinuteStamps, MidnightDaysAndTheDayCap) {
       "10243|0001|3|K6BBB|2|1||3\n"    // next date: 2 minutes later
       "10233|0002|3|K6CCC|3|1||3\n");  // an earlier date is a change too
   const LoadTallies& t = context.tallies;
-  EXPECT_EQ(t.minuteStamp[1], 1439);
-  EXPECT_EQ(t.minuteStamp[2], 1441);
-  EXPECT_EQ(t.minuteStamp[3], 2882);
+  EXPECT_EQ(context.qso(1).minuteStamp, 1439);
+  EXPECT_EQ(context.qso(2).minuteStamp, 1441);
+  EXPECT_EQ(context.qso(3).minuteStamp, 2882);
   EXPECT_EQ(t.dayNumber, 3);
   EXPECT_EQ(t.operatingMinutes, 2);  // the 1441-minute gap is off time
 
@@ -139,9 +139,9 @@ TEST(MinuteStamps, MidnightDaysAndTheDayCap) {
     text += std::to_string(10000 + day * 10 + 3) + "|0010|3|K6AAA|1|1||3\n";
   const Context many = loadFixture(text);
   EXPECT_EQ(many.tallies.dayNumber, 18);
-  EXPECT_EQ(many.tallies.minuteStamp[17], 16 * 1440 + 10);
-  EXPECT_EQ(many.tallies.minuteStamp[18], 17 * 1440 + 10);
-  EXPECT_EQ(many.tallies.minuteStamp[21], 17 * 1440 + 10);
+  EXPECT_EQ(many.qso(17).minuteStamp, 16 * 1440 + 10);
+  EXPECT_EQ(many.qso(18).minuteStamp, 17 * 1440 + 10);
+  EXPECT_EQ(many.qso(21).minuteStamp, 17 * 1440 + 10);
 }
 
 TEST(OperatingTime, GapsAgainstEachThreshold) {
@@ -160,7 +160,7 @@ TEST(OperatingTime, GapsAgainstEachThreshold) {
     std::string text = "header|" + std::string(row.code) + "\n";
     for (const int m : {m1, m2, m3, m3, m3 - 5}) text += "10233|" + hhmm(m) + "|3|K6AAA|1|1|1|3\n";
     const Context context = loadFixture(text);
-    EXPECT_EQ(context.offTimeThreshold, row.threshold);
+    EXPECT_EQ(context.offTimeThreshold(), row.threshold);
     EXPECT_EQ(context.tallies.operatingMinutes, row.threshold - 1);
   }
 }
@@ -195,8 +195,8 @@ TEST(ContestHours, ClampedToEachContestsRange) {
     const int last = context.qsoCount();
     int foundHour = 0;
     for (int h = 1; h <= kMaxContestHours; ++h) {
-      const int count = context.isQsoParty ? context.tallies.partyCwHourBandQsos[h][band]
-                                           : context.tallies.hourBandQsos[h][band];
+      const int count = context.isQsoParty() ? context.tallies.partyCwHourBandQsos[h][band]
+                                             : context.tallies.hourBandQsos[h][band];
       if (count > 0) foundHour = h;
     }
     EXPECT_EQ(foundHour, row.hour) << "record " << last;

@@ -55,16 +55,22 @@ TEST(AsciiLogTest, EveryRunNumbersTheMultipliersFromOneAgain) {
   }
 }
 
-TEST(AsciiLogTest, LeavesTheWorkedFlagsMarkedForEveryMultiplierMet) {
-  Context context = testing::loadGoldenCase(testing::kGoldenCases[4]);  // Sweepstakes
-  SilentProgress progress;
-  context.tables.sectionWorked.fill('Y');
-  buildAsciiLog(context, progress);
-  int worked = 0;
-  for (int i = 1; i <= kSectionCount; ++i) worked += context.tables.sectionWorked[i] == 'Y';
-  EXPECT_EQ(worked, 5);
-  EXPECT_EQ(context.tables.sectionWorked[42], 'Y');
-  EXPECT_EQ(context.tables.sectionWorked[1], 'N');
+// The numbering of new multipliers keeps worked flags of its own: whatever
+// the context's flags hold, the log is the same and the flags stay as they
+// were.
+TEST(AsciiLogTest, NumbersTheMultipliersWithFlagsOfItsOwn) {
+  for (const int index : {0, 1, 4}) {  // QSO party in and outside California, Sweepstakes
+    const testing::GoldenCase& golden = testing::kGoldenCases[index];
+    SCOPED_TRACE(golden.name);
+    Context context = testing::loadGoldenCase(golden);
+    context.tables.sectionWorked.fill('Y');
+    context.tables.multiplierWorked.fill('Y');
+    SilentProgress progress;
+    EXPECT_TRUE(bytesEqual(testing::expectedFiles(golden.name).at(".ASC"),
+                           buildAsciiLog(context, progress).bytes));
+    for (int i = 1; i <= kSectionCount; ++i) EXPECT_EQ(context.tables.sectionWorked[i], 'Y');
+    for (int i = 1; i <= kMultiplierCount; ++i) EXPECT_EQ(context.tables.multiplierWorked[i], 'Y');
+  }
 }
 
 TEST(AsciiLogTest, ShowsItsProgressLinesAndEachQsoNumber) {
@@ -72,9 +78,9 @@ TEST(AsciiLogTest, ShowsItsProgressLinesAndEachQsoNumber) {
   RecordingProgress progress;
   buildAsciiLog(context, progress);
   EXPECT_EQ(progress.events,
-            (std::vector<std::string>{"22,15:Creating ASCII log file . . .    ",
-                                      "23,15:Processing log entry #", "23,38#1", "23,38#2",
-                                      "23,38#3", "23,38#4", "23,38#5", "23,38#6"}));
+            (std::vector<std::string>{"stage:Creating ASCII log file . . .    ",
+                                      "step:Processing log entry #", "item#1", "item#2", "item#3",
+                                      "item#4", "item#5", "item#6"}));
 
   Context empty = testing::loadFixture("header|SS CW\n");
   RecordingProgress emptyProgress;

@@ -167,18 +167,18 @@ TEST(DupeSheetsTest, EmptyLogsWriteOnlyTheirFixedSheets) {
   EXPECT_TRUE(buildDupeSheets(testing::loadFixture("header|KMRIN\n"), progress).empty());
 }
 
-TEST(DupeSheetsTest, ProgressNamesEachSheetAtRow23Column20) {
+TEST(DupeSheetsTest, ProgressNamesEachSheet) {
   RecordingProgress progress;
   buildDupeSheets(testing::loadGoldenCase(testing::kGoldenCases[0]), progress);
   EXPECT_EQ(progress.events,
-            (std::vector<std::string>{"23,20:Processing 10  CW  ", "23,20:Processing 20  CW  ",
-                                      "23,20:Processing 160 CW  ", "23,20:Processing 6m  CW  ",
-                                      "23,20:Processing 10  SSB  ", "23,20:Processing 20  SSB  ",
-                                      "23,20:Processing 160 SSB  "}));
+            (std::vector<std::string>{"step:Processing 10  CW  ", "step:Processing 20  CW  ",
+                                      "step:Processing 160 CW  ", "step:Processing 6m  CW  ",
+                                      "step:Processing 10  SSB  ", "step:Processing 20  SSB  ",
+                                      "step:Processing 160 SSB  "}));
 
   RecordingProgress ssProgress;
   buildDupeSheets(testing::loadGoldenCase(testing::kGoldenCases[4]), ssProgress);
-  EXPECT_EQ(ssProgress.events, (std::vector<std::string>{"23,20:Processing SS Dupe file . . ."}));
+  EXPECT_EQ(ssProgress.events, (std::vector<std::string>{"step:Processing SS Dupe file . . ."}));
 }
 
 CallSlot slot(std::string_view call) {

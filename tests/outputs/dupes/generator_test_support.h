@@ -1,7 +1,7 @@
 #pragma once
 
 // Shared by the tests of the dupe sheets, the ASCII log and the DX-Base
-// file: a progress recorder and the golden cases of tests/golden/<case>/,
+// file: the golden cases of tests/golden/<case>/,
 // each a log in text form (log.txt) and the expected files, named
 // "expected" + extension (expected.20C, expected.ASC, expected-deleted.SDF).
 
@@ -16,21 +16,9 @@
 
 #include "log/contest_log.h"
 #include "support/fixture.h"
+#include "support/recording_progress.h"
 
 namespace korval::testing {
-
-/// Records every progress call as "row,column:text" or "row,column#number".
-class RecordingProgress final : public Progress {
- public:
-  void show(int row, int column, std::string_view text) override {
-    events.push_back(std::to_string(row) + "," + std::to_string(column) + ":" + std::string(text));
-  }
-  void showNumber(int row, int column, long value) override {
-    events.push_back(std::to_string(row) + "," + std::to_string(column) + "#" +
-                     std::to_string(value));
-  }
-  std::vector<std::string> events;
-};
 
 /// The golden cases, each with the logId its expected DX-Base comment names.
 struct GoldenCase {

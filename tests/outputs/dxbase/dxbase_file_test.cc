@@ -91,8 +91,8 @@ TEST(DxBaseFileTest, ProgressSkipsQsosLeftOut) {
   RecordingProgress progress;
   buildDxBaseFile(context, {true, false}, progress);
   EXPECT_EQ(progress.events,
-            (std::vector<std::string>{"22,15:Creating DX-BASE log file C:\\KMR\\93CQP.SDF",
-                                      "23,15:Processing log entry #", "23,38#2", "23,38#4"}));
+            (std::vector<std::string>{"stage:Creating DX-BASE log file C:\\KMR\\93CQP.SDF",
+                                      "step:Processing log entry #", "item#2", "item#4"}));
 }
 
 TEST(DxBaseFileTest, OutOfFormatFieldsKeepTheLineWidth) {

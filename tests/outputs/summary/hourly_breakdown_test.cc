@@ -14,7 +14,7 @@ using testing::fileLines;
 
 std::string breakdown(const Context& context) {
   ColumnWriter out;
-  writeHourlyBreakdown(out, context);
+  writeHourlyBreakdown(out, hourlyTable(context));
   return out.text();
 }
 

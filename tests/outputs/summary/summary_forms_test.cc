@@ -16,13 +16,13 @@ using testing::fileLines;
 
 std::vector<std::string> partyForm(const Context& context) {
   ColumnWriter out;
-  writeQsoPartyForm(out, context);
+  writeQsoPartyForm(out, summaryFigures(context));
   return fileLines(out.text());
 }
 
 std::vector<std::string> wpxForm(const Context& context) {
   ColumnWriter out;
-  writeWpxForm(out, context);
+  writeWpxForm(out, summaryFigures(context));
   return fileLines(out.text());
 }
 
@@ -30,18 +30,19 @@ TEST(SummaryForms, EachFormHasItsLineCountAndEndsEveryLine) {
   const struct {
     const char* name;
     Context context;
-    void (*write)(ColumnWriter&, const Context&);
+    void (*write)(ColumnWriter&, const SummaryFigures&);
     std::size_t lines;
   } cases[] = {
       {"QSO party", emptyContext(true, false, false, true), writeQsoPartyForm, 47},
       {"Sweepstakes", emptyContext(false, true, false, true), writeSweepstakesForm, 38},
       {"WPX", emptyContext(false, false, true, true), writeWpxForm, 42},
-      {"closing block", emptyContext(false, false, true, true), writeClosingBlock, 6},
+      {"closing block", emptyContext(false, false, true, true),
+       [](ColumnWriter& out, const SummaryFigures&) { writeClosingBlock(out); }, 6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ColumnWriter out;
-    c.write(out, c.context);
+    c.write(out, summaryFigures(c.context));
     EXPECT_EQ(out.column(), 1);
     ASSERT_GE(out.text().size(), 2U);
     EXPECT_EQ(out.text().substr(out.text().size() - 2), "\r\n");
@@ -106,7 +107,7 @@ TEST(SweepstakesForm, FiguresFollowEachOtherWithoutFixedColumns) {
   context.tallies.claimedScore = 2 * 98 * 77;
   context.tallies.operatingMinutes = 65;
   ColumnWriter out;
-  writeSweepstakesForm(out, context);
+  writeSweepstakesForm(out, summaryFigures(context));
   const auto lines = fileLines(out.text());
   EXPECT_EQ(lines[10],
             std::string(20, ' ') + "Year ________" + std::string(11, ' ') + "Mode: PHONE");

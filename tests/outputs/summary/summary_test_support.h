@@ -35,11 +35,11 @@ inline int columnOf(const std::string& line, std::string_view text) {
 /// without QSO records.
 inline Context emptyContext(bool qsoParty, bool sweepstakes, bool wpx, bool cw) {
   Context context;
-  context.isQsoParty = qsoParty;
-  context.isSweepstakes = sweepstakes;
-  context.isWpx = wpx;
-  context.isCw = qsoParty || cw;
-  context.isPhone = qsoParty || !cw;
+  context.contest = qsoParty      ? Contest::kQsoParty
+                    : sweepstakes ? Contest::kSweepstakes
+                    : wpx         ? Contest::kWpx
+                                  : Contest::kOldFormat;
+  context.mode = qsoParty ? ContestMode::kBoth : cw ? ContestMode::kCw : ContestMode::kPhone;
   context.recordCount = 1;
   return context;
 }

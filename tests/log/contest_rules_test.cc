@@ -1,0 +1,44 @@
+#include "log/contest_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace korval {
+namespace {
+
+TEST(ContestRules, OneRowPerContestAndMode) {
+  struct Row {
+    Contest contest;
+    ContestMode mode;
+    std::string_view name;
+    int offTime, hourOne, lastHour, breakdownHours, bands;
+  };
+  const Row rows[] = {
+      {Contest::kQsoParty, ContestMode::kBoth, "KMR", 15, 960, 30, 30, 8},
+      {Contest::kWpx, ContestMode::kCw, "WPX", 60, 0, 48, 48, 6},
+      {Contest::kWpx, ContestMode::kPhone, "WPX", 60, 0, 48, 48, 6},
+      {Contest::kSweepstakes, ContestMode::kCw, "SS", 30, 1260, 48, 30, 6},
+      {Contest::kSweepstakes, ContestMode::kPhone, "SS", 30, 1260, 48, 30, 6},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.name) + " mode " + std::to_string(static_cast<int>(row.mode)));
+    const ContestRules& rules = rulesFor(row.contest, row.mode);
+    EXPECT_EQ(rules.contest, row.contest);
+    EXPECT_EQ(rules.mode, row.mode);
+    EXPECT_EQ(rules.name, row.name);
+    EXPECT_EQ(rules.offTimeThreshold, row.offTime);
+    EXPECT_EQ(rules.hourOneStartMinute, row.hourOne);
+    EXPECT_EQ(rules.lastTalliedHour, row.lastHour);
+    EXPECT_EQ(rules.breakdownHours, row.breakdownHours);
+    EXPECT_EQ(rules.breakdownBands, row.bands);
+  }
+  EXPECT_EQ(allContestRules().size(), std::size(rows));
+  // The QSO party has one row whatever mode is asked; an unknown contest
+  // has no rules.
+  EXPECT_EQ(&rulesFor(Contest::kQsoParty, ContestMode::kCw),
+            &rulesFor(Contest::kQsoParty, ContestMode::kBoth));
+  EXPECT_EQ(rulesFor(Contest::kOldFormat, ContestMode::kNone).exchange, ExchangeKind::kNone);
+  EXPECT_EQ(rulesFor(Contest::kWpx, ContestMode::kNone).contest, Contest::kOldFormat);
+}
+
+}  // namespace
+}  // namespace korval
