@@ -94,25 +94,19 @@ class BatchLoadHost final : public LoadHost {
 
 }  // namespace
 
-int runBatch(const std::vector<std::string>& arguments, FileSystem& files, std::ostream& out,
-             std::ostream& err) {
-  BatchOptions options;
-  if (auto usage = parse(arguments, options)) {
-    err << "korval: " << *usage << "; see korval --help\n";
-    return kExitUsage;
-  }
-  Context context;
-  const LogName name = splitCommandLine(normalizeCommandLine(joinArguments(options.logWords)));
+bool loadLogAsBatch(Context& context, FileSystem& files, const std::vector<std::string>& logWords,
+                    std::optional<bool> inCalifornia, std::ostream& err) {
+  const LogName name = splitCommandLine(normalizeCommandLine(joinArguments(logWords)));
   context.logPath = name.logPath;
   context.logId = name.logId;
   context.logGivenOnCommandLine = true;
   const std::string logName = context.logFileName();
 
-  BatchLoadHost host(options.inCalifornia);
+  BatchLoadHost host(inCalifornia);
   const LoadResult result = loadLog(context, files, host);
   switch (result.outcome) {
     case LoadOutcome::kLoaded:
-      break;
+      return true;
     case LoadOutcome::kFileError:
     case LoadOutcome::kStartOver:
     case LoadOutcome::kQuit:
@@ -123,21 +117,35 @@ int runBatch(const std::vector<std::string>& arguments, FileSystem& files, std::
         }
       }
       err << "\n";
-      return kExitUsage;
+      return false;
     case LoadOutcome::kOldFormat:
       err << "korval: " << logName
           << ": not a log of the current format (written by KMR 3.5 or earlier); "
              "convert it with KMR 4.5 or later\n";
-      return kExitUsage;
+      return false;
     case LoadOutcome::kLocationUnknown:
       err << "korval: " << logName
           << ": the log does not say whether the station was in California; "
              "give --california=yes or --california=no\n";
-      return kExitUsage;
+      return false;
     case LoadOutcome::kTooManyRecords:
     case LoadOutcome::kTooManyPrefixes:
       err << "korval: " << logName << ": " << capacityMessage(result) << "\n";
-      return kExitUsage;
+      return false;
+  }
+  return false;
+}
+
+int runBatch(const std::vector<std::string>& arguments, FileSystem& files, std::ostream& out,
+             std::ostream& err) {
+  BatchOptions options;
+  if (auto usage = parse(arguments, options)) {
+    err << "korval: " << *usage << "; see korval --help\n";
+    return kExitUsage;
+  }
+  Context context;
+  if (!loadLogAsBatch(context, files, options.logWords, options.inCalifornia, err)) {
+    return kExitUsage;
   }
 
   SilentProgress silent;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <ostream>
 
-#include "app/command_line.h"
+#include "app/batch.h"
 #include "log/contest_log.h"
 #include "log/station_profile.h"
 #include "outputs/check/check_report.h"
@@ -49,19 +49,6 @@ std::optional<std::string> parse(const std::vector<std::string>& arguments, Chec
   return std::nullopt;
 }
 
-std::string describe(FileError error) {
-  switch (error) {
-    case FileError::kDiskNotReady:
-      return "disk not ready";
-    case FileError::kFileNotFound:
-      return "file not found";
-    case FileError::kPathNotFound:
-      return "path not found";
-    default:
-      return "cannot be read";
-  }
-}
-
 // Reads a whole file; a file too long for what it holds is reported by
 // tooLong before any of it is read.
 template <typename TooLong>
@@ -83,59 +70,15 @@ FileError readWholeFile(FileSystem& files, const std::string& name, TooLong isTo
 
 void reportFileError(FileSystem& files, const std::string& name, FileError error,
                      std::ostream& err) {
-  err << "korval: " << name << ": " << describe(error);
+  const char* why = error == FileError::kFileNotFound   ? "file not found"
+                    : error == FileError::kPathNotFound ? "path not found"
+                    : error == FileError::kDiskNotReady ? "disk not ready"
+                                                        : "cannot be read";
+  err << "korval: " << name << ": " << why;
   if (error == FileError::kPathNotFound || error == FileError::kDiskNotReady) {
     if (const std::string note = files.driveNote(name); !note.empty()) err << " (" << note << ")";
   }
   err << "\n";
-}
-
-// Loads the log as batch mode does; false after a message on err.
-bool loadLogForCheck(FileSystem& files, const CheckOptions& options, Context& context,
-                     std::ostream& err) {
-  const LogName name = splitCommandLine(normalizeCommandLine(joinArguments(options.logWords)));
-  context.logPath = name.logPath;
-  context.logId = name.logId;
-  context.logGivenOnCommandLine = true;
-  const std::string logName = context.logFileName();
-  std::string bytes;
-  bool tooLong = false;
-  const auto tooManyRecords = [](std::uint64_t length) {
-    return recordCountForLength(length) - 1 > kMaxQsoRecords;
-  };
-  if (const FileError error = readWholeFile(files, logName, tooManyRecords, bytes, tooLong);
-      error != FileError::kNone) {
-    reportFileError(files, logName, error, err);
-    return false;
-  }
-  if (tooLong) {
-    err << "korval: " << logName << ": " << capacityMessage(CapacityError::kTooManyRecords) << "\n";
-    return false;
-  }
-  SilentProgress silent;
-  switch (loadFromBytes(context, bytes, options.inCalifornia, silent)) {
-    case LoadOutcome::kLoaded:
-      return true;
-    case LoadOutcome::kOldFormat:
-      err << "korval: " << logName
-          << ": not a log of the current format (written by KMR 3.5 or earlier); "
-             "convert it with KMR 4.5 or later\n";
-      return false;
-    case LoadOutcome::kLocationUnknown:
-      err << "korval: " << logName
-          << ": the log does not say whether the station was in California; "
-             "give --california=yes or --california=no\n";
-      return false;
-    case LoadOutcome::kTooManyRecords:
-      err << "korval: " << logName << ": "
-          << capacityMessage(context, CapacityError::kTooManyRecords) << "\n";
-      return false;
-    case LoadOutcome::kTooManyPrefixes:
-      err << "korval: " << logName << ": "
-          << capacityMessage(context, CapacityError::kTooManyPrefixes) << "\n";
-      return false;
-  }
-  return false;
 }
 
 // The station profile, when --station names one or LOGID.STN lies beside
@@ -160,9 +103,9 @@ bool readProfileForCheck(FileSystem& files, const CheckOptions& options, const C
     return false;
   }
   applyOverrides(profile, {std::nullopt, options.year, std::nullopt}, faults);
-  if (profile.year && context.qsoCount() > 0 && context.qso(1).qsoDate >= 1000) {
+  if (profile.year && context.qsoCount() > 0 && context.qso(1).hasDate) {
     const int digit = profile.year->value.back() - '0';
-    const int logDigit = context.qso(1).qsoDate % 10;
+    const int logDigit = context.qso(1).yearDigit;
     if (digit != logDigit) {
       faults.push_back({profile.year->origin, profile.year->line,
                         "year " + profile.year->value + " ends in " + std::to_string(digit) +
@@ -195,7 +138,9 @@ int runCheck(const std::vector<std::string>& arguments, FileSystem& files, std::
     return kCheckUsage;
   }
   Context context;
-  if (!loadLogForCheck(files, options, context, err)) return kCheckUsage;
+  if (!loadLogAsBatch(context, files, options.logWords, options.inCalifornia, err)) {
+    return kCheckUsage;
+  }
   CheckSettings settings;
   if (!readProfileForCheck(files, options, context, settings, err)) return kCheckUsage;
   const CheckReport report = checkLog(context, settings);

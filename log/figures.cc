@@ -65,9 +65,9 @@ HourlyTable hourlyTable(const Context& context) {
     cumulative += row.total;
     row.cumulative = cumulative;
     row.points = t.wpxHourPoints[h];
-    row.pointsPerQso = row.total == 0 ? 0.0F
-                                      : static_cast<float>(t.wpxHourPoints[h]) /
-                                            static_cast<float>(row.total);
+    row.pointsPerQso = row.total == 0
+                           ? 0.0F
+                           : static_cast<float>(t.wpxHourPoints[h]) / static_cast<float>(row.total);
     row.prefixes = t.wpxHourPrefixes[h];
   }
   table.totalQsoPoints = t.totalQsoPoints;

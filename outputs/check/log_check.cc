@@ -15,9 +15,9 @@ namespace {
 constexpr int kDayMinutes = 24 * 60;
 
 SponsorContest sponsorContestOf(const Context& context) {
-  if (context.isWpx) return context.isCw ? SponsorContest::kWpxCw : SponsorContest::kWpxPhone;
-  if (context.isSweepstakes) {
-    return context.isCw ? SponsorContest::kSweepstakesCw : SponsorContest::kSweepstakesPhone;
+  if (context.isWpx()) return context.isCw() ? SponsorContest::kWpxCw : SponsorContest::kWpxPhone;
+  if (context.isSweepstakes()) {
+    return context.isCw() ? SponsorContest::kSweepstakesCw : SponsorContest::kSweepstakesPhone;
   }
   return SponsorContest::kQsoParty;
 }
@@ -145,13 +145,13 @@ class Checker {
 
   void chooseYearAndRules();
   void checkRecord(int k);
-  void checkDateTime(int k, const QsoRecord& r, QsoFacts& f);
-  void checkBandMode(int k, const QsoRecord& r, QsoFacts& f);
+  void checkDateTime(int k, const Qso& r, QsoFacts& f);
+  void checkBandMode(int k, const Qso& r, QsoFacts& f);
   void checkCall(int k, QsoFacts& f);
-  void checkPartyExchange(int k, const QsoRecord& r, QsoFacts& f);
-  void checkSweepstakesExchange(int k, const QsoRecord& r, QsoFacts& f);
-  void checkWpxPrefix(int k, const QsoRecord& r, QsoFacts& f);
-  void checkSerials(int k, const QsoRecord& r);
+  void checkPartyExchange(int k, const Qso& r, QsoFacts& f);
+  void checkSweepstakesExchange(int k, const Qso& r, QsoFacts& f);
+  void checkWpxPrefix(int k, const Qso& r, QsoFacts& f);
+  void checkSerials(int k, const Qso& r);
   void checkDupes();
   void checkTime();
   void score();
@@ -191,7 +191,7 @@ void Checker::chooseYearAndRules() {
     report_.yearSource = YearSource::kLogDigit;
     report_.year = 1990;
     for (int k = 1; k <= context_.qsoCount(); ++k) {
-      const int date = context_.qso(k).qsoDate;
+      const int date = context_.qso(k).rawDate;
       if (date >= 1000) {
         report_.year = 1990 + date % 10;
         break;
@@ -204,9 +204,9 @@ void Checker::chooseYearAndRules() {
   report_.period = contestPeriod(*report_.rules, report_.year);
 }
 
-void Checker::checkDateTime(int k, const QsoRecord& r, QsoFacts& f) {
-  const int date = r.qsoDate;
-  const int time = r.qsoTime;
+void Checker::checkDateTime(int k, const Qso& r, QsoFacts& f) {
+  const int date = r.rawDate;
+  const int time = r.time;
   const int decade = report_.year - (report_.year % 10 + 10) % 10;
   const CivilDate civil{decade + (date >= 0 ? date % 10 : 0), date / 1000, date / 10 % 100};
   // A log holds a few dates: each is checked and counted in days once.
@@ -256,8 +256,8 @@ void Checker::checkDateTime(int k, const QsoRecord& r, QsoFacts& f) {
   previousMinuteQso_ = k;
 }
 
-void Checker::checkBandMode(int k, const QsoRecord& r, QsoFacts& f) {
-  const int code = r.bandModeCode;
+void Checker::checkBandMode(int k, const Qso& r, QsoFacts& f) {
+  const int code = r.rawBandModeCode;
   if (code < 1 || code > 16) {
     Finding& finding = add(Severity::kError, k, "band-mode-code",
                            "band-mode code " + std::to_string(code) + " is outside 1-16");
@@ -288,7 +288,7 @@ void Checker::checkBandMode(int k, const QsoRecord& r, QsoFacts& f) {
 }
 
 void Checker::checkCall(int k, QsoFacts& f) {
-  const QsoRecord& r = context_.qso(k);
+  const Qso& r = context_.qso(k);
   f.call = trimBlanks(r.call());
   if (f.call.empty()) {
     add(Severity::kError, k, "call", "empty call");
@@ -305,8 +305,8 @@ void Checker::checkCall(int k, QsoFacts& f) {
   }
 }
 
-void Checker::checkPartyExchange(int k, const QsoRecord& r, QsoFacts& f) {
-  const std::string_view x = trimBlanks(r.exchangeText());
+void Checker::checkPartyExchange(int k, const Qso& r, QsoFacts& f) {
+  const std::string_view x = trimBlanks(r.exchange());
   bool digits = !x.empty();
   int m = 0;
   for (char c : x) {
@@ -348,8 +348,8 @@ void Checker::checkPartyExchange(int k, const QsoRecord& r, QsoFacts& f) {
   value(finding, "exchange", shown(x));
 }
 
-void Checker::checkSweepstakesExchange(int k, const QsoRecord& r, QsoFacts& f) {
-  const std::string_view x = r.exchangeText();
+void Checker::checkSweepstakesExchange(int k, const Qso& r, QsoFacts& f) {
+  const std::string_view x = r.exchange();
   const char precedence = x[0];
   const std::string_view valid = report_.rules->precedences;
   if (precedence == ' ' || valid.find(precedence) == std::string_view::npos) {
@@ -374,13 +374,8 @@ void Checker::checkSweepstakesExchange(int k, const QsoRecord& r, QsoFacts& f) {
                            "check '" + shown(x.substr(1, 2)) + "' is not two digits");
     value(finding, "check", shown(x.substr(1, 2)));
   }
-  // Characters 4-5 read as the summary sheet reads them; two digits, or a
-  // blank and a digit, need no general reading.
-  const char tens = x[3];
-  const char ones = x[4];
-  const int section = isDigit(ones) && (tens == ' ' || isDigit(tens))
-                          ? (tens == ' ' ? 0 : tens - '0') * 10 + (ones - '0')
-                          : sectionNumber(r);
+  // Characters 4-5 read as the summary sheet reads them.
+  const int section = r.section;
   if (section < 1 || section > kSectionCount) {
     Finding& finding = add(Severity::kError, k, "ss-section",
                            "section " + shown(trim(x.substr(3, 2))) + " is no ARRL section (1-77)");
@@ -390,9 +385,9 @@ void Checker::checkSweepstakesExchange(int k, const QsoRecord& r, QsoFacts& f) {
   }
 }
 
-void Checker::checkWpxPrefix(int k, const QsoRecord& r, QsoFacts& f) {
+void Checker::checkWpxPrefix(int k, const Qso& r, QsoFacts& f) {
   if (f.call.empty()) return;
-  const std::string_view field = trimRight(r.exchangeText());
+  const std::string_view field = trimRight(r.exchange());
   const std::string prefix = callPrefix(upper(f.call));
   std::size_t slot = 0;
   const int seenId = findPrefix(prefix, slot);
@@ -427,7 +422,7 @@ void Checker::checkWpxPrefix(int k, const QsoRecord& r, QsoFacts& f) {
   prefixFirstQso_.push_back(k);
 }
 
-void Checker::checkSerials(int k, const QsoRecord& r) {
+void Checker::checkSerials(int k, const Qso& r) {
   if (r.rcvdSerial <= 0) {
     Finding& finding =
         add(Severity::kError, k, "rcvd-serial",
@@ -460,7 +455,7 @@ int Checker::findPrefix(std::string_view prefix, std::size_t& slot) const {
 }
 
 void Checker::checkRecord(int k) {
-  const QsoRecord& r = context_.qso(k);
+  const Qso& r = context_.qso(k);
   QsoFacts& f = facts_[static_cast<std::size_t>(k)];
   checkDateTime(k, r, f);
   checkBandMode(k, r, f);
@@ -481,7 +476,7 @@ void Checker::checkDupes() {
   for (int k = 1; k <= n; ++k) {
     const QsoFacts& f = facts_[static_cast<std::size_t>(k)];
     fields[static_cast<std::size_t>(k - 1)] = {f.call, f.band, f.isPhone,
-                                               context_.qso(k).exchangeText()};
+                                               context_.qso(k).exchange()};
   }
   const std::vector<int> earlier = findDupes(fields, report_.rules->dupeRule);
   const std::string_view same = report_.rules->dupeRule == DupeRule::kCall ? "same call"
@@ -490,8 +485,8 @@ void Checker::checkDupes() {
                                     : "same call, band, mode and QTH";
   for (int k = 1; k <= n; ++k) {
     const int first = earlier[static_cast<std::size_t>(k - 1)] + 1;
-    const QsoRecord& r = context_.qso(k);
-    const int points = pointsValue(r.qsoPoints);
+    const Qso& r = context_.qso(k);
+    const int points = r.points;
     dupeOf_[static_cast<std::size_t>(k)] = first;
     if (first > 0 && points != 0) {
       Finding& finding =
@@ -600,13 +595,13 @@ void Checker::score() {
     const auto index = static_cast<std::size_t>(k);
     const QsoFacts& f = facts_[index];
     if (f.hasError || dupeOf_[index] != 0 || pastLimit_[index]) continue;
-    const QsoRecord& r = context_.qso(k);
+    const Qso& r = context_.qso(k);
     ++s.qsos;
     if (isSweepstakesContest(report_.contest)) {
       s.points += 2;
       worked[static_cast<std::size_t>(f.section)] = true;
     } else if (isWpxContest(report_.contest)) {
-      s.points += pointsValue(r.qsoPoints);
+      s.points += r.points;
       if (f.prefixId >= 0) prefixes[static_cast<std::size_t>(f.prefixId)] = true;
     } else {
       s.points += f.isPhone ? 2 : 3;
