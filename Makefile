@@ -2,8 +2,10 @@
 PRESET ?= release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SAMPLE ?= samples/93WPXCW.KMR
+# Where `make install` puts the program; DESTDIR, if set, is put in front.
+PREFIX ?= /usr/local
 
-.PHONY: all build run test asan fuzz bench format format-check clean
+.PHONY: all build run test asan fuzz bench format format-check clean install uninstall package
 
 all: build
 
@@ -23,12 +25,22 @@ test: build
 asan:
 	$(MAKE) test PRESET=asan
 
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+uninstall:
+	DESTDIR="$(DESTDIR)" tools/uninstall.sh build "$(PREFIX)"
+
+# The Debian package build/korval_<version>_<arch>.deb.
+package: build
+	cd build && cpack -G DEB
+
 # Each libFuzzer target runs for FUZZ_SECONDS from the seed corpus (made from
 # the samples and the test fixtures); new inputs collect under
 # build-fuzz/fuzz/work/, a crashing input is saved in build-fuzz/fuzz/ and
 # fails the run.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := load_fuzz outputs_fuzz
+FUZZ_TARGETS := load_fuzz outputs_fuzz readers_fuzz
 fuzz:
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)

@@ -7,6 +7,7 @@
 #include "app/check_mode.h"
 #include "app/command_line.h"
 #include "app/shell.h"
+#include "korval_version.h"
 #include "terminal/terminal.h"
 
 namespace {
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (argument == "--version") {
-      std::cout << "korval 2.0\n";
+      std::cout << "korval " << korval::kVersion << "\n";
       return 0;
     }
     if (argument == "--batch") batch = true;

@@ -32,3 +32,17 @@ for text in "$source"/tests/golden/*/log.txt "$source"/tests/hardening/fixtures/
   [ "$case" = fixtures ] && case=$(basename "$(dirname "$(dirname "$text")")")-$(basename "$text" .txt)
   seed "$case" "$tmp"
 done
+
+# The text readers' seeds (readers_fuzz): selector 0 reads a station profile,
+# 1 a Cabrillo file, 2 an ADIF file.
+for file in "$source"/tests/golden/*/*.STN "$source"/tests/golden/*/expected.LOG \
+    "$source"/tests/golden/*/expected.ADI; do
+  [ -e "$file" ] || continue
+  case $file in
+    *.STN) selector=0 ;;
+    *.LOG) selector=1 ;;
+    *) selector=2 ;;
+  esac
+  name=text-$(basename "$(dirname "$file")")-$(basename "$file")
+  { printf "\\$(printf '%03o' "$selector")"; cat "$file"; } >"$out/$name"
+done

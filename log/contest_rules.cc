@@ -19,6 +19,10 @@ constexpr std::array<ContestRules, 5> kRules{{
         .lastTalliedHour = 30,
         .breakdownHours = 30,
         .breakdownBands = 8,
+        .cabrilloContest = "CA-QSO-PARTY",
+        .adifContestId = "CA-QSO-PARTY",
+        .cabrilloQsoLine = kPartyQsoLine,
+        .cabrilloTakesVhf = true,
     },
     {
         .contest = Contest::kWpx,
@@ -31,6 +35,10 @@ constexpr std::array<ContestRules, 5> kRules{{
         .lastTalliedHour = 48,
         .breakdownHours = 48,
         .breakdownBands = 6,
+        .cabrilloContest = "CQ-WPX-CW",
+        .adifContestId = "CQ-WPX-CW",
+        .cabrilloQsoLine = kWpxQsoLine,
+        .exchangesRst = true,
     },
     {
         .contest = Contest::kWpx,
@@ -43,6 +51,10 @@ constexpr std::array<ContestRules, 5> kRules{{
         .lastTalliedHour = 48,
         .breakdownHours = 48,
         .breakdownBands = 6,
+        .cabrilloContest = "CQ-WPX-SSB",
+        .adifContestId = "CQ-WPX-SSB",
+        .cabrilloQsoLine = kWpxQsoLine,
+        .exchangesRst = true,
     },
     {
         .contest = Contest::kSweepstakes,
@@ -56,6 +68,9 @@ constexpr std::array<ContestRules, 5> kRules{{
         .breakdownHours = 30,
         .breakdownBands = 6,
         .twoPointsPerQso = true,
+        .cabrilloContest = "ARRL-SS-CW",
+        .adifContestId = "ARRL-SS-CW",
+        .cabrilloQsoLine = kSweepstakesQsoLine,
     },
     {
         .contest = Contest::kSweepstakes,
@@ -69,6 +84,9 @@ constexpr std::array<ContestRules, 5> kRules{{
         .breakdownHours = 30,
         .breakdownBands = 6,
         .twoPointsPerQso = true,
+        .cabrilloContest = "ARRL-SS-SSB",
+        .adifContestId = "ARRL-SS-SSB",
+        .cabrilloQsoLine = kSweepstakesQsoLine,
     },
 }};
 

@@ -10,6 +10,8 @@
 #include <span>
 #include <string_view>
 
+#include "log/cabrillo_layout.h"
+
 namespace korval {
 
 enum class Contest { kQsoParty, kWpx, kSweepstakes, kOldFormat };
@@ -53,6 +55,16 @@ struct ContestRules {
   /// Every QSO that is not a dupe is worth two points (the points digits are
   /// not summed).
   bool twoPointsPerQso = false;
+  /// The contest's name in Cabrillo's CONTEST: and ADIF's CONTEST_ID.
+  std::string_view cabrilloContest;
+  std::string_view adifContestId;
+  /// The columns of its Cabrillo QSO: line.
+  QsoLineLayout cabrilloQsoLine;
+  /// 6 m and 2 m are bands of the contest; otherwise QSOs there are written
+  /// as X-QSO: lines, which the sponsor's robot skips.
+  bool cabrilloTakesVhf = false;
+  /// The exchange has an RST (599 or 59), which the log does not store.
+  bool exchangesRst = false;
 };
 
 /// The row of a contest and mode; the QSO party has one row for both modes.

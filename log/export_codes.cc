@@ -157,6 +157,18 @@ const std::array<std::string_view, 85> kCurrentSections = {
     "WMA", "WNY", "WPA", "WTX", "WV", "WWA", "WY",
 };
 
+const std::array<BandCode, 9> kBandCodes = {{
+    {"", ""},
+    {"28000", "10m"},
+    {"21000", "15m"},
+    {"14000", "20m"},
+    {"7000", "40m"},
+    {"3500", "80m"},
+    {"1800", "160m"},
+    {"50", "6m"},
+    {"144", "2m"},
+}};
+
 int countyNumber(std::string_view code) {
   for (int i = 1; i <= kMultiplierCount; ++i) {
     if (code == kCountyCodes[i].logged || code == kCountyCodes[i].party) return i;

@@ -45,6 +45,15 @@ extern const std::array<SectionCode, kSectionCount + 1> kSectionCodes;
 /// Today's ARRL sections (85).
 extern const std::array<std::string_view, 85> kCurrentSections;
 
+/// A band (bandIndex 1..8: 10, 15, 20, 40, 80, 160, 6, 2 m) in both
+/// formats: the Cabrillo frequency (the band edge in kHz; 50 and 144 for the
+/// VHF bands) and the ADIF BAND.
+struct BandCode {
+  std::string_view frequency;
+  std::string_view adif;
+};
+extern const std::array<BandCode, 9> kBandCodes;
+
 /// The DXCC entities the exports name.
 constexpr int kDxccUsa = 291;
 constexpr int kDxccCanada = 1;

@@ -260,6 +260,16 @@ void checkExchange(StationProfile& profile, const ProfileLogFacts& facts, Profil
 
 }  // namespace
 
+ProfileLogFacts profileFacts(const Context& context) {
+  ProfileLogFacts facts;
+  facts.contest = context.contest;
+  facts.inCalifornia = context.inCalifornia;
+  if (!context.qsos.empty() && context.qsos.front().hasDate) {
+    facts.firstYearDigit = context.qsos.front().yearDigit;
+  }
+  return facts;
+}
+
 std::string ProfileFault::text() const {
   if (fromOption) return "korval: " + origin + ": " + reason;
   if (line > 0) return origin + ":" + std::to_string(line) + ": " + reason;

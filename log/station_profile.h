@@ -35,8 +35,9 @@
 #include <string_view>
 #include <vector>
 
+#include "log/contest_rules.h"
+#include "log/context.h"
 #include "log/file_system.h"
-#include "log/log_loader.h"
 
 namespace korval {
 
@@ -121,6 +122,9 @@ struct ProfileLogFacts {
   bool inCalifornia = false;
   std::optional<int> firstYearDigit;
 };
+
+/// The facts of a loaded log: its contest, location and first year digit.
+ProfileLogFacts profileFacts(const Context& context);
 
 /// Reads the text of a profile file: every line's syntax, tag and value.
 /// Faults are appended; the lines that are sound are kept.

@@ -1,0 +1,45 @@
+#pragma once
+
+// The two exports as one step: the QSOs worked out once, the Cabrillo and
+// the ADIF file written from them, each read back and compared with the log
+// before it is handed on to be kept. A log with a record that cannot form a
+// QSO line gets neither file.
+
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "log/context.h"
+#include "log/output_file.h"
+#include "log/station_profile.h"
+
+namespace korval {
+
+struct ExportRequest {
+  bool cabrillo = false;
+  bool adif = false;
+};
+
+struct ExportResult {
+  /// The files that passed their read-back, ready to be put in place.
+  OutputFiles files;
+  /// Lines for standard error: the warnings, and why a file is not written.
+  std::vector<std::string> messages;
+  /// True when a file asked for is not in files (exit status 1).
+  bool failed = false;
+};
+
+/// Changes a file's bytes between writing and reading back; tests use it to
+/// show that the read-back catches a fault of a writer.
+using ExportTamper = std::function<void(const std::string& extension, std::string& bytes)>;
+
+/// Builds the files asked for. created is the ADIF CREATED_TIMESTAMP.
+ExportResult buildExports(const Context& context, const StationProfile& profile,
+                          const ExportRequest& request, std::time_t created,
+                          const ExportTamper& tamper = {});
+
+/// SOURCE_DATE_EPOCH when it holds a number of seconds, else the time now.
+std::time_t exportTimestamp();
+
+}  // namespace korval

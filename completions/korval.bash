@@ -1,0 +1,50 @@
+# bash completion for korval                               -*- shell-script -*-
+#
+# The option names are read from `korval --help` each time, so every option
+# the program lists completes. Values: the outputs of --outputs (a comma
+# list), and any option shown in the help as --name=one|two|... offers those
+# words. The log argument completes to .KMR files in any case, and to
+# directories.
+
+_korval_help()
+{
+    local command=$1
+    [[ $command == \~* ]] && command=$HOME${command#\~}
+    LC_ALL=C "$command" --help 2>/dev/null
+}
+
+_korval()
+{
+    local cur prev words cword split
+    _init_completion -s || return
+
+    local help
+    help=$(_korval_help "${words[0]}")
+
+    if [[ $split == true ]]; then
+        case $prev in
+            --outputs)
+                # Complete the last item of the comma list.
+                local done_items=${cur%"${cur##*,}"}
+                COMPREPLY=($(compgen -P "$done_items" \
+                    -W 'dupes ascii dxbase summary' -- "${cur##*,}"))
+                return
+                ;;
+        esac
+        local choices
+        choices=$(grep -o -- "$prev=[a-z0-9]*\(|[a-z0-9]*\)\{1,\}" <<<"$help" | head -n 1)
+        choices=${choices#*=}
+        [[ $choices ]] && COMPREPLY=($(compgen -W "${choices//|/ }" -- "$cur"))
+        return
+    fi
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$(grep -o -- '--[a-zA-Z0-9][a-zA-Z0-9-]*=\{0,1\}' <<<"$help" |
+            sort -u)" -- "$cur"))
+        [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
+        return
+    fi
+
+    _filedir '[Kk][Mm][Rr]'
+} &&
+    complete -F _korval korval

@@ -1,0 +1,209 @@
+#include "outputs/cabrillo/cabrillo_log.h"
+
+#include <charconv>
+
+#include "log/export_codes.h"
+#include "outputs/cabrillo/cabrillo_reader.h"
+
+namespace korval {
+namespace {
+
+void headerLine(std::string& out, int& lines, std::string_view tag, std::string_view value) {
+  out += tag;
+  out += ':';
+  if (!value.empty()) {
+    out += ' ';
+    out += value;
+  }
+  out += "\r\n";
+  ++lines;
+}
+
+// A whole decimal number, nothing else.
+bool parseNumber(std::string_view text, long& value) {
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end;
+}
+
+class Comparer {
+ public:
+  explicit Comparer(std::vector<ReadBackFault>& faults) : faults_(faults) {}
+  void expect(int line, std::string_view field, std::string_view got, std::string_view want) {
+    if (got != want) {
+      faults_.push_back(
+          {line, std::string(field),
+           "read back '" + std::string(got) + "', the log has '" + std::string(want) + "'"});
+    }
+  }
+  void expectNumber(int line, std::string_view field, std::string_view got, long want) {
+    long value = 0;
+    if (!parseNumber(got, value) || value != want) {
+      faults_.push_back(
+          {line, std::string(field),
+           "read back '" + std::string(got) + "', the log has " + std::to_string(want)});
+    }
+  }
+  void fault(int line, std::string_view field, std::string reason) {
+    faults_.push_back({line, std::string(field), std::move(reason)});
+  }
+
+ private:
+  std::vector<ReadBackFault>& faults_;
+};
+
+}  // namespace
+
+CabrilloOutput writeCabrillo(const ExportLog& log, const Context& context,
+                             const StationProfile& profile, std::string_view version) {
+  const ContestRules& rules = context.rules();
+  CabrilloOutput out;
+  std::string& b = out.bytes;
+  b.reserve(256 + log.qsos.size() * 96);
+  int lines = 0;
+  headerLine(b, lines, "START-OF-LOG", "3.0");
+  headerLine(b, lines, "CREATED-BY", "KORVAL " + std::string(version));
+  headerLine(b, lines, "CONTEST", rules.cabrilloContest);
+  headerLine(b, lines, "CALLSIGN", log.station.call);
+  headerLine(b, lines, "CLAIMED-SCORE", std::to_string(log.claimedScore));
+  const auto given = [&](std::string_view tag, std::string_view otherwise) -> std::string_view {
+    const CabrilloTag* tag_ = profile.findTag(tag);
+    return tag_ != nullptr ? std::string_view(tag_->value) : otherwise;
+  };
+  headerLine(b, lines, "CATEGORY-MODE", given("CATEGORY-MODE", log.categoryMode));
+  headerLine(b, lines, "CATEGORY-BAND", given("CATEGORY-BAND", "ALL"));
+  if (const std::string_view location = given("LOCATION", log.station.location);
+      !location.empty()) {
+    headerLine(b, lines, "LOCATION", location);
+  }
+  for (const CabrilloTag& tag : profile.cabrilloTags) {
+    if (tag.tag == "CATEGORY-MODE" || tag.tag == "CATEGORY-BAND" || tag.tag == "LOCATION") continue;
+    headerLine(b, lines, tag.tag, tag.value);
+  }
+  out.qsoLines.reserve(log.qsos.size());
+  for (const ExportQso& qso : log.qsos) {
+    b += qso.isExtra ? "X-QSO:" : "QSO:";
+    for (const QsoColumn& column : rules.cabrilloQsoLine) {
+      appendColumn(b, columnValue(qso, log.station, column.field), column);
+    }
+    b += "\r\n";
+    out.qsoLines.push_back(++lines);
+  }
+  headerLine(b, lines, "END-OF-LOG", "");
+  return out;
+}
+
+std::vector<ReadBackFault> checkCabrillo(std::string_view bytes, const ExportLog& log,
+                                         const Context& context, const StationProfile& profile) {
+  std::vector<ReadBackFault> faults;
+  Comparer compare(faults);
+  LineFaults readFaults;
+  const CabrilloFile file = readCabrillo(bytes, readFaults);
+  for (const LineFault& f : readFaults) compare.fault(f.line, "format", f.reason);
+  const ContestRules& rules = context.rules();
+  const auto headerValue = [&](std::string_view tag, std::string_view want) {
+    const CabrilloHeaderLine* h = file.find(tag);
+    if (h == nullptr) {
+      compare.fault(0, tag, "no " + std::string(tag) + ": line");
+    } else {
+      compare.expect(h->line, tag, h->value, want);
+    }
+  };
+  headerValue("CONTEST", rules.cabrilloContest);
+  headerValue("CALLSIGN", profile.call());
+  if (const CabrilloHeaderLine* h = file.find("CLAIMED-SCORE")) {
+    compare.expectNumber(
+        h->line, "CLAIMED-SCORE", h->value,
+        static_cast<long>(context.tallies.totalQsoPoints) * context.tallies.multiplierCount);
+  } else {
+    compare.fault(0, "CLAIMED-SCORE", "no CLAIMED-SCORE: line");
+  }
+  if (file.qsos.size() != context.qsos.size() || log.qsos.size() != context.qsos.size()) {
+    compare.fault(file.qsos.empty() ? 0 : file.qsos.back().line, "QSO lines",
+                  std::to_string(file.qsos.size()) + " QSO lines read back for " +
+                      std::to_string(context.qsos.size()) + " QSOs");
+    return faults;
+  }
+  const QsoLineLayout layout = rules.cabrilloQsoLine;
+  for (std::size_t i = 0; i < file.qsos.size(); ++i) {
+    const CabrilloQsoLine& line = file.qsos[i];
+    const Qso& qso = context.qsos[i];
+    const ExportQso& want = log.qsos[i];
+    const int n = line.line;
+    const bool extra = !rules.cabrilloTakesVhf && qso.band > 6;
+    if (line.isExtra != extra) {
+      compare.fault(n, "tag",
+                    extra ? "a QSO: line for a band the contest does not have"
+                          : "an X-QSO: line for a band of the contest");
+    }
+    LineFaults layoutFaults;
+    if (!checkQsoLayout(line, layout, layoutFaults)) {
+      for (const LineFault& f : layoutFaults) compare.fault(f.line, "layout", f.reason);
+      continue;
+    }
+    const auto token = [&](QsoField field) { return qsoToken(line, layout, field); };
+    compare.expect(n, "call", token(QsoField::kCall), qso.call());
+    compare.expect(n, "own call", token(QsoField::kOwnCall), profile.call());
+    const std::string_view date = token(QsoField::kDate);
+    long year = 0, month = 0, day = 0;
+    if (date.size() != 10 || date[4] != '-' || date[7] != '-' ||
+        !parseNumber(date.substr(0, 4), year) || !parseNumber(date.substr(5, 2), month) ||
+        !parseNumber(date.substr(8, 2), day) || year != profile.qsoYear(qso.yearDigit) ||
+        month != qso.month || day != qso.day) {
+      compare.fault(n, "date",
+                    "read back '" + std::string(date) + "', the log has month " +
+                        std::to_string(qso.month) + ", day " + std::to_string(qso.day) + ", year " +
+                        std::to_string(profile.qsoYear(qso.yearDigit)));
+    }
+    const std::string_view time = token(QsoField::kTime);
+    if (time.size() != 4) {
+      compare.fault(n, "time", "read back '" + std::string(time) + "', not hhmm");
+    } else {
+      compare.expectNumber(n, "time", time, qso.time);
+    }
+    const std::string_view frequency = token(QsoField::kFrequency);
+    int band = 0;
+    for (int b = 1; b <= 8; ++b) {
+      if (kBandCodes[b].frequency == frequency) band = b;
+    }
+    if (band != qso.band) {
+      compare.fault(n, "frequency",
+                    "read back '" + std::string(frequency) + "', the log has the " +
+                        std::string(kBandCodes[qso.band].adif) + " band");
+    }
+    compare.expect(n, "mode", token(QsoField::kMode), qso.isPhone ? "PH" : "CW");
+    compare.expectNumber(n, "sent serial", token(QsoField::kSentSerial), qso.sentSerial);
+    compare.expectNumber(n, "received serial", token(QsoField::kRcvdSerial), qso.rcvdSerial);
+    for (const QsoColumn& column : layout) {
+      switch (column.field) {
+        case QsoField::kSentRst:
+        case QsoField::kRcvdRst:
+          compare.expect(n, fieldName(column.field), token(column.field),
+                         qso.isPhone ? "59" : "599");
+          break;
+        case QsoField::kSentPrecedence:
+        case QsoField::kSentCheck:
+        case QsoField::kSentSection:
+        case QsoField::kSentQth:
+        case QsoField::kRcvdPrecedence:
+        case QsoField::kRcvdCheck:
+        case QsoField::kRcvdSection:
+        case QsoField::kRcvdQth:
+          compare.expect(n, fieldName(column.field), token(column.field),
+                         columnValue(want, log.station, column.field));
+          break;
+        default:
+          break;
+      }
+    }
+    if (qso.sectionValid) {
+      compare.expect(n, "received section", token(QsoField::kRcvdSection),
+                     kSectionCodes[qso.section].logged);
+    }
+  }
+  if (!file.ended) compare.fault(0, "END-OF-LOG", "no END-OF-LOG: line");
+  return faults;
+}
+
+}  // namespace korval

@@ -1,0 +1,145 @@
+#include "outputs/cabrillo/cabrillo_reader.h"
+
+#include <algorithm>
+
+#include "log/station_profile.h"
+
+namespace korval {
+namespace {
+
+std::string upperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+std::vector<std::string> splitOnBlanks(std::string_view text) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    const std::size_t start = i;
+    while (i < text.size() && text[i] != ' ') ++i;
+    if (i > start) out.emplace_back(text.substr(start, i - start));
+  }
+  return out;
+}
+
+bool isTagCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+}  // namespace
+
+const CabrilloHeaderLine* CabrilloFile::find(std::string_view tag) const {
+  for (const CabrilloHeaderLine& h : header) {
+    if (h.tag == tag) return &h;
+  }
+  return nullptr;
+}
+
+CabrilloFile readCabrillo(std::string_view bytes, LineFaults& faults) {
+  CabrilloFile file;
+  int lineNumber = 0;
+  std::size_t start = 0;
+  bool started = false;
+  while (start < bytes.size()) {
+    ++lineNumber;
+    const std::size_t lf = bytes.find('\n', start);
+    std::string_view line =
+        bytes.substr(start, lf == std::string_view::npos ? bytes.size() - start : lf - start);
+    start = lf == std::string_view::npos ? bytes.size() : lf + 1;
+    const auto fault = [&](std::string reason) {
+      faults.push_back({lineNumber, std::move(reason)});
+    };
+    if (lf == std::string_view::npos || line.empty() || line.back() != '\r') {
+      fault("the line does not end in CR LF");
+    } else {
+      line.remove_suffix(1);
+    }
+    if (!std::all_of(line.begin(), line.end(), [](char c) {
+          return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f;
+        })) {
+      fault("a character that is not printable ASCII");
+      continue;
+    }
+    if (file.ended) {
+      fault("a line after END-OF-LOG:");
+      continue;
+    }
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0 ||
+        !std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon),
+                     isTagCharacter)) {
+      fault("not a TAG: value line");
+      continue;
+    }
+    const std::string tag = upperCase(line.substr(0, colon));
+    std::string_view value = line.substr(colon + 1);
+    if (!value.empty() && value.front() != ' ') {
+      fault("no blank after " + tag + ":");
+    }
+    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+    if (!started) {
+      started = true;
+      if (tag != "START-OF-LOG") {
+        fault("the first line is not START-OF-LOG:");
+      } else {
+        file.version = std::string(value);
+        if (value != "3.0") fault("START-OF-LOG: " + std::string(value) + " is not version 3.0");
+        continue;
+      }
+    }
+    if (tag == "START-OF-LOG") {
+      fault("START-OF-LOG: again");
+    } else if (tag == "END-OF-LOG") {
+      file.ended = true;
+      if (!value.empty()) fault("END-OF-LOG: takes no value");
+    } else if (tag == "QSO" || tag == "X-QSO") {
+      file.qsos.push_back(
+          {lineNumber, tag == "X-QSO", std::string(line.substr(colon + 1)), splitOnBlanks(value)});
+    } else {
+      if (const auto* values = cabrilloValueList(tag)) {
+        if (std::find(values->begin(), values->end(), value) == values->end()) {
+          fault(tag + ": '" + std::string(value) + "' is not a Cabrillo 3.0 value");
+        }
+      }
+      file.header.push_back({tag, std::string(value), lineNumber});
+    }
+  }
+  if (!started) faults.push_back({1, "the file is empty"});
+  if (started && !file.ended) faults.push_back({lineNumber, "no END-OF-LOG: line"});
+  return file;
+}
+
+bool checkQsoLayout(const CabrilloQsoLine& qso, QsoLineLayout layout, LineFaults& faults) {
+  if (qso.tokens.size() != layout.size()) {
+    faults.push_back({qso.line, std::to_string(qso.tokens.size()) +
+                                    " fields where the contest has " +
+                                    std::to_string(layout.size())});
+    return false;
+  }
+  std::string expected;
+  for (std::size_t i = 0; i < layout.size(); ++i) appendColumn(expected, qso.tokens[i], layout[i]);
+  if (expected != qso.text) {
+    std::size_t at = 0;
+    while (at < expected.size() && at < qso.text.size() && expected[at] == qso.text[at]) ++at;
+    // Columns are counted from the Q of "QSO:" (or of "X-QSO:" less two).
+    const std::size_t tagWidth = qso.isExtra ? 6 : 4;
+    faults.push_back({qso.line, "the fields are not in their columns (column " +
+                                    std::to_string(at + tagWidth + 1) + ")"});
+    return false;
+  }
+  return true;
+}
+
+std::string_view qsoToken(const CabrilloQsoLine& qso, QsoLineLayout layout, QsoField field) {
+  for (std::size_t i = 0; i < layout.size() && i < qso.tokens.size(); ++i) {
+    if (layout[i].field == field) return qso.tokens[i];
+  }
+  return {};
+}
+
+}  // namespace korval

@@ -1,0 +1,60 @@
+#pragma once
+
+// A strict reader of Cabrillo 3.0 files as KORVAL writes them, used to read
+// every .LOG back before it is kept (and by the tests). It takes:
+//   - "START-OF-LOG: 3.0" as the first line and "END-OF-LOG:" as the last;
+//   - CR LF after every line, printable ASCII only;
+//   - "TAG: value" header lines, the CATEGORY-... values checked against the
+//     Cabrillo 3.0 lists;
+//   - "QSO:" and "X-QSO:" lines, split on blanks into tokens; a layout
+//     (cabrillo_layout.h) then names the tokens and checks that the line is
+//     exactly its columns, padded and aligned.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "log/cabrillo_layout.h"
+#include "log/line_fault.h"
+
+namespace korval {
+
+struct CabrilloHeaderLine {
+  std::string tag;  // upper case
+  std::string value;
+  int line = 0;
+};
+
+struct CabrilloQsoLine {
+  int line = 0;
+  /// An "X-QSO:" line, which the sponsors' robots skip.
+  bool isExtra = false;
+  /// The text after the tag's colon, as written.
+  std::string text;
+  std::vector<std::string> tokens;
+};
+
+struct CabrilloFile {
+  std::string version;
+  std::vector<CabrilloHeaderLine> header;
+  std::vector<CabrilloQsoLine> qsos;
+  bool ended = false;
+
+  /// The first header line with that tag, or null.
+  const CabrilloHeaderLine* find(std::string_view tag) const;
+};
+
+/// Reads a whole file; every fault found is appended (the reader goes on
+/// after one where it can).
+CabrilloFile readCabrillo(std::string_view bytes, LineFaults& faults);
+
+/// Checks one QSO line against a layout: as many tokens as columns, and the
+/// text exactly the tokens padded and aligned to their columns. Appends a
+/// fault and returns false otherwise.
+bool checkQsoLayout(const CabrilloQsoLine& qso, QsoLineLayout layout, LineFaults& faults);
+
+/// The token of a field in a line that passed checkQsoLayout; empty when the
+/// layout has no such column.
+std::string_view qsoToken(const CabrilloQsoLine& qso, QsoLineLayout layout, QsoField field);
+
+}  // namespace korval

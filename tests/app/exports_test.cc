@@ -1,0 +1,288 @@
+#include "app/exports.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "log/export_codes.h"
+#include "log/export_fields.h"
+#include "outputs/adif/adif_reader.h"
+#include "outputs/cabrillo/cabrillo_reader.h"
+#include "tests/support/fixture.h"
+#include "tools/kmr_text.h"
+
+namespace korval {
+namespace {
+
+using testing::bytesEqual;
+using testing::loadFixture;
+using testing::readSourceFile;
+
+// 2023-11-14 22:13:20 UTC: the CREATED_TIMESTAMP of every golden ADIF file.
+constexpr std::time_t kCreated = 1700000000;
+
+std::string joinLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+// A loaded log with its profile checked against it.
+struct ExportCase {
+  Context context;
+  StationProfile profile;
+};
+
+ExportCase loadCase(std::string_view logText, std::string_view profileText,
+                    const std::string& logId = "93TEST") {
+  ExportCase c{loadFixture(logText), {}};
+  c.context.logPath = "C:\\KMR\\";
+  c.context.logId = logId;
+  ProfileFaults faults;
+  c.profile = parseStationProfile(logId + ".STN", profileText, faults);
+  checkAgainstLog(c.profile, profileFacts(c.context), faults);
+  for (const ProfileFault& f : faults) ADD_FAILURE() << f.text();
+  return c;
+}
+
+const OutputFile* fileWith(const ExportResult& result, std::string_view extension) {
+  for (const OutputFile& f : result.files) {
+    if (f.extension == extension) return &f;
+  }
+  return nullptr;
+}
+
+// Each case is a directory of tests/golden/ with a log in text form, its
+// station profile and the expected .LOG, .ADI and warnings (expected.err).
+// KORVAL_WRITE_GOLDEN=1 writes the files instead, for review.
+class ExportGolden : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ExportGolden, WritesTheExpectedFiles) {
+  const std::string dir = std::string("tests/golden/") + GetParam() + "/";
+  ExportCase c =
+      loadCase(readSourceFile(dir + "log.txt"), readSourceFile(dir + "station.STN"), "93CASE");
+  const ExportResult result = buildExports(c.context, c.profile, {true, true}, kCreated);
+  ASSERT_FALSE(result.failed) << joinLines(result.messages);
+  const OutputFile* cabrillo = fileWith(result, ".LOG");
+  const OutputFile* adif = fileWith(result, ".ADI");
+  ASSERT_NE(cabrillo, nullptr);
+  ASSERT_NE(adif, nullptr);
+  if (std::getenv("KORVAL_WRITE_GOLDEN") != nullptr) {
+    const std::filesystem::path out = std::filesystem::path(KORVAL_SOURCE_DIR) / dir;
+    std::ofstream(out / "expected.LOG", std::ios::binary) << cabrillo->bytes;
+    std::ofstream(out / "expected.ADI", std::ios::binary) << adif->bytes;
+    std::ofstream(out / "expected.err", std::ios::binary) << joinLines(result.messages);
+    return;
+  }
+  EXPECT_TRUE(bytesEqual(readSourceFile(dir + "expected.LOG"), cabrillo->bytes));
+  EXPECT_TRUE(bytesEqual(readSourceFile(dir + "expected.ADI"), adif->bytes));
+  EXPECT_TRUE(bytesEqual(readSourceFile(dir + "expected.err"), joinLines(result.messages)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Contests, ExportGolden,
+                         ::testing::Values("export_wpx_cw", "export_wpx_phone",
+                                           "export_sweepstakes_cw", "export_sweepstakes_phone",
+                                           "export_party_in_california",
+                                           "export_party_outside_california", "export_wpx_empty"));
+
+TEST(Exports, RecordsThatCannotFormALineStopBothFilesAndAreListed) {
+  std::string log =
+      "header|WPXCW\n"
+      "13013|1200|3|K6AAA|1|1|K6|3\n"  // month 13
+      "2303|1200|3|K6AAA|2|2||3\n"     // 30 February
+      "5293|2460|3|K6AAA|3|3||3\n"     // no time
+      "5293|1200|0|K6AAA|4|4||3\n"     // band-mode code 0
+      "5293|1200|3||5|5||3\n"          // empty call
+      "5293|1200|3|K6 AA|6|6||3\n"     // a blank inside the call
+      "5293|1200|3|K6AAA|-7|7||3\n";   // a serial below zero
+  for (int i = 0; i < 20; ++i) log += "5293|1200|17|K6AAA|8|8||3\n";
+  ExportCase c = loadCase(log, "CALLSIGN: W6XYZ\n");
+  const ExportResult result = buildExports(c.context, c.profile, {true, true}, kCreated);
+  EXPECT_TRUE(result.failed);
+  EXPECT_TRUE(result.files.empty());
+  ASSERT_EQ(result.messages.size(), 22u);
+  EXPECT_EQ(result.messages[0],
+            "korval: C:\\KMR\\93TEST.KMR: QSO 1: date 13013 cannot form a QSO line");
+  EXPECT_EQ(result.messages[1],
+            "korval: C:\\KMR\\93TEST.KMR: QSO 2: date 2303 cannot form a QSO line");
+  EXPECT_EQ(result.messages[2],
+            "korval: C:\\KMR\\93TEST.KMR: QSO 3: time 2460 cannot form a QSO line");
+  EXPECT_EQ(result.messages[3],
+            "korval: C:\\KMR\\93TEST.KMR: QSO 4: band-mode code 0 cannot form a QSO line");
+  EXPECT_EQ(result.messages[4],
+            "korval: C:\\KMR\\93TEST.KMR: QSO 5: call empty cannot form a QSO line");
+  EXPECT_EQ(
+      result.messages[5],
+      "korval: C:\\KMR\\93TEST.KMR: QSO 6: call 'K6?AA' (a blank or a byte that is not ASCII) "
+      "cannot form a QSO line");
+  EXPECT_EQ(result.messages[6],
+            "korval: C:\\KMR\\93TEST.KMR: QSO 7: sent serial -7 cannot form a QSO line");
+  EXPECT_EQ(result.messages[20], "korval: C:\\KMR\\93TEST.KMR: 7 more QSOs cannot form a QSO line");
+  EXPECT_EQ(result.messages[21], "korval: C:\\KMR\\93TEST.LOG and C:\\KMR\\93TEST.ADI not written");
+}
+
+TEST(Exports, TheReadBackCatchesAWriterFault) {
+  const char* log =
+      "header|SS CW\n"
+      "11063|2100|3|K6AAA|1|1|A7305|2\n"
+      "11063|2101|3|W1AW|2|2|B6901|2\n";
+  struct Case {
+    const char* name;
+    const char* extension;
+    ExportTamper tamper;
+    const char* firstMessage;
+  };
+  const Case cases[] = {
+      {"cut call", ".LOG",
+       [](const std::string&, std::string& b) { b.replace(b.find("W1AW  "), 6, "W1A   "); },
+       "korval: C:\\KMR\\93TEST.LOG:10: call: read back 'W1A', the log has 'W1AW'"},
+      {"lost line", ".LOG",
+       [](const std::string&, std::string& b) {
+         const std::size_t at = b.find("QSO:");
+         b.erase(at, b.find("\r\n", at) + 2 - at);
+       },
+       "korval: C:\\KMR\\93TEST.LOG:9: QSO lines: 1 QSO lines read back for 2 QSOs"},
+      {"wrong section", ".LOG",
+       [](const std::string&, std::string& b) { b.replace(b.find(" RI "), 4, " CT "); },
+       "korval: C:\\KMR\\93TEST.LOG:9: received section: read back 'CT', the log has 'RI'"},
+      {"wrong score", ".LOG",
+       [](const std::string&, std::string& b) { b.replace(b.find("SCORE: 8"), 8, "SCORE: 9"); },
+       "korval: C:\\KMR\\93TEST.LOG:5: CLAIMED-SCORE: read back '9', the log has 8"},
+      {"length off", ".ADI",
+       [](const std::string&, std::string& b) { b.replace(b.find("<CALL:4>"), 8, "<CALL:3>"); },
+       "korval: C:\\KMR\\93TEST.ADI:4: CALL: read back 'W1A', the log has 'W1AW'"},
+      {"lost record", ".ADI", [](const std::string&, std::string& b) { b.erase(b.rfind("<EOR>")); },
+       "korval: C:\\KMR\\93TEST.ADI:4: format: a record without its <EOR>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExportCase e = loadCase(log, "CALLSIGN: W6XYZ\nEXCHANGE: A 74 SCV\n");
+    const ExportResult result = buildExports(e.context, e.profile, {true, true}, kCreated,
+                                             [&](const std::string& extension, std::string& bytes) {
+                                               if (extension == c.extension)
+                                                 c.tamper(extension, bytes);
+                                             });
+    EXPECT_TRUE(result.failed);
+    ASSERT_FALSE(result.messages.empty());
+    EXPECT_EQ(result.messages.front(), c.firstMessage);
+    EXPECT_EQ(fileWith(result, c.extension), nullptr);
+    // The other file is sound and still handed on.
+    EXPECT_NE(fileWith(result, std::string_view(c.extension) == ".LOG" ? ".ADI" : ".LOG"), nullptr);
+  }
+}
+
+// Random logs of each contest, with every kind of exchange the log can
+// hold: both files are read back with the project's readers and every
+// field compared with the records.
+TEST(Exports, RoundTripOfRandomLogs) {
+  std::mt19937 random(12);
+  const auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  const char* letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const auto randomCall = [&] {
+    std::string call;
+    for (int i = pick(1, 2); i > 0; --i) call += letters[pick(0, 25)];
+    call += std::to_string(pick(0, 9));
+    for (int i = pick(1, 3); i > 0; --i) call += letters[pick(0, 25)];
+    if (pick(0, 9) == 0) call += "/" + std::to_string(pick(0, 9));
+    return call.substr(0, 10);
+  };
+  struct Contest {
+    const char* header;
+    const char* profile;
+  };
+  const Contest contests[] = {
+      {"WPXCW", "CALLSIGN: W6XYZ\n"},
+      {"WPXPH", "CALLSIGN: W6XYZ\nYEAR: 2003\n"},
+      {"SS CW", "CALLSIGN: W6XYZ\nEXCHANGE: A 74 SCV\n"},
+      {"SS PH", "CALLSIGN: W6XYZ\nEXCHANGE: Q 99 PQ\n"},
+      {"KMRIN", "CALLSIGN: W6XYZ\nEXCHANGE: SDGO\n"},
+      {"KMROS", "CALLSIGN: W6XYZ\nEXCHANGE: QUE\n"},
+  };
+  for (const Contest& contest : contests) {
+    for (int round = 0; round < 25; ++round) {
+      SCOPED_TRACE(std::string(contest.header) + " round " + std::to_string(round));
+      const bool isWpx = contest.header[0] == 'W';
+      const bool isSs = contest.header[0] == 'S';
+      const bool isPhone = contest.header[4] != 'W';
+      std::string text = std::string("header|") + contest.header + "\n";
+      const int qsos = pick(0, 60);
+      int day = pick(1, 27);
+      for (int q = 1; q <= qsos; ++q) {
+        if (pick(0, 15) == 0) ++day;
+        const int month = pick(1, 12);
+        const int code = isSs || isWpx ? pick(1, 8) + (isPhone ? 8 : 0) : pick(1, 16);
+        std::string exchange;
+        if (isWpx) {
+          exchange = pick(0, 2) == 0 ? randomCall().substr(0, 3) : "";
+        } else if (isSs) {
+          exchange = std::string(1, pick(0, 9) == 0 ? '1' : "ABQUMS"[pick(0, 5)]) +
+                     std::to_string(pick(10, 99)) +
+                     (pick(0, 9) == 0 ? " 5" : zeroPadded(pick(0, 80), 2));
+        } else {
+          switch (pick(0, 3)) {
+            case 0:
+              exchange = std::to_string(pick(0, 60));
+              break;
+            case 1:
+              exchange = std::string(kCaliforniaCounties[static_cast<std::size_t>(pick(1, 58))]);
+              break;
+            case 2:
+              exchange = "X" + std::to_string(pick(0, 99));
+              break;
+            default:
+              break;
+          }
+        }
+        text += std::to_string(month * 1000 + std::min(day, 28) * 10 + 3) + "|" +
+                std::to_string(pick(0, 23) * 100 + pick(0, 59)) + "|" + std::to_string(code) + "|" +
+                randomCall() + "|" + std::to_string(pick(0, 20000)) + "|" +
+                std::to_string(pick(0, 32767)) + "|" + exchange + "|" + std::to_string(pick(0, 3)) +
+                "\n";
+      }
+      ExportCase c = loadCase(text, contest.profile);
+      const ExportResult result = buildExports(c.context, c.profile, {true, true}, kCreated);
+      ASSERT_FALSE(result.failed) << joinLines(result.messages);
+      const OutputFile* cabrillo = fileWith(result, ".LOG");
+      const OutputFile* adif = fileWith(result, ".ADI");
+      ASSERT_TRUE(cabrillo != nullptr && adif != nullptr);
+
+      LineFaults faults;
+      const CabrilloFile log = readCabrillo(cabrillo->bytes, faults);
+      const AdifFile adi = readAdif(adif->bytes, faults);
+      ASSERT_TRUE(faults.empty()) << faults.front().reason;
+      ASSERT_EQ(log.qsos.size(), static_cast<std::size_t>(qsos));
+      ASSERT_EQ(adi.records.size(), static_cast<std::size_t>(qsos));
+      const QsoLineLayout layout = c.context.rules().cabrilloQsoLine;
+      for (int k = 1; k <= qsos; ++k) {
+        const QsoRecord& r = c.context.record(k);
+        const CabrilloQsoLine& line = log.qsos[static_cast<std::size_t>(k - 1)];
+        const AdifRecord& record = adi.records[static_cast<std::size_t>(k - 1)];
+        ASSERT_TRUE(checkQsoLayout(line, layout, faults));
+        const std::string call(trim(r.call()));
+        EXPECT_EQ(qsoToken(line, layout, QsoField::kCall), call);
+        EXPECT_EQ(*record.find("CALL"), call);
+        EXPECT_EQ(std::stoi(std::string(qsoToken(line, layout, QsoField::kSentSerial))),
+                  r.sentSerial);
+        EXPECT_EQ(std::stoi(*record.find("SRX")), r.rcvdSerial);
+        EXPECT_EQ(qsoToken(line, layout, QsoField::kMode),
+                  isPhoneCode(r.bandModeCode) ? "PH" : "CW");
+        EXPECT_EQ(*record.find("BAND"),
+                  kBandCodes[static_cast<std::size_t>(bandIndex(r.bandModeCode))].adif);
+        EXPECT_EQ(record.find("QSO_DATE")->substr(0, 4), c.profile.year ? "2003" : "1993");
+        EXPECT_EQ(line.isExtra, !c.context.isQsoParty() && bandIndex(r.bandModeCode) > 6);
+        EXPECT_EQ(record.find("APP_KORVAL_DUPE") != nullptr, isDupe(r));
+        if (isSs && r.exchange[0] >= 'A' && r.exchange[0] <= 'Z') {
+          EXPECT_EQ(*record.find("PRECEDENCE"), std::string(1, r.exchange[0]));
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korval
