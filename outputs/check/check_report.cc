@@ -105,7 +105,8 @@ std::string limitText(const CheckReport& report) {
   }
   text += std::string(rules.limitText) + ": ";
   if (report.qsosPastLimit.empty()) return text + "not reached";
-  text += "runs out after QSO " + std::to_string(report.lastQsoWithinLimit) + "; " +
+  text += "runs out after QSO " + std::to_string(report.lastQsoWithinLimit) + " (" +
+          checkMinuteText(report.lastMinuteWithinLimit) + "); " +
           plural(static_cast<std::int64_t>(report.qsosPastLimit.size()), "QSO", "QSOs") +
           " past it (from QSO " + std::to_string(report.qsosPastLimit.front()) +
           ") are listed, not scored";
@@ -246,8 +247,10 @@ std::string writeCheckJson(const CheckReport& report) {
   }
   if (report.limitStatus == LimitStatus::kChecked && report.lastQsoWithinLimit > 0) {
     limit["last_qso_within"] = report.lastQsoWithinLimit;
+    limit["last_time_within"] = isoMinute(report.lastMinuteWithinLimit);
   } else {
     limit["last_qso_within"] = nullptr;
+    limit["last_time_within"] = nullptr;
   }
   limit["qsos_past"] = report.qsosPastLimit;
   j["hour_limit"] = std::move(limit);

@@ -569,9 +569,9 @@ void Checker::checkTime() {
   }
   report_.limitStatus = LimitStatus::kChecked;
   const auto first = firstPastLimit(time, rules.offTimeModel, rules.hourLimitMinutes);
-  if (!timed.empty()) {
-    report_.lastQsoWithinLimit =
-        first ? (*first > 0 ? timed[*first - 1].qso : 0) : timed.back().qso;
+  if (const std::size_t last = first ? *first : timed.size(); last > 0) {
+    report_.lastQsoWithinLimit = timed[last - 1].qso;
+    report_.lastMinuteWithinLimit = timed[last - 1].minute;
   }
   if (!first) return;
   const std::string text = "past the operating-time limit of " +
@@ -733,7 +733,7 @@ std::string_view severityName(Severity severity) {
 std::string_view contestTitle(SponsorContest contest) {
   switch (contest) {
     case SponsorContest::kQsoParty:
-      return "the California QSO Party";
+      return "California QSO Party";
     case SponsorContest::kWpxPhone:
       return "CQ WPX SSB";
     case SponsorContest::kWpxCw:

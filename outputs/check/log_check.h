@@ -94,6 +94,7 @@ struct CheckReport {
   LimitStatus limitStatus = LimitStatus::kNone;
   /// The last QSO within the limit and the QSOs past it, by QSO number.
   int lastQsoWithinLimit = 0;
+  std::int64_t lastMinuteWithinLimit = 0;
   std::vector<int> qsosPastLimit;
 
   CheckScore sponsorScore;

@@ -90,7 +90,7 @@ TEST(CheckMode, ExitStatusesAndWhatItWrites) {
        {"--check", "--california=no", "93WPXCW"},
        "header|KMR\n",
        kCheckClean,
-       "contest: the California QSO Party 1990 (from the log's year digit, read as the 1990s; give "
+       "contest: California QSO Party 1990 (from the log's year digit, read as the 1990s; give "
        "--year for another decade)",
        ""},
       {"year of another decade",

@@ -147,6 +147,10 @@ TEST(LogCheck, SweepstakesCutAt1440Minutes) {
   const CheckReport report = checkLog(context, {});
   EXPECT_EQ(report.limitStatus, LimitStatus::kChecked);
   EXPECT_EQ(report.lastQsoWithinLimit, 1440);
+  EXPECT_NE(writeCheckText(report).find("runs out after QSO 1440 (1993-11-07 2059); 2 QSOs past "
+                                        "it (from QSO 1441) are listed, not scored"),
+            std::string::npos)
+      << writeCheckText(report);
   EXPECT_EQ(report.qsosPastLimit, (std::vector<int>{1441, 1442}));
   EXPECT_EQ(findingsOf(report), (std::vector<std::string>{"W1441 hour-limit", "W1442 hour-limit"}));
   EXPECT_EQ(report.sponsorScore.qsos, 1440);
