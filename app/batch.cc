@@ -1,5 +1,7 @@
 #include "app/batch.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -9,15 +11,6 @@
 
 namespace korval {
 namespace {
-
-struct BatchOptions {
-  std::vector<Generator> outputs{Generator::kDupes, Generator::kAscii, Generator::kDxBase,
-                                 Generator::kSummary};
-  DxBaseOptions dxBase;
-  std::optional<bool> inCalifornia;
-  bool verbose = false;
-  std::vector<std::string> logWords;
-};
 
 std::string describe(FileError error) {
   switch (error) {
@@ -30,49 +23,6 @@ std::string describe(FileError error) {
     default:
       return "cannot be read";
   }
-}
-
-// Parses the options; returns an error text for a usage error.
-std::optional<std::string> parse(const std::vector<std::string>& arguments, BatchOptions& options) {
-  for (const std::string& argument : arguments) {
-    if (argument == "--batch") continue;
-    if (argument == "--delete-japan") {
-      options.dxBase.deleteJapan = true;
-    } else if (argument == "--delete-usa") {
-      options.dxBase.deleteUsa = true;
-    } else if (argument == "--verbose") {
-      options.verbose = true;
-    } else if (argument == "--california=yes") {
-      options.inCalifornia = true;
-    } else if (argument == "--california=no") {
-      options.inCalifornia = false;
-    } else if (argument.rfind("--outputs=", 0) == 0) {
-      options.outputs.clear();
-      std::string list = argument.substr(10) + ",";
-      std::size_t start = 0;
-      for (std::size_t comma; (comma = list.find(',', start)) != std::string::npos;
-           start = comma + 1) {
-        const std::string item = list.substr(start, comma - start);
-        if (item == "dupes") {
-          options.outputs.push_back(Generator::kDupes);
-        } else if (item == "ascii") {
-          options.outputs.push_back(Generator::kAscii);
-        } else if (item == "dxbase") {
-          options.outputs.push_back(Generator::kDxBase);
-        } else if (item == "summary") {
-          options.outputs.push_back(Generator::kSummary);
-        } else {
-          return "unknown output '" + item + "' (use dupes, ascii, dxbase, summary)";
-        }
-      }
-    } else if (argument.rfind("--", 0) == 0) {
-      return "unknown option " + argument;
-    } else {
-      options.logWords.push_back(argument);
-    }
-  }
-  if (options.logWords.empty()) return "no log named";
-  return std::nullopt;
 }
 
 // Batch mode's side of the load: no failure is tried again, the location
@@ -94,9 +44,9 @@ class BatchLoadHost final : public LoadHost {
 
 }  // namespace
 
-bool loadLogAsBatch(Context& context, FileSystem& files, const std::vector<std::string>& logWords,
+bool loadLogAsBatch(Context& context, FileSystem& files, const std::string& log,
                     std::optional<bool> inCalifornia, std::ostream& err) {
-  const LogName name = splitCommandLine(normalizeCommandLine(joinArguments(logWords)));
+  const LogName name = splitCommandLine(normalizeCommandLine(log));
   context.logPath = name.logPath;
   context.logId = name.logId;
   context.logGivenOnCommandLine = true;
@@ -136,22 +86,28 @@ bool loadLogAsBatch(Context& context, FileSystem& files, const std::vector<std::
   return false;
 }
 
+int reportUsageError(const Invocation& invocation, std::ostream& err) {
+  err << "korval: " << invocation.error << "; see korval --help\n";
+  return kExitUsage;
+}
+
 int runBatch(const std::vector<std::string>& arguments, FileSystem& files, std::ostream& out,
              std::ostream& err) {
-  BatchOptions options;
-  if (auto usage = parse(arguments, options)) {
-    err << "korval: " << *usage << "; see korval --help\n";
-    return kExitUsage;
-  }
+  const Invocation invocation = parseCommandLine(arguments);
+  if (!invocation.error.empty()) return reportUsageError(invocation, err);
+  return runBatch(invocation, files, out, err);
+}
+
+int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, std::ostream& err) {
   Context context;
-  if (!loadLogAsBatch(context, files, options.logWords, options.inCalifornia, err)) {
+  if (!loadLogAsBatch(context, files, options.logs.front(), options.inCalifornia, err)) {
     return kExitUsage;
   }
 
   SilentProgress silent;
   int status = kExitOk;
-  for (Generator generator : options.outputs) {
-    for (const OutputFile& output : buildOutputs(generator, context, options.dxBase, silent)) {
+  for (OutputId id : options.outputs) {
+    for (const OutputFile& output : buildOutputs(id, context, options.options, silent)) {
       const std::string outputName = context.outputName(output.extension);
       if (auto failure = files.replaceFile(outputName, output.bytes)) {
         err << "korval: cannot write " << outputName << ": " << failure->reason << "\n";
@@ -159,6 +115,18 @@ int runBatch(const std::vector<std::string>& arguments, FileSystem& files, std::
       } else if (options.verbose) {
         out << outputName << "\n";
       }
+    }
+  }
+  if (options.verbose) {
+    // A list that did not reach its reader is a failure like a file that
+    // could not be written.
+    errno = 0;
+    out.flush();
+    if (!out) {
+      std::string reason = errno != 0 ? std::strerror(errno) : "write error";
+      if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] += 'a' - 'A';
+      err << "korval: standard output: " << reason << "\n";
+      status = kExitWriteFailed;
     }
   }
   return status;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "log/context.h"
 #include "log/file_system.h"
 
@@ -14,18 +15,26 @@ namespace korval {
 constexpr int kExitOk = 0;
 constexpr int kExitWriteFailed = 1;
 constexpr int kExitUsage = 2;
+/// A failure the program did not expect (an exception that reached main).
+constexpr int kExitInternalError = 70;
 
-/// Loads the log named by the command-line words as batch mode does (the
+/// Loads the log named on the command line as batch mode does (the
 /// location from inCalifornia, no failure tried again). On a refusal or a
 /// file error writes one line naming the log and the reason on err and
 /// returns false.
-bool loadLogAsBatch(Context& context, FileSystem& files, const std::vector<std::string>& logWords,
+bool loadLogAsBatch(Context& context, FileSystem& files, const std::string& log,
                     std::optional<bool> inCalifornia, std::ostream& err);
 
-/// Runs batch mode on the arguments after the program name (which include
-/// "--batch"): loads the log, writes the outputs asked for, reports on
-/// standard error. Returns the exit status.
+/// Runs batch mode as the command line asks: loads the log, writes the
+/// outputs asked for, lists them on out with --verbose, reports on err.
+/// Returns the exit status.
+int runBatch(const Invocation& invocation, FileSystem& files, std::ostream& out, std::ostream& err);
+/// The same from the arguments after the program name (which include
+/// "--batch"); a usage error is reported as main reports it.
 int runBatch(const std::vector<std::string>& arguments, FileSystem& files, std::ostream& out,
              std::ostream& err);
+
+/// "korval: ERROR; see korval --help" on err; returns kExitUsage.
+int reportUsageError(const Invocation& invocation, std::ostream& err);
 
 }  // namespace korval

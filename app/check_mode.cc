@@ -13,42 +13,6 @@
 namespace korval {
 namespace {
 
-struct CheckOptions {
-  std::optional<std::string> station;
-  std::optional<std::string> year;
-  std::optional<bool> inCalifornia;
-  bool json = false;
-  std::vector<std::string> logWords;
-};
-
-std::optional<std::string> parse(const std::vector<std::string>& arguments, CheckOptions& options) {
-  for (const std::string& argument : arguments) {
-    if (argument == "--check") continue;
-    if (argument == "--california=yes") {
-      options.inCalifornia = true;
-    } else if (argument == "--california=no") {
-      options.inCalifornia = false;
-    } else if (argument == "--format=text") {
-      options.json = false;
-    } else if (argument == "--format=json") {
-      options.json = true;
-    } else if (argument.rfind("--format=", 0) == 0) {
-      return "unknown format '" + argument.substr(9) + "' (use text or json)";
-    } else if (argument.rfind("--station=", 0) == 0) {
-      options.station = argument.substr(10);
-      if (options.station->empty()) return "--station needs a file name";
-    } else if (argument.rfind("--year=", 0) == 0) {
-      options.year = argument.substr(7);
-    } else if (argument.rfind("--", 0) == 0) {
-      return "unknown option " + argument;
-    } else {
-      options.logWords.push_back(argument);
-    }
-  }
-  if (options.logWords.empty()) return "no log named";
-  return std::nullopt;
-}
-
 // Reads a whole file; a file too long for what it holds is reported by
 // tooLong before any of it is read.
 template <typename TooLong>
@@ -84,7 +48,7 @@ void reportFileError(FileSystem& files, const std::string& name, FileError error
 // The station profile, when --station names one or LOGID.STN lies beside
 // the log; only YEAR and CATEGORY-OPERATOR matter to the check, so a
 // profile without the call or exchange the exports need is fine here.
-bool readProfileForCheck(FileSystem& files, const CheckOptions& options, const Context& context,
+bool readProfileForCheck(FileSystem& files, const Invocation& options, const Context& context,
                          CheckSettings& settings, std::ostream& err) {
   ProfileFaults faults;
   StationProfile profile;
@@ -130,22 +94,28 @@ bool readProfileForCheck(FileSystem& files, const CheckOptions& options, const C
 
 }  // namespace
 
-int runCheck(const std::vector<std::string>& arguments, FileSystem& files, std::ostream& out,
+int runCheck(const Invocation& invocation, FileSystem& files, std::ostream& out,
              std::ostream& err) {
-  CheckOptions options;
-  if (auto usage = parse(arguments, options)) {
-    err << "korval: " << *usage << "; see korval --help\n";
-    return kCheckUsage;
-  }
   Context context;
-  if (!loadLogAsBatch(context, files, options.logWords, options.inCalifornia, err)) {
+  if (!loadLogAsBatch(context, files, invocation.logs.front(), invocation.inCalifornia, err)) {
     return kCheckUsage;
   }
   CheckSettings settings;
-  if (!readProfileForCheck(files, options, context, settings, err)) return kCheckUsage;
+  if (!readProfileForCheck(files, invocation, context, settings, err)) return kCheckUsage;
   const CheckReport report = checkLog(context, settings);
-  out << (options.json ? writeCheckJson(report) : writeCheckText(report));
+  out << (invocation.jsonReport ? writeCheckJson(report) : writeCheckText(report));
   return report.errors > 0 ? kCheckFoundErrors : kCheckClean;
+}
+
+int runCheck(const std::vector<std::string>& arguments, FileSystem& files, std::ostream& out,
+             std::ostream& err) {
+  const Invocation invocation = parseCommandLine(arguments);
+  if (!invocation.error.empty()) return reportUsageError(invocation, err);
+  if (invocation.mode != RunMode::kCheck) {
+    err << "korval: check mode needs --check; see korval --help\n";
+    return kCheckUsage;
+  }
+  return runCheck(invocation, files, out, err);
 }
 
 }  // namespace korval

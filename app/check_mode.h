@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "log/file_system.h"
 
 namespace korval {
@@ -15,10 +16,13 @@ constexpr int kCheckClean = 0;
 constexpr int kCheckFoundErrors = 1;
 constexpr int kCheckUsage = 2;
 
-/// Runs check mode on the arguments after the program name (which include
-/// "--check"): loads the log as batch mode does, reads the station profile
-/// when one is named or lies beside the log, and writes the report on out.
-/// Nothing is written next to the log. Returns the exit status.
+/// Runs check mode as the command line asks: loads the log as batch mode
+/// does, reads the station profile when one is named or lies beside the
+/// log, and writes the report on out. Nothing is written next to the log.
+/// Returns the exit status.
+int runCheck(const Invocation& invocation, FileSystem& files, std::ostream& out, std::ostream& err);
+/// The same from the arguments after the program name (which include
+/// "--check"); a usage error is reported as main reports it.
 int runCheck(const std::vector<std::string>& arguments, FileSystem& files, std::ostream& out,
              std::ostream& err);
 

@@ -1,5 +1,9 @@
 #include "app/command_line.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 namespace korval {
 
 std::string normalizeCommandLine(std::string_view tail) {
@@ -36,6 +40,282 @@ LogName splitCommandLine(std::string_view commandLine) {
   LogName name{text.substr(0, separator + 1), text.substr(separator + 1)};
   if (text[separator] == ':') name.logPath += '\\';
   return name;
+}
+
+namespace {
+
+std::string setMode(Invocation& invocation, RunMode mode) {
+  // --help and --version win over the modes; the first of them counts.
+  if (invocation.mode == RunMode::kHelp || invocation.mode == RunMode::kVersion) return {};
+  const bool batchOrCheck =
+      invocation.mode == RunMode::kBatch || invocation.mode == RunMode::kCheck;
+  if (mode == RunMode::kKeyEcho && batchOrCheck) return {};
+  if (batchOrCheck && (mode == RunMode::kBatch || mode == RunMode::kCheck) &&
+      mode != invocation.mode) {
+    return "--batch and --check do not go together";
+  }
+  invocation.mode = mode;
+  return {};
+}
+
+std::string addOutputs(Invocation& invocation, std::string_view list) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', start);
+    const std::string_view item = list.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    if (item.empty()) return "empty name in the --outputs list";
+    const OutputRow* row = findOutput(item);
+    if (row == nullptr) {
+      return "unknown output '" + std::string(item) + "' (use " + outputNames() + ")";
+    }
+    // Each output once, in the order first named.
+    if (std::find(invocation.outputs.begin(), invocation.outputs.end(), row->id) ==
+        invocation.outputs.end()) {
+      invocation.outputs.push_back(row->id);
+    }
+    if (comma == std::string_view::npos) return {};
+    start = comma + 1;
+  }
+}
+
+std::string setCalifornia(Invocation& invocation, std::string_view value) {
+  if (value == "yes") {
+    invocation.inCalifornia = true;
+  } else if (value == "no") {
+    invocation.inCalifornia = false;
+  } else {
+    return "--california takes yes or no, not '" + std::string(value) + "'";
+  }
+  return {};
+}
+
+std::string setFormat(Invocation& invocation, std::string_view value) {
+  if (value == "text") {
+    invocation.jsonReport = false;
+  } else if (value == "json") {
+    invocation.jsonReport = true;
+  } else {
+    return "unknown format '" + std::string(value) + "' (use text or json)";
+  }
+  return {};
+}
+
+constexpr std::array<OptionRow, 13> kOptions{{
+    {"--batch", "", "", 0, "write the outputs without the full-screen program",
+     [](Invocation& i, std::string_view) { return setMode(i, RunMode::kBatch); }},
+    {"--check", "", "", 0,
+     "judge the log by its sponsor's rules and report on\nstandard output; writes nothing",
+     [](Invocation& i, std::string_view) { return setMode(i, RunMode::kCheck); }},
+    {"--outputs", "", "LIST", kBatchOption, "comma list of {outputs}", addOutputs},
+    {"--delete-japan", "", "", kBatchOption, "leave Japanese stations out of the DX-Base file",
+     [](Invocation& i, std::string_view) {
+       i.options.dxBase.deleteJapan = true;
+       return std::string();
+     }},
+    {"--delete-usa", "", "", kBatchOption,
+     "leave USA stations (by call) out of the DX-Base file;\n"
+     "for a WPX log, the QSOs whose points digit is 0",
+     [](Invocation& i, std::string_view) {
+       i.options.dxBase.deleteUsa = true;
+       return std::string();
+     }},
+    {"--california", "", "yes|no", kBatchOption | kCheckOption,
+     "where a QSO-party station was, when the log does\nnot say", setCalifornia},
+    {"--verbose", "", "", kBatchOption, "list the files written",
+     [](Invocation& i, std::string_view) {
+       i.verbose = true;
+       return std::string();
+     }},
+    {"--station", "", "FILE", kCheckOption,
+     "the station profile (default: the log's .STN, if\nthere is one)",
+     [](Invocation& i, std::string_view value) {
+       if (value.empty()) return std::string("--station needs a file name");
+       i.station = std::string(value);
+       return std::string();
+     }},
+    {"--year", "", "YYYY", kCheckOption,
+     "the contest year (default: the profile's YEAR, else\n199Y from the log)",
+     [](Invocation& i, std::string_view value) {
+       i.year = std::string(value);
+       return std::string();
+     }},
+    {"--format", "", "text|json", kCheckOption, "the check report's form (default text)",
+     setFormat},
+    {"--help", "-h", "", 0, "show this text",
+     [](Invocation& i, std::string_view) { return setMode(i, RunMode::kHelp); }},
+    {"--version", "", "", 0, "show the version",
+     [](Invocation& i, std::string_view) { return setMode(i, RunMode::kVersion); }},
+    // The key-echo screen, for trying out a terminal's keys.
+    {"--key-echo", "", "", 0, "",
+     [](Invocation& i, std::string_view) { return setMode(i, RunMode::kKeyEcho); }},
+}};
+
+const OptionRow* findOption(std::string_view name) {
+  for (const OptionRow& row : kOptions) {
+    if (row.name == name || (!row.shortName.empty() && row.shortName == name)) return &row;
+  }
+  return nullptr;
+}
+
+bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+}  // namespace
+
+std::span<const OptionRow> optionTable() { return kOptions; }
+
+Invocation parseCommandLine(const std::vector<std::string>& arguments) {
+  Invocation invocation;
+  std::vector<const OptionRow*> given;
+  auto fail = [&](std::string error) {
+    if (invocation.error.empty()) invocation.error = std::move(error);
+  };
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      invocation.logs.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const bool isLong = argument.rfind("--", 0) == 0;
+    const std::size_t equals = isLong ? argument.find('=') : std::string::npos;
+    const std::string name = argument.substr(0, equals);
+    const OptionRow* row = findOption(name);
+    if (row == nullptr || (!isLong && row->shortName != name)) {
+      fail("unknown option " + name);
+      continue;
+    }
+    std::string value;
+    if (!row->valueName.empty()) {
+      if (equals != std::string::npos) {
+        value = argument.substr(equals + 1);
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+      } else {
+        fail("option " + name + " needs a value (" + name + "=" + std::string(row->valueName) +
+             ")");
+        continue;
+      }
+    } else if (equals != std::string::npos) {
+      fail("option " + name + " takes no value");
+      continue;
+    }
+    given.push_back(row);
+    if (std::string error = row->apply(invocation, value); !error.empty()) fail(std::move(error));
+  }
+
+  if (invocation.mode == RunMode::kHelp || invocation.mode == RunMode::kVersion) {
+    invocation.error.clear();
+    return invocation;
+  }
+  const unsigned modeBit = invocation.mode == RunMode::kBatch   ? kBatchOption
+                           : invocation.mode == RunMode::kCheck ? kCheckOption
+                                                                : 0;
+  for (const OptionRow* row : given) {
+    if (row->modes == 0 || (row->modes & modeBit) != 0) continue;
+    const bool batch = (row->modes & kBatchOption) != 0;
+    fail(std::string(row->name) + " belongs to " + (batch ? "batch" : "check") + " mode (korval " +
+         (batch ? "--batch " : "--check ") + std::string(row->name) +
+         (row->valueName.empty() ? "" : "=") + std::string(row->valueName) + " LOG)");
+  }
+  if (std::any_of(invocation.logs.begin(), invocation.logs.end(),
+                  [](const std::string& log) { return isBlank(log); })) {
+    fail("no log named");
+  }
+  // One log per run for now; the arguments are kept apart so that a name
+  // with blanks is never two logs joined.
+  if (invocation.logs.size() > 1) fail("one log at a time; quote a name with blanks");
+  if (invocation.mode == RunMode::kCheck && invocation.logs.empty()) fail("no log named");
+  if (invocation.mode == RunMode::kBatch) {
+    if (invocation.logs.empty()) fail("no log named");
+    if (invocation.outputs.empty()) {
+      for (const OutputRow& row : outputTable()) {
+        if (row.inDefaultSet) invocation.outputs.push_back(row.id);
+      }
+    }
+  }
+  return invocation;
+}
+
+namespace {
+
+constexpr std::size_t kHelpColumn = 19;
+
+// The help of one option: its label in the left column, its text from
+// column 20 (a label too wide for the column is followed by two blanks).
+void appendOption(std::string& text, const OptionRow& row) {
+  std::string label = "  ";
+  if (!row.shortName.empty()) label += std::string(row.shortName) + ", ";
+  label += row.name;
+  if (!row.valueName.empty()) label += "=" + std::string(row.valueName);
+  std::string help(row.help);
+  if (const std::size_t at = help.find("{outputs}"); at != std::string::npos) {
+    std::string defaults;
+    bool all = true;
+    for (const OutputRow& output : outputTable()) {
+      if (!output.inDefaultSet) {
+        all = false;
+        continue;
+      }
+      if (!defaults.empty()) defaults += ",";
+      defaults += output.batchName;
+    }
+    help.replace(at, 9, outputNames() + " (default " + (all ? std::string("all") : defaults) + ")");
+  }
+  text += label;
+  text += label.size() + 1 < kHelpColumn ? std::string(kHelpColumn - label.size(), ' ') : "  ";
+  for (char c : help) {
+    text += c;
+    if (c == '\n') text += std::string(kHelpColumn, ' ');
+  }
+  text += '\n';
+}
+
+}  // namespace
+
+std::string usageText() {
+  std::string text = "Usage: korval [LOG]\n";
+  // The batch and check synopses: every option of the mode, wrapped before
+  // column 73.
+  for (const auto& [mode, bit] : {std::pair{"--batch", kBatchOption}, {"--check", kCheckOption}}) {
+    std::string line = "       korval " + std::string(mode);
+    for (const OptionRow& row : kOptions) {
+      if ((row.modes & bit) == 0) continue;
+      std::string item = " [" + std::string(row.name);
+      if (!row.valueName.empty()) item += "=" + std::string(row.valueName);
+      item += "]";
+      if (line.size() + item.size() > 72) {
+        text += line + "\n";
+        line = "             ";
+      }
+      line += item;
+    }
+    text += line + " LOG\n";
+  }
+  text +=
+      "\n"
+      "Turns a KMR contest log into dupe sheets, an ASCII log, a DX-Base import\n"
+      "file and the sponsor's summary sheet with its hourly breakdown.\n"
+      "\n"
+      "  LOG              the log, e.g. 93WPXCW (looked for in " +
+      std::string(kDefaultLogPath) +
+      ", that is\n"
+      "                   ~/KMR), D:\\LOGS\\93SSCW.KMR or ./93wpxcw.kmr; a name\n"
+      "                   that begins with - comes after --\n";
+  for (const OptionRow& row : kOptions) {
+    if (!row.help.empty()) appendOption(text, row);
+  }
+  text +=
+      "\n"
+      "Drive letters: X: is the directory in KORVAL_DRIVE_X; C: defaults to your\n"
+      "home directory. Exit status: 0 done, 1 an output could not be written,\n"
+      "2 usage error or a log that cannot be loaded. With --check: 0 no error\n"
+      "found, 1 errors found, 2 usage error or a log that cannot be loaded.\n";
+  return text;
 }
 
 }  // namespace korval

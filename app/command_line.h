@@ -1,8 +1,15 @@
 #pragma once
 
+// The command line of both modes: one table of options, one parser that
+// returns an Invocation, and the --help text made from the same table.
+
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "app/output_table.h"
 
 namespace korval {
 
@@ -24,5 +31,56 @@ struct LogName {
 /// separate directories; a bare drive "A:" means its root; a bare name is
 /// looked for in the default directory.
 LogName splitCommandLine(std::string_view commandLine);
+
+enum class RunMode { kInteractive, kBatch, kCheck, kKeyEcho, kHelp, kVersion };
+
+/// What the command line asks for.
+struct Invocation {
+  RunMode mode = RunMode::kInteractive;
+  /// The logs named, each as typed (one argument each).
+  std::vector<std::string> logs;
+  /// Batch mode: the outputs to write, each once, in the order first
+  /// named; the table's default set when --outputs is not given.
+  std::vector<OutputId> outputs;
+  OutputOptions options;
+  std::optional<bool> inCalifornia;
+  bool verbose = false;
+  /// Check mode: the station profile named, the year given, the report's
+  /// form.
+  std::optional<std::string> station;
+  std::optional<std::string> year;
+  bool jsonReport = false;
+  /// A usage error, e.g. "unknown option -v"; empty when there is none.
+  std::string error;
+};
+
+/// One option of the command line. value is what followed "=" (or the next
+/// argument) for an option that takes one; apply returns an error text or
+/// an empty string.
+struct OptionRow {
+  std::string_view name;       // "--outputs"
+  std::string_view shortName;  // "-h", or empty
+  std::string_view valueName;  // "LIST" for an option that takes a value, else empty
+  /// The modes that take it (kBatchOption, kCheckOption, or both); 0 for
+  /// an option of every mode.
+  unsigned modes;
+  /// The --help text; an option without one is not listed.
+  std::string_view help;
+  std::string (*apply)(Invocation& invocation, std::string_view value);
+};
+
+/// OptionRow::modes bits.
+inline constexpr unsigned kBatchOption = 1;
+inline constexpr unsigned kCheckOption = 2;
+
+std::span<const OptionRow> optionTable();
+
+/// Parses the arguments after the program name. Options and logs may come
+/// in any order; "--" ends the options; "--name=value" and "--name value"
+/// are the same. --help and --version win over everything after them.
+Invocation parseCommandLine(const std::vector<std::string>& arguments);
+
+/// The --help text.
+std::string usageText();
 
 }  // namespace korval

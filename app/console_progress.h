@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "log/number_text.h"
 #include "log/progress.h"
 
 namespace korval {
@@ -41,7 +42,7 @@ class ConsoleProgress final : public Progress {
   }
   void item(long number) override {
     console_.setColor(kLightGrey, kBlack);
-    console_.writeNumberAt(places_.itemRow, places_.itemColumn, number);
+    console_.writeAt(places_.itemRow, places_.itemColumn, signedFigure(number));
   }
   void finish() override {
     if (places_.finishBlanks == 0) return;

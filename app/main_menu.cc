@@ -38,30 +38,12 @@ void runMainMenu(const Context& context, Console& console, FileSystem& files) {
     console.showCursor();
     const Key key = console.waitKey();
     const char c = key.size() == 1 ? key[0] : '\0';
-    switch (c) {
-      case 'Q':
-      case 'q':
-        confirmQuit(console);
-        break;
-      case 'D':
-      case 'd':
-        runDupeSheets(context, console, files);
-        break;
-      case 'X':
-      case 'x':
-        runDxBaseFile(context, console, files);
-        break;
-      case 'A':
-      case 'a':
-        runAsciiLog(context, console, files);
-        break;
-      case 'S':
-      case 's':
-        runSummarySheet(context, console, files);
-        break;
-      default:
-        console.bell();
-        break;
+    if (c == 'Q' || c == 'q') {
+      confirmQuit(console);
+    } else if (const OutputRow* row = findMenuOutput(c); row != nullptr && c != '\0') {
+      runFromMenu(*row, context, console, files);
+    } else {
+      console.bell();
     }
   }
 }

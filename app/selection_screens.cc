@@ -1,3 +1,4 @@
+#include "app/command_line.h"
 #include "app/shell.h"
 #include "console/field_editor.h"
 
@@ -7,13 +8,6 @@ namespace {
 constexpr int kExitF1 = 1;
 constexpr int kExitF7 = 7;
 constexpr int kExitEsc = 31;
-
-std::string trimBlanks(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
 
 void drawWelcomeScreen(Console& console) {
   console.setColor(kLightGrey, kBlack);
@@ -68,7 +62,7 @@ Outcome askForIdentifier(Context& context, Console& console) {
       return Outcome::kAgain;
     }
     if (exit == kExitF7 || exit == kExitEsc) throw ProgramEnd{0};
-    context.logId = trimBlanks(context.logId);
+    context.logId = std::string(trim(context.logId));
     if (!context.logId.empty() && context.logId.find_first_of("/\\") == std::string::npos) {
       return Outcome::kDone;
     }
@@ -78,21 +72,24 @@ Outcome askForIdentifier(Context& context, Console& console) {
 Outcome askForDirectory(Context& context, Console& console) {
   console.setColor(kLightGrey, kBlack);
   console.writeAt(20, 10, "Enter full path (including drive) for files:", true);
-  console.writeAt(22, 10, "(Use existing directories only.  Default path is C:\\KMR\\)", true);
+  console.writeAt(
+      22, 10,
+      "(Use existing directories only.  Default path is " + std::string(kDefaultLogPath) + ")",
+      true);
   console.setColor(kBlack, kLightGrey);
   console.writeAt(20, 55, std::string(20, ' '), true);
   const int exit =
       static_cast<int>(editField(console, kBlack, kLightGrey, context.logPath, 20, 55, 20, 1));
   if (exit == kExitF1) return Outcome::kAgain;
   if (exit == kExitF7 || exit == kExitEsc) throw ProgramEnd{0};
-  std::string path = trimBlanks(context.logPath);
+  std::string path(trim(context.logPath));
   // Host directories typed with "/" keep "/" as their separator.
   const bool hostStyle =
       path.find('/') != std::string::npos && path.find('\\') == std::string::npos;
   const bool isLetter = path.size() == 1 &&
                         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
   if (path.empty()) {
-    path = "C:\\KMR\\";
+    path = kDefaultLogPath;
   } else if (isLetter) {
     path += ':';
   } else if (path.back() != '\\' && path.back() != '/') {

@@ -18,6 +18,7 @@
 #include "app/console_progress.h"
 #include "bench/bench_logs.h"
 #include "console/console.h"
+#include "log/number_text.h"
 #include "outputs/ascii/ascii_log.h"
 #include "terminal/terminal.h"
 
@@ -36,7 +37,8 @@ class NullDevice : public Device {
 
 void writeProgress(Console& console) {
   console.writeAt(23, 15, "Processing log entry #");
-  for (int record = 1; record <= kRecords; ++record) console.writeNumberAt(23, 38, record);
+  for (int record = 1; record <= kRecords; ++record)
+    console.writeAt(23, 38, korval::signedFigure(record));
 }
 
 void BM_ProgressWithoutTerminal(benchmark::State& state) {
@@ -141,7 +143,7 @@ void runThroughTerminal(benchmark::State& state, bool refreshEveryNumber) {
   measureThroughTerminal(state, [&](Console& console, CursesTerminal& terminal) {
     console.writeAt(23, 15, "Processing log entry #");
     for (int record = 1; record <= kRecords; ++record) {
-      console.writeNumberAt(23, 38, record);
+      console.writeAt(23, 38, korval::signedFigure(record));
       if (refreshEveryNumber) terminal.refresh();
     }
   });

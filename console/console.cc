@@ -153,21 +153,6 @@ void Console::blank(int row, int column, int count) {
   writeAt(row, column, std::string(static_cast<std::size_t>(std::max(count, 0)), ' '));
 }
 
-void Console::writeNumberAt(int row, int column, long value) {
-  std::string text = value < 0 ? "-" : " ";
-  // Digits of the magnitude, built from the lowest one so that the most
-  // negative value needs no special case.
-  std::string digits;
-  long rest = value;
-  do {
-    long digit = rest % 10;
-    digits.push_back(static_cast<char>('0' + (digit < 0 ? -digit : digit)));
-    rest /= 10;
-  } while (rest != 0);
-  text.append(digits.rbegin(), digits.rend());
-  writeAt(row, column, text);
-}
-
 std::string Console::readScreenRow(int count) const {
   std::string text;
   const int row = screen_.cursorRow();

@@ -183,8 +183,6 @@ class Console {
   void writeAt(int row, int column, std::string_view text, bool endLine = false);
   /// Writes n blanks at row, column without ending the line.
   void blank(int row, int column, int count);
-  /// Writes a number as " 123": a blank for the sign, then the digits.
-  void writeNumberAt(int row, int column, long value);
 
   /// Reads count characters of the cursor's row from the cursor's column.
   std::string readScreenRow(int count) const;

@@ -130,14 +130,15 @@ inline std::string checkCallSheet(std::string_view name, std::string_view bytes,
 /// Runs one generator and checks its files. The ASCII log is built twice:
 /// its numbering starts afresh on every run, so both runs give the same
 /// bytes.
-inline std::string checkGenerator(Generator generator, Context& context,
+inline std::string checkGenerator(OutputId generator, Context& context,
                                   const DxBaseOptions& dxBase) {
   SilentProgress progress;
-  const OutputFiles files = buildOutputs(generator, context, dxBase, progress);
+  const OutputOptions options{dxBase};
+  const OutputFiles files = buildOutputs(generator, context, options, progress);
   const int qsos = context.qsoCount();
   const LoadTallies& t = context.tallies;
   switch (generator) {
-    case Generator::kDupes: {
+    case OutputId::kDupes: {
       int calls = 0;
       for (const OutputFile& file : files) {
         if (file.extension == ".PFX") {
@@ -169,7 +170,7 @@ inline std::string checkGenerator(Generator generator, Context& context,
       if (calls != qsos) return "dupe sheets do not hold every QSO once";
       return "";
     }
-    case Generator::kAscii: {
+    case OutputId::kAscii: {
       if (files.size() != 1 || files[0].extension != ".ASC") return "no single .ASC file";
       auto width = [&](std::size_t line) {
         const QsoRecord& r = context.record(static_cast<int>(line));
@@ -183,12 +184,12 @@ inline std::string checkGenerator(Generator generator, Context& context,
               checkFixedLines(".ASC", files[0].bytes, static_cast<std::size_t>(qsos), width);
           !problem.empty())
         return problem;
-      const OutputFiles again = buildOutputs(generator, context, dxBase, progress);
+      const OutputFiles again = buildOutputs(generator, context, options, progress);
       if (again.size() != 1 || again[0].bytes != files[0].bytes)
         return ".ASC differs on a second run";
       return "";
     }
-    case Generator::kDxBase: {
+    case OutputId::kDxBase: {
       if (files.size() != 1 || files[0].extension != ".SDF") return "no single .SDF file";
       const std::size_t size = files[0].bytes.size();
       if (size % 94 != 0) return ".SDF size is not a whole number of lines";
@@ -198,7 +199,7 @@ inline std::string checkGenerator(Generator generator, Context& context,
         return ".SDF leaves out QSOs without a deletion asked for";
       return checkFixedLines(".SDF", files[0].bytes, lines, [](std::size_t) { return 92; });
     }
-    case Generator::kSummary: {
+    case OutputId::kSummary: {
       if (files.size() != 2 || files[0].extension != ".SUM" || files[1].extension != ".BRK")
         return "summary files missing";
       for (const OutputFile& file : files) {
@@ -251,13 +252,12 @@ inline std::string checkLogCheck(const Context& context) {
 
 inline std::string checkAllOutputs(Context& context) {
   if (std::string problem = checkTallies(context); !problem.empty()) return problem;
-  for (Generator g : {Generator::kDupes, Generator::kAscii, Generator::kSummary}) {
+  for (OutputId g : {OutputId::kDupes, OutputId::kAscii, OutputId::kSummary}) {
     if (std::string problem = checkGenerator(g, context, {}); !problem.empty()) return problem;
   }
   for (int choice = 0; choice < 4; ++choice) {
     const DxBaseOptions options{(choice & 1) != 0, (choice & 2) != 0};
-    if (std::string problem = checkGenerator(Generator::kDxBase, context, options);
-        !problem.empty())
+    if (std::string problem = checkGenerator(OutputId::kDxBase, context, options); !problem.empty())
       return problem;
   }
   return checkLogCheck(context);

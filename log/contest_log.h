@@ -9,6 +9,7 @@
 #include "log/file_system.h"
 #include "log/log_format.h"
 #include "log/log_loader.h"
+#include "log/number_text.h"
 #include "log/output_file.h"
 #include "log/progress.h"
 #include "log/qso.h"

@@ -174,15 +174,23 @@ bool startsWithDrive(std::string_view name) {
          ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
 }
 
+std::string driveVariable(char drive) { return std::string("KORVAL_DRIVE_") + drive; }
+
 }  // namespace
+
+std::optional<std::string> HostFileSystem::mappedDrive(char drive) const {
+  std::optional<std::string> mapped = environment_(driveVariable(drive));
+  if (!mapped && drive == 'C') mapped = environment_("HOME");
+  if (mapped && mapped->empty()) mapped.reset();
+  return mapped;
+}
 
 std::string HostFileSystem::driveNote(const std::string& name) const {
   if (!startsWithDrive(name)) return {};
   const char drive = upper(name[0]);
-  const std::string variable = std::string("KORVAL_DRIVE_") + drive;
-  std::optional<std::string> mapped = environment_(variable);
-  if (!mapped && drive == 'C') mapped = environment_("HOME");
-  if (!mapped || mapped->empty()) {
+  const std::string variable = driveVariable(drive);
+  const std::optional<std::string> mapped = mappedDrive(drive);
+  if (!mapped) {
     return std::string(1, drive) + ": is not mapped; set " + variable;
   }
   return std::string(1, drive) + ": is " + *mapped;
@@ -195,13 +203,9 @@ FileError HostFileSystem::resolve(const std::string& name, bool mustExist,
   if (startsWithDrive(rest)) {
     const char drive = upper(rest[0]);
     rest.remove_prefix(2);
-    std::optional<std::string> mapped = environment_(std::string("KORVAL_DRIVE_") + drive);
-    if (!mapped && drive == 'C') mapped = environment_("HOME");
-    const bool diskette = drive == 'A' || drive == 'B';
-    if (!mapped || mapped->empty()) {
-      return diskette ? FileError::kDiskNotReady : FileError::kPathNotFound;
-    }
-    if (!isDirectory(*mapped)) {
+    const std::optional<std::string> mapped = mappedDrive(drive);
+    if (!mapped || !isDirectory(*mapped)) {
+      const bool diskette = drive == 'A' || drive == 'B';
       return diskette ? FileError::kDiskNotReady : FileError::kPathNotFound;
     }
     base = *mapped;

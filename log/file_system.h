@@ -94,6 +94,10 @@ class HostFileSystem final : public FileSystem {
   std::optional<WriteFailure> replaceFile(const std::string& name, std::string_view bytes) override;
 
  private:
+  /// The directory a drive letter (upper case) leads to: KORVAL_DRIVE_X,
+  /// for C: else HOME; none when unset or empty.
+  std::optional<std::string> mappedDrive(char drive) const;
+
   Environment environment_;
 };
 

@@ -122,6 +122,17 @@ int multiplierNumber(const QsoRecord& r) { return readNumber(trimRight(r.exchang
 
 int sectionNumber(const QsoRecord& r) { return readNumber(r.exchangeText().substr(3, 2)); }
 
+void appendPadded(std::string& out, std::string_view text, std::size_t width) {
+  text = text.substr(0, width);
+  out.append(text);
+  out.append(width - text.size(), ' ');
+}
+
+void appendTwoDigits(std::string& out, int value) {
+  out += static_cast<char>('0' + value / 10 % 10);
+  out += static_cast<char>('0' + value % 10);
+}
+
 void appendTimeText(std::string& out, int qsoTime) {
   if (qsoTime < 0 || qsoTime > 9999) {
     out += "????";

@@ -118,6 +118,11 @@ inline std::string_view trimRight(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
 }
+/// Appends text cut or filled out with blanks to exactly width characters.
+void appendPadded(std::string& out, std::string_view text, std::size_t width);
+/// Appends the last two digits of a value 0..99 with a leading zero.
+void appendTwoDigits(std::string& out, int value);
+
 /// Removes leading and trailing blanks.
 inline std::string_view trim(std::string_view text) {
   text = trimRight(text);

@@ -48,11 +48,6 @@ int capacityCount(const Context& context, CapacityError error);
 std::string capacityMessage(CapacityError error, int count);
 std::string capacityMessage(const Context& context, CapacityError error);
 
-/// The load-time tallies: builds context.qsos from logStore(1 .. recordCount
-/// - 1) and counts them. Reports each record number as an item, a stage for
-/// the WPX prefix sort, and finishes.
-void tallyPass(Context& context, Progress& progress);
-
 /// How a load ended.
 enum class LoadOutcome {
   kLoaded,

@@ -13,6 +13,9 @@
 
 namespace korval {
 
+struct Context;
+class Progress;
+
 constexpr int kMaxContestHours = 48;
 constexpr int kPartyContestHours = 30;
 constexpr int kWpxBands = 6;
@@ -49,5 +52,11 @@ struct LoadTallies {
   std::array<std::int16_t, kMaxContestHours + 1> wpxHourPoints{};
   std::array<std::int16_t, kMaxContestHours + 1> wpxHourPrefixes{};
 };
+
+/// The load-time tallies: builds context.qsos from logStore(1 .. recordCount
+/// - 1) and counts them into context.tallies and the worked flags. Reports
+/// each record number as an item, a stage for the WPX prefix sort, and
+/// finishes.
+void tallyPass(Context& context, Progress& progress);
 
 }  // namespace korval

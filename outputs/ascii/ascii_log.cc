@@ -17,22 +17,6 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-void appendPadded(std::string& line, std::string_view text, std::size_t width) {
-  line.append(text);
-  if (text.size() < width) line.append(width - text.size(), ' ');
-}
-
-void appendRightAligned(std::string& line, long value, std::size_t width) {
-  const std::string digits = std::to_string(value);
-  if (digits.size() < width) line.append(width - digits.size(), ' ');
-  line.append(digits);
-}
-
-void appendTwoDigits(std::string& line, int value) {
-  line += static_cast<char>('0' + value / 10 % 10);
-  line += static_cast<char>('0' + value % 10);
-}
-
 /// MM/DD/9Y; a QSO without a date prints a placeholder of the same width.
 void appendDate(std::string& line, const Qso& qso) {
   if (!qso.hasDate) {
@@ -115,7 +99,7 @@ class AsciiLogWriter {
 
   void appendSerial(std::string& out, int serial, bool phone) const {
     if (context_.isWpx()) out += phone ? "59" : "599";
-    appendRightAligned(out, serial, 4);
+    out += rightAligned(serial, 4);
   }
 
   void creditNewMultiplier(char& worked, std::string& multiplierText) {

@@ -26,17 +26,6 @@ bool isJapan(std::string_view call) {
   return start >= "JA" && start <= "JS" && start != "JD";
 }
 
-void appendPadded(std::string& line, std::string_view text, std::size_t width) {
-  text = text.substr(0, width);
-  line.append(text);
-  line.append(width - text.size(), ' ');
-}
-
-void appendTwoDigits(std::string& line, int value) {
-  line += static_cast<char>('0' + value / 10 % 10);
-  line += static_cast<char>('0' + value % 10);
-}
-
 /// YYMMDD; a QSO without a date: "??????".
 void appendDate(std::string& line, const Qso& qso) {
   if (!qso.hasDate) {

@@ -30,17 +30,10 @@
 #include <string>
 #include <string_view>
 
+#include "log/number_text.h"
+
 namespace korval {
 
-/// "25"; a negative value keeps its "-".
-std::string plainFigure(std::int64_t value);
-/// " 25": the sign position (a blank, "-" when negative), then the digits.
-std::string signedFigure(std::int64_t value);
-/// " 25 ": the signed figure followed by one blank.
-std::string printedFigure(std::int64_t value);
-/// The plain figure with blanks in front up to width columns; wider figures
-/// are returned whole.
-std::string rightAligned(std::int64_t value, int width);
 /// The value formatted by one of the pictures "##", "#.##", "#,###,###";
 /// any other picture throws std::invalid_argument.
 std::string formatUsing(std::string_view picture, double value);

@@ -5,11 +5,11 @@
 // column pushes the rest of the row onto a new line at the next item's
 // column.
 
+#include "outputs/summary/hourly_breakdown.h"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
-
-#include "outputs/summary/summary_forms.h"
 
 namespace korval {
 namespace {

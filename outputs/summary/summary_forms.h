@@ -1,6 +1,6 @@
 #pragma once
 
-// The sponsors' summary forms and the hourly breakdown, written line by line
+// The sponsors' summary forms, written line by line
 // through a ColumnWriter from the figures of log/figures.h. Every line ends in CR LF
 // except the last line of the QSO-party and Sweepstakes breakdowns.
 
@@ -19,8 +19,6 @@ void writeSweepstakesForm(ColumnWriter& out, const SummaryFigures& figures);
 void writeWpxForm(ColumnWriter& out, const SummaryFigures& figures);
 /// Name, call, address and telephone, written after every form.
 void writeClosingBlock(ColumnWriter& out);
-/// The whole ".BRK" file of the table's contest.
-void writeHourlyBreakdown(ColumnWriter& out, const HourlyTable& table);
 
 /// The hours of operation as "hh:mm", the hours through the "##" picture
 /// (" 1:05" for 65 minutes), without a line end.

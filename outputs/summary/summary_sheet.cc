@@ -1,6 +1,7 @@
 #include "outputs/summary/summary_sheet.h"
 
 #include "outputs/summary/column_writer.h"
+#include "outputs/summary/hourly_breakdown.h"
 #include "outputs/summary/summary_forms.h"
 
 namespace korval {

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "app/batch.h"
+#include "support/fake_file_system.h"
+#include "support/fixture.h"
+
 namespace korval {
 namespace {
 
@@ -36,6 +42,183 @@ TEST(CommandLine, SplitsIntoPathAndIdentifier) {
     EXPECT_EQ(name.logPath, c.path);
     EXPECT_EQ(name.logId, c.id);
   }
+}
+
+// Each argument that is not an option names one whole log; options follow
+// GNU conventions.
+TEST(ParseCommandLine, ModesLogsAndUsageErrors) {
+  struct Case {
+    std::vector<std::string> arguments;
+    RunMode mode;
+    std::vector<std::string> logs;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{}, RunMode::kInteractive, {}, ""},
+      {{"93wpxcw"}, RunMode::kInteractive, {"93wpxcw"}, ""},
+      {{"my log"}, RunMode::kInteractive, {"my log"}, ""},
+      {{"a", "b"},
+       RunMode::kInteractive,
+       {"a", "b"},
+       "one log at a time; quote a name with blanks"},
+      {{"--batch", "a", "b"},
+       RunMode::kBatch,
+       {"a", "b"},
+       "one log at a time; quote a name with blanks"},
+      {{"--", "-x"}, RunMode::kInteractive, {"-x"}, ""},
+      {{"--batch", "--", "--verbose"}, RunMode::kBatch, {"--verbose"}, ""},
+      {{"-"}, RunMode::kInteractive, {"-"}, ""},
+      {{""}, RunMode::kInteractive, {""}, "no log named"},
+      {{"--batch", "  "}, RunMode::kBatch, {"  "}, "no log named"},
+      {{"--batch"}, RunMode::kBatch, {}, "no log named"},
+      {{"-v", "93wpxcw"}, RunMode::kInteractive, {"93wpxcw"}, "unknown option -v"},
+      {{"--batch", "-x", "log"}, RunMode::kBatch, {"log"}, "unknown option -x"},
+      {{"--bogus=1", "log"}, RunMode::kInteractive, {"log"}, "unknown option --bogus"},
+      {{"--verbose", "log"},
+       RunMode::kInteractive,
+       {"log"},
+       "--verbose belongs to batch mode (korval --batch --verbose LOG)"},
+      {{"--outputs=ascii", "log"},
+       RunMode::kInteractive,
+       {"log"},
+       "--outputs belongs to batch mode (korval --batch --outputs=LIST LOG)"},
+      {{"--batch", "--verbose=yes", "log"},
+       RunMode::kBatch,
+       {"log"},
+       "option --verbose takes no value"},
+      {{"--batch", "log", "--outputs"},
+       RunMode::kBatch,
+       {"log"},
+       "option --outputs needs a value (--outputs=LIST)"},
+      {{"--batch", "--california=maybe", "log"},
+       RunMode::kBatch,
+       {"log"},
+       "--california takes yes or no, not 'maybe'"},
+      {{"log", "--batch"}, RunMode::kBatch, {"log"}, ""},
+      {{"--bogus", "--help"}, RunMode::kHelp, {}, ""},
+      {{"-h", "--version"}, RunMode::kHelp, {}, ""},
+      {{"--version", "-h"}, RunMode::kVersion, {}, ""},
+      {{"--key-echo"}, RunMode::kKeyEcho, {}, ""},
+      {{"--key-echo", "--batch", "log"}, RunMode::kBatch, {"log"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joinArguments(c.arguments));
+    const Invocation invocation = parseCommandLine(c.arguments);
+    EXPECT_EQ(invocation.mode, c.mode);
+    if (c.mode != RunMode::kHelp && c.mode != RunMode::kVersion) {
+      EXPECT_EQ(invocation.logs, c.logs);
+    }
+    EXPECT_EQ(invocation.error, c.error);
+  }
+}
+
+TEST(ParseCommandLine, BatchOptions) {
+  const Invocation invocation = parseCommandLine(
+      {"--batch", "--delete-usa", "--california", "no", "--verbose", "--delete-japan", "log"});
+  EXPECT_EQ(invocation.error, "");
+  EXPECT_TRUE(invocation.options.dxBase.deleteJapan);
+  EXPECT_TRUE(invocation.options.dxBase.deleteUsa);
+  EXPECT_EQ(invocation.inCalifornia, std::optional<bool>(false));
+  EXPECT_TRUE(invocation.verbose);
+  EXPECT_EQ(invocation.outputs, (std::vector<OutputId>{OutputId::kDupes, OutputId::kAscii,
+                                                       OutputId::kDxBase, OutputId::kSummary}));
+}
+
+// --outputs given twice or naming an output twice writes each once, in the
+// order first named; an empty name is a usage error.
+TEST(ParseCommandLine, OutputsAreTheUnionInTheOrderFirstNamed) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<OutputId> outputs;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--outputs=ascii,ascii"}, {OutputId::kAscii}, ""},
+      {{"--outputs=summary", "--outputs=ascii,summary"},
+       {OutputId::kSummary, OutputId::kAscii},
+       ""},
+      {{"--outputs", "dxbase,dupes"}, {OutputId::kDxBase, OutputId::kDupes}, ""},
+      {{"--outputs=ascii,"}, {OutputId::kAscii}, "empty name in the --outputs list"},
+      {{"--outputs=,ascii"}, {}, "empty name in the --outputs list"},
+      {{"--outputs="}, {}, "empty name in the --outputs list"},
+      {{"--outputs=ascii,pdf"},
+       {OutputId::kAscii},
+       "unknown output 'pdf' (use dupes, ascii, dxbase, summary)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joinArguments(c.arguments));
+    std::vector<std::string> arguments{"--batch"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    arguments.push_back("log");
+    const Invocation invocation = parseCommandLine(arguments);
+    EXPECT_EQ(invocation.error, c.error);
+    if (*c.error == '\0') {
+      EXPECT_EQ(invocation.outputs, c.outputs);
+    }
+  }
+}
+
+// The help lists every option that has a text and every output, from the
+// tables, and says what --delete-usa leaves out of a WPX log.
+TEST(Usage, MadeFromTheTables) {
+  const std::string usage = usageText();
+  for (const OptionRow& row : optionTable()) {
+    SCOPED_TRACE(std::string(row.name));
+    const std::string label = std::string(row.name) + (row.valueName.empty() ? " " : "=");
+    EXPECT_EQ(usage.find(label) != std::string::npos, !row.help.empty());
+  }
+  for (const OutputRow& row : outputTable()) {
+    EXPECT_NE(usage.find(std::string(row.batchName)), std::string::npos) << row.batchName;
+  }
+  EXPECT_NE(usage.find("for a WPX log, the QSOs whose points digit is 0"), std::string::npos)
+      << usage;
+  for (std::size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    EXPECT_LE(end - start, 79u) << usage.substr(start, end - start);
+  }
+}
+
+TEST(Usage, ReadmeSaysWhatDeleteUsaDoesForWpx) {
+  const std::string readme = testing::readSourceFile("README.md");
+  EXPECT_NE(readme.find("points digit is 0"), std::string::npos);
+}
+
+// A list of files written that does not reach standard output is a
+// failure, reported on standard error.
+TEST(Batch, ALostVerboseListExitsOne) {
+  class FullBuffer final : public std::streambuf {
+   protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+  };
+  testing::FakeFileSystem files;
+  files.files["C:\\KMR\\93WPXCW.KMR"] =
+      testing::logBinary("header|WPXCW\n10233|0000|3|K6AAA|1|1|K6|3\n");
+  FullBuffer full;
+  std::ostream out(&full);
+  std::ostringstream err;
+  EXPECT_EQ(runBatch({"--batch", "--verbose", "--outputs=ascii", "93WPXCW"}, files, out, err),
+            kExitWriteFailed);
+  EXPECT_EQ(err.str(), "korval: standard output: write error\n");
+  EXPECT_TRUE(files.files.count("C:\\KMR\\93WPXCW.ASC"));
+
+  // Without --verbose nothing is written there, so nothing is lost.
+  std::ostringstream quiet;
+  EXPECT_EQ(runBatch({"--batch", "--outputs=ascii", "93WPXCW"}, files, out, quiet), kExitOk);
+  EXPECT_EQ(quiet.str(), "");
+}
+
+// Two --outputs and a repeated name write each file once, in order.
+TEST(Batch, EachOutputOnceInTheOrderFirstNamed) {
+  testing::FakeFileSystem files;
+  files.files["C:\\KMR\\93WPXCW.KMR"] =
+      testing::logBinary("header|WPXCW\n10233|0000|3|K6AAA|1|1|K6|3\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(runBatch({"--batch", "--verbose", "--outputs=summary", "--outputs=ascii,summary",
+                      "--outputs=ascii", "93wpxcw"},
+                     files, out, err),
+            kExitOk);
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(out.str(), "C:\\KMR\\93WPXCW.SUM\nC:\\KMR\\93WPXCW.BRK\nC:\\KMR\\93WPXCW.ASC\n");
 }
 
 }  // namespace

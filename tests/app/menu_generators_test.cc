@@ -8,7 +8,6 @@
 #include "app/shell.h"
 #include "support/fake_file_system.h"
 #include "support/fixture.h"
-#include "tools/kmr_text.h"
 
 namespace korval {
 namespace {
@@ -25,9 +24,7 @@ constexpr const char* kWpxLog =
 
 FakeFileSystem filesWithLog(const char* text = kWpxLog) {
   FakeFileSystem files;
-  std::string binary, error;
-  EXPECT_TRUE(kmrTextToBinary(text, binary, error)) << error;
-  files.files[kLogName] = binary;
+  files.files[kLogName] = testing::logBinary(text);
   return files;
 }
 

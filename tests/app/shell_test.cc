@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_file_system.h"
-#include "tools/kmr_text.h"
+#include "support/fixture.h"
 
 namespace korval {
 namespace {
@@ -30,9 +30,7 @@ std::string row(std::initializer_list<std::pair<int, std::string>> parts) {
 class ShellTest : public ::testing::Test {
  protected:
   void addLog(const std::string& name, const std::string& text) {
-    std::string binary, error;
-    ASSERT_TRUE(kmrTextToBinary(text, binary, error)) << error;
-    files_.files[name] = binary;
+    files_.files[name] = testing::logBinary(text);
   }
   void keys(std::initializer_list<Key> list) {
     for (const Key& k : list) device_.push(k);
@@ -270,9 +268,8 @@ TEST_F(ShellTest, LocationQuestion) {
     Console console(device);
     Context context;
     FakeFileSystem files;
-    std::string binary, error;
-    ASSERT_TRUE(kmrTextToBinary("header|KMR\n10233|1600|3|W6AA|1|1|12|3\n", binary, error));
-    files.files["C:\\KMR\\93CQP.KMR"] = binary;
+    files.files["C:\\KMR\\93CQP.KMR"] =
+        testing::logBinary("header|KMR\n10233|1600|3|W6AA|1|1|12|3\n");
     device.push(kKeyEnter);  // confirm the command-line log
     for (const Key& k : c.keys) device.push(k);
     EXPECT_THROW(runInteractive(context, console, files, "93CQP"), ScriptExhausted);

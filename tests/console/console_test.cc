@@ -71,15 +71,6 @@ TEST_F(ConsoleTest, VersionChangesWithEveryChange) {
   EXPECT_NE(console.screen().version(), version);
 }
 
-TEST_F(ConsoleTest, WriteNumberLeavesBlankForSign) {
-  console.writeNumberAt(23, 38, 123);
-  EXPECT_EQ(console.screen().rowText(23).substr(37, 5), " 123 ");
-  console.writeNumberAt(23, 38, -7);
-  EXPECT_EQ(console.screen().rowText(23).substr(37, 4), "-723");  // no trailing blank
-  console.writeNumberAt(23, 38, 0);
-  EXPECT_EQ(console.screen().rowText(23).substr(37, 2), " 0");
-}
-
 TEST_F(ConsoleTest, FullWidthBoxEndingOnRow24DoesNotScrollAndKeepsInside) {
   console.writeAt(1, 1, "top line");
   console.writeAt(12, 10, "inside");

@@ -170,7 +170,7 @@ TEST_F(FailingDisk, MenuReportsTheFileInItsBoxAndGoesBackToTheMenu) {
   console.writeAt(16, 1, "a row of the menu", false);
   const std::string rowBefore = console.screen().rowText(16);
   device.push(kKeyEnter);  // the question's default, yes
-  EXPECT_THROW(runDupeSheets(context, console, files), ScriptExhausted);
+  EXPECT_THROW(runFromMenu(outputRow(OutputId::kDupes), context, console, files), ScriptExhausted);
   EXPECT_NE(console.screen().rowText(15).find("FILE WRITE ERROR!!"), std::string::npos);
   EXPECT_NE(
       console.screen().rowText(16).find("Cannot write the file " + context.logPath + "93WPXCW."),
@@ -182,7 +182,7 @@ TEST_F(FailingDisk, MenuReportsTheFileInItsBoxAndGoesBackToTheMenu) {
   menu.writeAt(16, 1, "a row of the menu", false);
   again.push(kKeyEnter);
   again.push(Key("x"));
-  runDupeSheets(context, menu, files);
+  runFromMenu(outputRow(OutputId::kDupes), context, menu, files);
   EXPECT_EQ(menu.screen().rowText(16), rowBefore);
   EXPECT_EQ(again.pending(), 0u);
   EXPECT_EQ(directoryFiles(disk), before);

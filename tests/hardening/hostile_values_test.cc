@@ -112,7 +112,7 @@ std::vector<QsoRecord> logAround(const QsoRecord& hostile, std::string_view code
 
 std::string asciiLine(Context& context, int q) {
   SilentProgress progress;
-  const OutputFiles files = buildOutputs(Generator::kAscii, context, {}, progress);
+  const OutputFiles files = buildOutputs(OutputId::kAscii, context, {}, progress);
   std::size_t at = 0;
   for (int k = 1; k < q; ++k) at = files[0].bytes.find("\r\n", at) + 2;
   return files[0].bytes.substr(at, files[0].bytes.find("\r\n", at) - at);
@@ -159,7 +159,7 @@ TEST(HostileValues, OutOfRangeCodesCountAndFileAs6mCw) {
         LoadOutcome::kLoaded);
     EXPECT_EQ(context.tallies.qsosByBandMode[7], 4);
     if (context.isSweepstakes()) continue;
-    const OutputFiles sheets = buildOutputs(Generator::kDupes, context, {}, progress);
+    const OutputFiles sheets = buildOutputs(OutputId::kDupes, context, {}, progress);
     const auto sheet = std::find_if(sheets.begin(), sheets.end(),
                                     [](const OutputFile& f) { return f.extension == ".6mC"; });
     ASSERT_NE(sheet, sheets.end());
@@ -193,10 +193,14 @@ TEST(HostileValues, OperatingTimeOfAZigZagLogDoesNotWrap) {
             LoadOutcome::kLoaded);
   EXPECT_EQ(context.tallies.operatingMinutes, 1200 * 59);
   EXPECT_EQ(checkAllOutputs(context), "");
-  const OutputFiles summary = buildOutputs(Generator::kSummary, context, {}, progress);
+  const OutputFiles summary = buildOutputs(OutputId::kSummary, context, {}, progress);
   EXPECT_NE(summary[0].bytes.find("1180:00"), std::string::npos);
 }
 
+// Every length from nothing to more than two records, for every contest:
+// the log loads (or is refused for its header), holds the records its
+// length rounds to, counts each in exactly one band-mode tally, and every
+// generator completes.
 TEST(HostileValues, LogCutAtEveryLengthUpTo60Bytes) {
   int tried = 0;
   for (const ContestCase& contest : kContests) {
@@ -222,7 +226,11 @@ TEST(HostileValues, LogCutAtEveryLengthUpTo60Bytes) {
         continue;
       }
       ASSERT_EQ(outcome, LoadOutcome::kLoaded);
+      EXPECT_EQ(context.recordCount, recordCountForLength(length));
       EXPECT_EQ(context.qsoCount(), std::max(0, recordCountForLength(length) - 1));
+      int tallied = 0;
+      for (int code = 1; code <= 16; ++code) tallied += context.tallies.qsosByBandMode[code];
+      EXPECT_EQ(tallied, context.qsoCount());
       EXPECT_EQ(checkAllOutputs(context), "");
     }
   }
@@ -258,47 +266,48 @@ std::string batchRefusal(const std::string& bytes, int& status) {
   return err.str();
 }
 
-TEST(HostileValues, TheLogStoreHolds2400QsoRecordsAndRefuses2401) {
-  for (const char* code : {"KMRIN", "WPXCW", "SS PH"}) {
-    SCOPED_TRACE(code);
-    {
-      Context context;
-      SilentProgress progress;
-      ASSERT_EQ(loadFromBytes(context, logBytes(code, plainRecords(2400)), std::nullopt, progress),
-                LoadOutcome::kLoaded);
-      EXPECT_EQ(context.qsoCount(), 2400);
-      EXPECT_EQ(checkAllOutputs(context), "");
-    }
+// The store's limits in every contest: a log at the limit loads and every
+// generator completes; one record (or WPX prefix) more is refused, and batch
+// mode says so with the limit, exit status 2.
+TEST(HostileValues, TheStoreHoldsItsLimitsAndRefusesOneMore) {
+  struct Row {
+    const char* code;
+    int records;
+    int prefixes;  // records with a prefix, WPX
+    LoadOutcome outcome;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"KMRIN", 2400, 0, LoadOutcome::kLoaded, nullptr},
+      {"WPXCW", 2400, 0, LoadOutcome::kLoaded, nullptr},
+      {"SS PH", 2400, 0, LoadOutcome::kLoaded, nullptr},
+      {"KMRIN", 2401, 0, LoadOutcome::kTooManyRecords, "QSO records; KORVAL handles at most 2400."},
+      {"WPXCW", 2401, 0, LoadOutcome::kTooManyRecords, "QSO records; KORVAL handles at most 2400."},
+      {"SS PH", 2401, 0, LoadOutcome::kTooManyRecords, "QSO records; KORVAL handles at most 2400."},
+      {"WPXPH", 1200, 1000, LoadOutcome::kLoaded, nullptr},
+      {"WPXPH", 1200, 1001, LoadOutcome::kTooManyPrefixes,
+       "WPX prefixes; KORVAL handles at most 1000."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.code) + ", " + std::to_string(row.records) + " records, " +
+                 std::to_string(row.prefixes) + " prefixes");
+    const std::string bytes = logBytes(row.code, plainRecords(row.records, row.prefixes));
     Context context;
     SilentProgress progress;
-    EXPECT_EQ(loadFromBytes(context, logBytes(code, plainRecords(2401)), std::nullopt, progress),
-              LoadOutcome::kTooManyRecords);
+    ASSERT_EQ(loadFromBytes(context, bytes, std::nullopt, progress), row.outcome);
+    if (row.outcome == LoadOutcome::kLoaded) {
+      EXPECT_EQ(context.qsoCount(), row.records);
+      if (row.prefixes > 0) {
+        EXPECT_EQ(context.tallies.wpxPrefixCount, row.prefixes);
+      }
+      EXPECT_EQ(checkAllOutputs(context), "");
+      continue;
+    }
     int status = 0;
-    const std::string message = batchRefusal(logBytes(code, plainRecords(2401)), status);
+    const std::string message = batchRefusal(bytes, status);
     EXPECT_EQ(status, kExitUsage);
-    EXPECT_NE(message.find("QSO records; KORVAL handles at most 2400."), std::string::npos)
-        << message;
+    EXPECT_NE(message.find(row.message), std::string::npos) << message;
   }
-}
-
-TEST(HostileValues, WpxHolds1000PrefixesAndRefuses1001) {
-  Context context;
-  SilentProgress progress;
-  ASSERT_EQ(
-      loadFromBytes(context, logBytes("WPXPH", plainRecords(1200, 1000)), std::nullopt, progress),
-      LoadOutcome::kLoaded);
-  EXPECT_EQ(context.tallies.wpxPrefixCount, 1000);
-  EXPECT_EQ(checkAllOutputs(context), "");
-
-  Context refused;
-  EXPECT_EQ(
-      loadFromBytes(refused, logBytes("WPXPH", plainRecords(1200, 1001)), std::nullopt, progress),
-      LoadOutcome::kTooManyPrefixes);
-  int status = 0;
-  const std::string message = batchRefusal(logBytes("WPXPH", plainRecords(1200, 1001)), status);
-  EXPECT_EQ(status, kExitUsage);
-  EXPECT_NE(message.find("WPX prefixes; KORVAL handles at most 1000."), std::string::npos)
-      << message;
 }
 
 }  // namespace

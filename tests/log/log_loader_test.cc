@@ -5,7 +5,6 @@
 #include "log/contest_log.h"
 #include "tests/support/fixture.h"
 #include "tests/support/recording_progress.h"
-#include "tools/kmr_text.h"
 
 namespace korval {
 namespace {
@@ -21,12 +20,7 @@ LogHeader headerWithCode(std::string_view code) {
   return header;
 }
 
-std::string binaryOf(std::string_view text) {
-  std::string binary;
-  std::string error;
-  EXPECT_TRUE(kmrTextToBinary(text, binary, error)) << error;
-  return binary;
-}
+std::string binaryOf(std::string_view text) { return testing::logBinary(text); }
 
 // A log of n identical QSO records after the given contest code; every
 // record carries the same exchange.
@@ -38,34 +32,44 @@ std::string repeatedLog(std::string_view code, int n, std::string_view exchange 
   return binaryOf(text);
 }
 
-TEST(DetectContest, ContestAndModeTable) {
+// What each contest code of the header means: the contest, the mode, the
+// station's location, and what the context holds after the header is
+// applied (flags and off-time threshold through the contest's rules).
+TEST(ContestDetection, HeaderCodeToContestModeAndFlags) {
   struct Row {
     std::string_view code;
     Contest contest;
     bool isCw;
     StationLocation location;
+    bool isPhone;
+    bool inCalifornia;  // QSO party only
+    int threshold;
   };
   const auto kNone = StationLocation::kNotRecorded;
+  const auto kIn = StationLocation::kInCalifornia;
+  const auto kOut = StationLocation::kOutsideCalifornia;
   const Row rows[] = {
-      {"WPXCW", Contest::kWpx, true, kNone},
-      {"WPXPH", Contest::kWpx, false, kNone},
-      {"WPX  ", Contest::kWpx, false, kNone},
-      {"WPXcw", Contest::kWpx, false, kNone},  // only "CW" means CW
-      {"WPXC ", Contest::kWpx, false, kNone},
-      {"SS CW", Contest::kSweepstakes, true, kNone},
-      {"SS PH", Contest::kSweepstakes, false, kNone},
-      {"SS   ", Contest::kSweepstakes, false, kNone},
-      {"KMRIN", Contest::kQsoParty, true, StationLocation::kInCalifornia},
-      {"KMROS", Contest::kQsoParty, true, StationLocation::kOutsideCalifornia},
-      {"KMR  ", Contest::kQsoParty, true, kNone},
-      {"KMRin", Contest::kQsoParty, true, kNone},
-      {"KMRCW", Contest::kQsoParty, true, kNone},
-      {"SSXCW", Contest::kOldFormat, false, kNone},  // "SS" needs the blank
-      {"wpxCW", Contest::kOldFormat, false, kNone},  // lower case is refused
-      {"kmrIN", Contest::kOldFormat, false, kNone},
-      {"ss CW", Contest::kOldFormat, false, kNone},
-      {" WPXC", Contest::kOldFormat, false, kNone},
-      {"     ", Contest::kOldFormat, false, kNone},
+      {"WPXCW", Contest::kWpx, true, kNone, false, false, 60},
+      {"WPXPH", Contest::kWpx, false, kNone, true, false, 60},
+      {"WPX  ", Contest::kWpx, false, kNone, true, false, 60},
+      {"WPXcw", Contest::kWpx, false, kNone, true, false, 60},  // only "CW" means CW
+      {"WPXC ", Contest::kWpx, false, kNone, true, false, 60},
+      {"SS CW", Contest::kSweepstakes, true, kNone, false, false, 30},
+      {"SS PH", Contest::kSweepstakes, false, kNone, true, false, 30},
+      {"SS   ", Contest::kSweepstakes, false, kNone, true, false, 30},
+      {"SS  ", Contest::kSweepstakes, false, kNone, true, false, 30},
+      // The QSO party is both modes.
+      {"KMRIN", Contest::kQsoParty, true, kIn, true, true, 15},
+      {"KMROS", Contest::kQsoParty, true, kOut, true, false, 15},
+      {"KMR  ", Contest::kQsoParty, true, kNone, true, true, 15},  // asked; YES is preset
+      {"KMRin", Contest::kQsoParty, true, kNone, true, true, 15},
+      {"KMRCW", Contest::kQsoParty, true, kNone, true, true, 15},
+      {"SSXCW", Contest::kOldFormat, false, kNone, false, false, 0},  // "SS" needs the blank
+      {"wpxCW", Contest::kOldFormat, false, kNone, false, false, 0},  // lower case is refused
+      {"kmrIN", Contest::kOldFormat, false, kNone, false, false, 0},
+      {"ss CW", Contest::kOldFormat, false, kNone, false, false, 0},
+      {" WPXC", Contest::kOldFormat, false, kNone, false, false, 0},
+      {"     ", Contest::kOldFormat, false, kNone, false, false, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("contest code \"" + std::string(row.code) + "\"");
@@ -77,34 +81,16 @@ TEST(DetectContest, ContestAndModeTable) {
     if (row.contest == Contest::kQsoParty) {
       EXPECT_EQ(info.location, row.location);
     }
-  }
-}
 
-TEST(ApplyHeader, FlagsAndOffTimeThreshold) {
-  struct Row {
-    std::string_view code;
-    bool isQsoParty, isWpx, isSweepstakes, isCw, isPhone, inCalifornia;
-    int threshold;
-  };
-  const Row rows[] = {
-      {"KMRIN", true, false, false, true, true, true, 15},
-      {"KMROS", true, false, false, true, true, false, 15},
-      {"KMR  ", true, false, false, true, true, true, 15},  // asked; YES is preset
-      {"WPXCW", false, true, false, true, false, false, 60},
-      {"WPXPH", false, true, false, false, true, false, 60},
-      {"SS CW", false, false, true, true, false, false, 30},
-      {"SS  ", false, false, true, false, true, false, 30},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE("contest code \"" + std::string(row.code) + "\"");
     Context context;
-    applyHeader(context, detectContest(headerWithCode(row.code)));
-    EXPECT_EQ(context.isQsoParty(), row.isQsoParty);
-    EXPECT_EQ(context.isWpx(), row.isWpx);
-    EXPECT_EQ(context.isSweepstakes(), row.isSweepstakes);
-    EXPECT_EQ(context.isCw(), row.isCw);
+    applyHeader(context, info);
+    EXPECT_EQ(context.contest, row.contest);
+    EXPECT_EQ(context.isQsoParty(), row.contest == Contest::kQsoParty);
+    EXPECT_EQ(context.isWpx(), row.contest == Contest::kWpx);
+    EXPECT_EQ(context.isSweepstakes(), row.contest == Contest::kSweepstakes);
+    EXPECT_EQ(context.isCw(), row.contest != Contest::kOldFormat && row.isCw);
     EXPECT_EQ(context.isPhone(), row.isPhone);
-    if (row.isQsoParty) {
+    if (row.contest == Contest::kQsoParty) {
       EXPECT_EQ(context.inCalifornia, row.inCalifornia);
     }
     EXPECT_EQ(context.offTimeThreshold(), row.threshold);
@@ -213,19 +199,50 @@ TEST(LoadFromBytes, OldFormatAndUnknownLocation) {
   EXPECT_TRUE(recorded.inCalifornia);
 }
 
-TEST(LoadFromBytes, FillsTheTablesOnlyOnTheFirstLoad) {
-  Context context;
-  SilentProgress progress;
-  const std::string party = binaryOf("header|KMR\n10233|1700|3|K6AAA|1|1|SF|3\n");
-  // The operator starts over at the location question: nothing loaded, but
-  // the tables are filled.
-  ASSERT_EQ(loadFromBytes(context, party, std::nullopt, progress), LoadOutcome::kLocationUnknown);
-  EXPECT_FALSE(context.firstLoad);
-  EXPECT_EQ(context.tables.multiplierNames[1], "AL");
-  context.tables.sectionNames[1] = "changed";
-  ASSERT_EQ(loadFromBytes(context, party, true, progress), LoadOutcome::kLoaded);
-  EXPECT_EQ(context.tables.sectionNames[1], "changed");
-  EXPECT_EQ(context.tables.californiaWorked(), 'Y');
+// The operator starts over at the location question and loads again: the
+// reference tables are filled once, and the second load tallies exactly as
+// a fresh load of the same log does.
+TEST(LoadFromBytes, ReloadingAfterAStartOverTalliesTheSameAsAFreshLoad) {
+  const std::string party = binaryOf(
+      "header|KMR\n"
+      "10233|1700|3|K6AAA|1|1|SF|3\n"
+      "10233|1730|11|W1AW|2|2|5|2\n"
+      "10233|1731|11|W1AW|3|3|12|0\n");
+  for (const bool inCalifornia : {true, false}) {
+    SCOPED_TRACE(inCalifornia ? "in California" : "outside California");
+    SilentProgress progress;
+    Context reloaded;
+    ASSERT_EQ(loadFromBytes(reloaded, party, std::nullopt, progress),
+              LoadOutcome::kLocationUnknown);
+    EXPECT_FALSE(reloaded.firstLoad);
+    EXPECT_EQ(reloaded.tables.multiplierNames[1], "AL");  // filled already
+    // Not filled again: a mark left in a table the QSO party does not use
+    // stays.
+    reloaded.tables.sectionNames[1] = "changed";
+    ASSERT_EQ(loadFromBytes(reloaded, party, inCalifornia, progress), LoadOutcome::kLoaded);
+    EXPECT_EQ(reloaded.tables.sectionNames[1], "changed");
+
+    Context fresh;
+    ASSERT_EQ(loadFromBytes(fresh, party, inCalifornia, progress), LoadOutcome::kLoaded);
+
+    const LoadTallies& a = reloaded.tallies;
+    const LoadTallies& b = fresh.tallies;
+    EXPECT_EQ(a.qsosByBandMode, b.qsosByBandMode);
+    EXPECT_EQ(a.partyDupesByBandMode, b.partyDupesByBandMode);
+    EXPECT_EQ(a.partyCwQsos, b.partyCwQsos);
+    EXPECT_EQ(a.partyPhoneQsos, b.partyPhoneQsos);
+    EXPECT_EQ(a.totalQsoPoints, b.totalQsoPoints);
+    EXPECT_EQ(a.multiplierCount, b.multiplierCount);
+    EXPECT_EQ(a.operatingMinutes, b.operatingMinutes);
+    EXPECT_EQ(a.dayNumber, b.dayNumber);
+    EXPECT_EQ(a.hourBandQsos, b.hourBandQsos);
+    EXPECT_EQ(a.partyCwHourBandQsos, b.partyCwHourBandQsos);
+    EXPECT_EQ(reloaded.tables.multiplierWorked, fresh.tables.multiplierWorked);
+    EXPECT_EQ(reloaded.tables.multiplierNames, fresh.tables.multiplierNames);
+    EXPECT_EQ(reloaded.qsos.size(), fresh.qsos.size());
+    EXPECT_EQ(reloaded.inCalifornia, inCalifornia);
+    EXPECT_GT(a.multiplierCount, 0);
+  }
 }
 
 // The limits of the store: 2400 QSO records, and for WPX 1000 prefixes (the
@@ -260,7 +277,9 @@ TEST(Capacity, LimitsOfTheStore) {
     if (row.outcome == LoadOutcome::kLoaded) {
       EXPECT_EQ(context.qsoCount(), row.records);
       EXPECT_EQ(context.tallies.qsosByBandMode[3], row.records);
-      if (context.isWpx()) EXPECT_EQ(context.tallies.multiplierCount, row.records);
+      if (context.isWpx()) {
+        EXPECT_EQ(context.tallies.multiplierCount, row.records);
+      }
     } else {
       EXPECT_EQ(context.tallies.qsosByBandMode[3], 0);
       EXPECT_TRUE(context.qsos.empty());
@@ -273,31 +292,6 @@ TEST(Capacity, LimitsOfTheStore) {
   EXPECT_EQ(capacityMessage(context, CapacityError::kTooManyRecords),
             "The log holds 2401 QSO records; KORVAL handles at most 2400.");
   EXPECT_EQ(capacityMessage(CapacityError::kNone, 0), "");
-}
-
-TEST(LoadFromBytes, SurvivesTruncationAtEveryLength) {
-  const std::string full = binaryOf(
-      "header|WPXCW\n"
-      "10233|0005|3|K6AAA|1|7|K6|3\n"
-      "10233|0010|15|W1XYZ|2|9|W1|2\n"
-      "10233|0100|0|JA1ABC|3|9|JA1|3\n"
-      "10243|0000|20|OH2BH|4|9||1\n");
-  for (std::size_t length = 0; length <= full.size(); ++length) {
-    SCOPED_TRACE("length " + std::to_string(length));
-    Context context;
-    SilentProgress progress;
-    const LoadOutcome outcome =
-        loadFromBytes(context, full.substr(0, length), std::nullopt, progress);
-    if (length < 23) {
-      EXPECT_EQ(outcome, LoadOutcome::kOldFormat);
-      continue;
-    }
-    ASSERT_EQ(outcome, LoadOutcome::kLoaded);
-    EXPECT_EQ(context.recordCount, recordCountForLength(length));
-    int total = 0;
-    for (int code = 1; code <= 16; ++code) total += context.tallies.qsosByBandMode[code];
-    EXPECT_EQ(total, context.qsoCount());
-  }
 }
 
 TEST(TallyPass, ReportsEachRecordAndTheSort) {

@@ -23,6 +23,11 @@ const char* outcomeName(LoadOutcome outcome) {
       return "refused: too many QSO records";
     case LoadOutcome::kTooManyPrefixes:
       return "refused: too many WPX prefixes";
+    case LoadOutcome::kFileError:
+      return "not read";
+    case LoadOutcome::kStartOver:
+    case LoadOutcome::kQuit:
+      return "not finished";
   }
   return "unknown outcome";
 }
@@ -65,6 +70,13 @@ std::string visible(std::string_view line) {
 }
 
 }  // namespace
+
+std::string logBinary(std::string_view text) {
+  std::string binary;
+  std::string error;
+  if (!kmrTextToBinary(text, binary, error)) ADD_FAILURE() << "malformed fixture log: " << error;
+  return binary;
+}
 
 Context loadFixture(std::string_view text, std::optional<bool> inCalifornia) {
   Context context;

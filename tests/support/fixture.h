@@ -10,6 +10,10 @@
 
 namespace korval::testing {
 
+/// The bytes of a log in the text form of tools/kmr_text.h. Fails the test
+/// when the text is malformed.
+std::string logBinary(std::string_view text);
+
 /// A context loaded from a log in the text form of tools/kmr_text.h, the way
 /// batch mode loads it. Fails the test when the text is malformed or the log
 /// is refused.

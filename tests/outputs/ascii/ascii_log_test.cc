@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "outputs/dupes/generator_test_support.h"
 #include "support/fixture.h"
+#include "support/golden_cases.h"
 
 namespace korval {
 namespace {

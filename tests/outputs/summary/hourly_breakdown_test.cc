@@ -1,8 +1,9 @@
+#include "outputs/summary/hourly_breakdown.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "outputs/summary/summary_forms.h"
 #include "tests/outputs/summary/summary_test_support.h"
 
 namespace korval {

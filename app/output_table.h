@@ -1,0 +1,71 @@
+#pragma once
+
+// Every output the program writes, one row each: its batch name, whether
+// batch mode writes it when no --outputs is given, how the main menu offers
+// it (if it does) and the function that builds its files. Batch parsing,
+// --help, the menu and the generators all read this table, so a new output
+// is one row (and its build function).
+
+#include <span>
+#include <string_view>
+
+#include "console/console.h"
+#include "log/contest_log.h"
+#include "outputs/dxbase/dxbase_file.h"
+
+namespace korval {
+
+struct ProgressPlaces;
+
+enum class OutputId { kDupes, kAscii, kDxBase, kSummary };
+
+/// Every option an output may read, whether from the command line or from
+/// the menu's questions. A new option is one member here (and one row of
+/// the option table that sets it).
+struct OutputOptions {
+  DxBaseOptions dxBase;
+};
+
+/// What a build function is given.
+struct OutputRequest {
+  const Context& context;
+  const OutputOptions& options;
+  Progress& progress;
+};
+
+using BuildFunction = OutputFiles (*)(const OutputRequest& request);
+
+/// How the main menu runs an output: its key, its yes/no question (the
+/// answer preset to yes), the blanks that clear the question after a yes,
+/// further questions that fill in the options, and the blanks that erase
+/// rows 22 (and 23) afterwards.
+struct MenuEntry {
+  char key;  // upper case; the lower-case letter works too
+  std::string_view question;
+  int blanksAfterYes;
+  void (*askOptions)(Console& console, OutputOptions& options);  // or null
+  int eraseBlanks;
+  bool eraseRow23;
+  const ProgressPlaces* progress;
+};
+
+struct OutputRow {
+  OutputId id;
+  /// The name in --outputs.
+  std::string_view batchName;
+  bool inDefaultSet;
+  /// Null for an output that only batch mode writes.
+  const MenuEntry* menu;
+  BuildFunction build;
+};
+
+std::span<const OutputRow> outputTable();
+const OutputRow& outputRow(OutputId id);
+/// The row of a batch name, or null.
+const OutputRow* findOutput(std::string_view batchName);
+/// The row the menu runs for a key (either case), or null.
+const OutputRow* findMenuOutput(char key);
+/// "dupes, ascii, dxbase, summary": every batch name, in table order.
+std::string outputNames();
+
+}  // namespace korval
