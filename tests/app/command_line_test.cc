@@ -100,6 +100,24 @@ TEST(ParseCommandLine, ModesLogsAndUsageErrors) {
       {{"--version", "-h"}, RunMode::kVersion, {}, ""},
       {{"--key-echo"}, RunMode::kKeyEcho, {}, ""},
       {{"--key-echo", "--batch", "log"}, RunMode::kBatch, {"log"}, ""},
+      {{"--check", "log"}, RunMode::kCheck, {"log"}, ""},
+      {{"--check"}, RunMode::kCheck, {}, "no log named"},
+      {{"--check", "--batch", "log"},
+       RunMode::kCheck,
+       {"log"},
+       "--batch and --check do not go together"},
+      {{"--check", "--verbose", "log"},
+       RunMode::kCheck,
+       {"log"},
+       "--verbose belongs to batch mode (korval --batch --verbose LOG)"},
+      {{"--batch", "--format=json", "log"},
+       RunMode::kBatch,
+       {"log"},
+       "--format belongs to check mode (korval --check --format=text|json LOG)"},
+      {{"--check", "--format=xml", "log"},
+       RunMode::kCheck,
+       {"log"},
+       "unknown format 'xml' (use text or json)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joinArguments(c.arguments));
@@ -110,6 +128,18 @@ TEST(ParseCommandLine, ModesLogsAndUsageErrors) {
     }
     EXPECT_EQ(invocation.error, c.error);
   }
+}
+
+TEST(ParseCommandLine, CheckOptions) {
+  const Invocation invocation = parseCommandLine({"--check", "--station", "ME.STN", "--year=2023",
+                                                  "--format=json", "--california=yes", "log"});
+  EXPECT_EQ(invocation.error, "");
+  EXPECT_EQ(invocation.mode, RunMode::kCheck);
+  EXPECT_EQ(invocation.station, std::optional<std::string>("ME.STN"));
+  EXPECT_EQ(invocation.year, std::optional<std::string>("2023"));
+  EXPECT_TRUE(invocation.jsonReport);
+  EXPECT_EQ(invocation.inCalifornia, std::optional<bool>(true));
+  EXPECT_TRUE(invocation.outputs.empty());
 }
 
 TEST(ParseCommandLine, BatchOptions) {
