@@ -1,6 +1,9 @@
 #include "log/sponsor_rules.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 namespace korval {
@@ -390,54 +393,77 @@ ContestPeriod contestPeriod(const SponsorRules& rules, int year) {
 }
 
 std::vector<int> findDupes(std::span<const DupeFields> qsos, DupeRule rule) {
-  // Each QSO's key, one after another in one buffer: the call in upper
-  // case, then band, mode and location as the rule asks.
-  std::string buffer;
-  buffer.reserve(qsos.size() * 20);
-  std::vector<std::pair<std::size_t, std::size_t>> keys(qsos.size());  // start, length
-  for (std::size_t i = 0; i < qsos.size(); ++i) {
-    const DupeFields& q = qsos[i];
-    const std::size_t start = buffer.size();
-    buffer.append(q.call);
-    // Blanks dropped, letters in upper case, in place.
-    std::size_t end = start;
-    for (std::size_t j = start; j < buffer.size(); ++j) {
-      const char c = buffer[j];
-      if (c != ' ') buffer[end++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    buffer.resize(end);
-    if (buffer.size() == start) continue;  // no call: never a dupe
-    buffer += '\0';  // ends the call: no call is a leading part of another's key
-    if (rule != DupeRule::kCall) buffer += static_cast<char>('0' + q.band % 64);
-    if (rule == DupeRule::kCallBandModeQth) {
-      buffer += q.isPhone ? 'P' : 'C';
-      appendNormalQth(buffer, q.qth);
-    }
-    keys[i] = {start, buffer.size() - start};
-  }
-  const auto keyOf = [&](std::size_t i) {
-    return std::string_view(buffer).substr(keys[i].first, keys[i].second);
-  };
-  // An open-addressing table of the first QSO of each key.
   std::size_t size = 16;
   while (size < qsos.size() * 2) size *= 2;
   std::vector<int> table(size, -1);
   std::vector<int> earlier(qsos.size(), -1);
-  for (std::size_t i = 0; i < qsos.size(); ++i) {
-    const std::string_view key = keyOf(i);
-    if (key.empty()) continue;
-    const std::size_t hash = std::hash<std::string_view>{}(key);
+  // An open-addressing table of the first QSO of each key.
+  const auto place = [&](std::size_t i, std::size_t hash, auto same) {
     for (std::size_t slot = hash & (size - 1);; slot = (slot + 1) & (size - 1)) {
       const int first = table[slot];
       if (first < 0) {
         table[slot] = static_cast<int>(i);
-        break;
+        return;
       }
-      if (keyOf(static_cast<std::size_t>(first)) == key) {
+      if (same(static_cast<std::size_t>(first))) {
         earlier[i] = first;
-        break;
+        return;
       }
     }
+  };
+
+  // Each QSO's key: the call in upper case without blanks, an end mark, then
+  // band, mode and location as the rule asks. Keys of up to 31 bytes (every
+  // key a 26-byte record gives) are kept as four words, the last byte
+  // holding the length, and hashed and compared as such.
+  constexpr std::size_t kPackedBytes = 32;
+  using PackedKey = std::array<std::uint64_t, kPackedBytes / 8>;
+  const auto buildKey = [rule](const DupeFields& q, std::string& key) {
+    key.clear();
+    for (char c : q.call) {
+      if (c != ' ') key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    if (key.empty()) return;  // no call: never a dupe
+    key += '\0';              // no call is then a leading part of another's key
+    if (rule != DupeRule::kCall) key += static_cast<char>('0' + q.band % 64);
+    if (rule == DupeRule::kCallBandModeQth) {
+      key += q.isPhone ? 'P' : 'C';
+      appendNormalQth(key, q.qth);
+    }
+  };
+  std::vector<PackedKey> packed(qsos.size());
+  std::vector<std::string> text;  // the keys as text, once one does not fit
+  std::string key;
+  for (std::size_t i = 0; i < qsos.size(); ++i) {
+    buildKey(qsos[i], key);
+    if (key.empty()) continue;
+    if (text.empty() && key.size() < kPackedBytes) {
+      char bytes[kPackedBytes] = {};
+      std::memcpy(bytes, key.data(), key.size());
+      bytes[kPackedBytes - 1] = static_cast<char>(key.size());
+      std::memcpy(packed[i].data(), bytes, kPackedBytes);
+      std::uint64_t hash = 0x9E3779B97F4A7C15ull;
+      for (std::uint64_t word : packed[i]) hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+      hash ^= hash >> 29;
+      place(i, static_cast<std::size_t>(hash),
+            [&](std::size_t j) { return packed[j] == packed[i]; });
+      continue;
+    }
+    if (text.empty()) {
+      // A key too long for four words: start again with every key as text.
+      text.resize(qsos.size());
+      std::fill(table.begin(), table.end(), -1);
+      std::fill(earlier.begin(), earlier.end(), -1);
+      for (std::size_t j = 0; j < i; ++j) {
+        std::string& t = text[j];
+        buildKey(qsos[j], t);
+        if (!t.empty()) {
+          place(j, std::hash<std::string>{}(t), [&](std::size_t m) { return text[m] == t; });
+        }
+      }
+    }
+    text[i] = key;
+    place(i, std::hash<std::string>{}(key), [&](std::size_t m) { return text[m] == key; });
   }
   return earlier;
 }

@@ -121,7 +121,7 @@ std::string writeCheckText(const CheckReport& report) {
     out += report.logName;
     out += f.qso > 0 ? ":QSO " + std::to_string(f.qso) + ": " : std::string(": ");
     out += severityName(f.severity);
-    out += ": " + f.text + " [" + f.rule + "]\n";
+    out += ": " + f.text + " [" + std::string(f.rule) + "]\n";
   }
   const SponsorRules& rules = *report.rules;
   if (!report.findings.empty()) out += "\n";
@@ -216,9 +216,9 @@ std::string writeCheckJson(const CheckReport& report) {
     ordered_json values = ordered_json::object();
     for (const FindingValue& v : f.values) {
       if (v.number) {
-        values[v.name] = *v.number;
+        values[std::string(v.name)] = *v.number;
       } else {
-        values[v.name] = v.text;
+        values[std::string(v.name)] = v.text;
       }
     }
     item["values"] = std::move(values);

@@ -99,11 +99,6 @@ int countyIndex(std::string_view text) {
 /// What one QSO record says once its fields are read.
 struct QsoFacts {
   std::optional<std::int64_t> minute;  // a valid date and time
-  // The stored date and time, read once.
-  int month = 0;
-  int day = 0;
-  int yearDigit = 0;
-  int hhmm = 0;
   bool inPeriod = false;
   bool codeValid = false;
   int band = 0;
@@ -128,19 +123,19 @@ class Checker {
   void run();
 
  private:
-  Finding& add(Severity severity, int qso, std::string rule, std::string text) {
-    Finding finding{severity, qso, std::move(rule), std::move(text), {}};
+  Finding& add(Severity severity, int qso, std::string_view rule, std::string text) {
+    Finding finding{severity, qso, rule, std::move(text), {}};
     finding.values.reserve(2);
     report_.findings.push_back(std::move(finding));
     if (severity == Severity::kError && qso > 0)
       facts_[static_cast<std::size_t>(qso)].hasError = true;
     return report_.findings.back();
   }
-  static void value(Finding& finding, std::string name, std::string text) {
-    finding.values.push_back({std::move(name), std::move(text), std::nullopt});
+  static void value(Finding& finding, std::string_view name, std::string text) {
+    finding.values.push_back({name, std::move(text), std::nullopt});
   }
-  static void number(Finding& finding, std::string name, std::int64_t n) {
-    finding.values.push_back({std::move(name), std::to_string(n), n});
+  static void number(Finding& finding, std::string_view name, std::int64_t n) {
+    finding.values.push_back({name, std::to_string(n), n});
   }
 
   void chooseYearAndRules();
@@ -165,7 +160,7 @@ class Checker {
   std::vector<int> dupeOf_;      // element 0 unused; QSO number or 0
   std::vector<bool> pastLimit_;
   std::optional<std::int64_t> previousMinute_;
-  std::string precedenceList_;
+  std::array<std::string, 256> precedenceTexts_;
   int cachedDate_ = -1;
   bool cachedDateValid_ = false;
   std::int64_t cachedDays_ = 0;
@@ -227,10 +222,6 @@ void Checker::checkDateTime(int k, const Qso& r, QsoFacts& f) {
   }
   const std::int64_t minute = cachedDays_ * kDayMinutes + time / 100 * 60 + time % 100;
   f.minute = minute;
-  f.month = civil.month;
-  f.day = civil.day;
-  f.yearDigit = date % 10;
-  f.hhmm = time;
   f.inPeriod = report_.period.contains(minute);
   if (!f.inPeriod) {
     Finding& finding = add(Severity::kError, k, "outside-period",
@@ -289,7 +280,7 @@ void Checker::checkBandMode(int k, const Qso& r, QsoFacts& f) {
 
 void Checker::checkCall(int k, QsoFacts& f) {
   const Qso& r = context_.qso(k);
-  f.call = trimBlanks(r.call());
+  f.call = r.call();
   if (f.call.empty()) {
     add(Severity::kError, k, "call", "empty call");
     return;
@@ -353,20 +344,18 @@ void Checker::checkSweepstakesExchange(int k, const Qso& r, QsoFacts& f) {
   const char precedence = x[0];
   const std::string_view valid = report_.rules->precedences;
   if (precedence == ' ' || valid.find(precedence) == std::string_view::npos) {
-    if (precedenceList_.empty()) {
-      for (char c : valid) {
-        if (!precedenceList_.empty()) precedenceList_ += ", ";
-        precedenceList_ += c;
+    // The text depends on the letter alone: made once per letter.
+    std::string& text = precedenceTexts_[static_cast<unsigned char>(precedence)];
+    if (text.empty()) {
+      text = "precedence '" + shown(x.substr(0, 1)) + "' is not valid in " +
+             std::to_string(report_.year) + " (";
+      for (std::size_t i = 0; i < valid.size(); ++i) {
+        if (i > 0) text += ", ";
+        text += valid[i];
       }
+      text += ")";
     }
-    std::string text = "precedence '";
-    text += shown(x.substr(0, 1));
-    text += "' is not valid in ";
-    text += std::to_string(report_.year);
-    text += " (";
-    text += precedenceList_;
-    text += ")";
-    Finding& finding = add(Severity::kError, k, "ss-precedence", std::move(text));
+    Finding& finding = add(Severity::kError, k, "ss-precedence", text);
     value(finding, "precedence", shown(x.substr(0, 1)));
   }
   if (!isDigit(x[1]) || !isDigit(x[2])) {
@@ -388,7 +377,9 @@ void Checker::checkSweepstakesExchange(int k, const Qso& r, QsoFacts& f) {
 void Checker::checkWpxPrefix(int k, const Qso& r, QsoFacts& f) {
   if (f.call.empty()) return;
   const std::string_view field = trimRight(r.exchange());
-  const std::string prefix = callPrefix(upper(f.call));
+  const bool hasLowerCase =
+      std::any_of(f.call.begin(), f.call.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  const std::string prefix = hasLowerCase ? callPrefix(upper(f.call)) : callPrefix(f.call);
   std::size_t slot = 0;
   const int seenId = findPrefix(prefix, slot);
   const int seenQso = seenId >= 0 ? prefixFirstQso_[static_cast<std::size_t>(seenId)] : 0;
@@ -633,9 +624,10 @@ int Checker::qsosInPeriodOf(int year) const {
   int inside = 0;
   for (int k = 1; k <= context_.qsoCount(); ++k) {
     const QsoFacts& f = facts_[static_cast<std::size_t>(k)];
-    const CivilDate date{decade + f.yearDigit, f.month, f.day};
+    const Qso& q = context_.qso(k);
+    const CivilDate date{decade + q.yearDigit, q.month, q.day};
     if (f.minute && isValidDate(date) &&
-        period.contains(absoluteMinute(date, f.hhmm / 100, f.hhmm % 100))) {
+        period.contains(absoluteMinute(date, q.time / 100, q.time % 100))) {
       ++inside;
     }
   }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "log/contest_log.h"
@@ -35,7 +36,7 @@ struct CheckSettings {
 
 /// A value a finding is about, for the JSON form.
 struct FindingValue {
-  std::string name;
+  std::string_view name;  // a fixed name, e.g. "section"
   std::string text;
   std::optional<std::int64_t> number;  // set when the value is a number
 };
@@ -44,7 +45,7 @@ struct Finding {
   Severity severity = Severity::kNote;
   /// 1 for the first QSO record; 0 for a finding about the whole log.
   int qso = 0;
-  std::string rule;
+  std::string_view rule;  // a fixed rule id, e.g. "ss-section"
   std::string text;
   std::vector<FindingValue> values;
 };

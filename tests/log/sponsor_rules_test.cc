@@ -156,6 +156,19 @@ TEST(SponsorRules, DupeRulePerContest) {
     SCOPED_TRACE(static_cast<int>(row.rule));
     EXPECT_EQ(findDupes(qsos, row.rule), row.expected);
   }
+
+  // Keys longer than a record can give take the path that keeps them as
+  // text, with the same answers; a call that differs only in a zero byte at
+  // its end is another call.
+  const std::string longCall(40, 'W');
+  const std::string withZero("K6A\0", 4);
+  const DupeFields mixed[] = {
+      {"K6AAA", 3, false, "12"}, {longCall, 3, false, ""}, {"k6aaa", 3, false, "12"},
+      {longCall, 3, false, ""},  {"K6A", 3, false, ""},    {withZero, 3, false, ""},
+  };
+  EXPECT_EQ(findDupes(mixed, DupeRule::kCallBand), (std::vector<int>{-1, -1, 0, 1, -1, -1}));
+  const DupeFields shortOnly[] = {{"K6A", 3, false, ""}, {withZero, 3, false, ""}};
+  EXPECT_EQ(findDupes(shortOnly, DupeRule::kCall), (std::vector<int>{-1, -1}));
 }
 
 }  // namespace

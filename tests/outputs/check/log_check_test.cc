@@ -26,7 +26,7 @@ std::vector<std::string> findingsOf(const CheckReport& report) {
     const char letter = f.severity == Severity::kError     ? 'E'
                         : f.severity == Severity::kWarning ? 'W'
                                                            : 'N';
-    out.push_back(std::string(1, letter) + std::to_string(f.qso) + " " + f.rule);
+    out.push_back(std::string(1, letter) + std::to_string(f.qso) + " " + std::string(f.rule));
   }
   return out;
 }
