@@ -70,10 +70,10 @@ bool isSweepstakes(SponsorContest c) {
   return c == SponsorContest::kSweepstakesCw || c == SponsorContest::kSweepstakesPhone;
 }
 
-std::string_view multiplierWord(SponsorContest c) {
-  if (isWpx(c)) return "prefixes";
-  if (isSweepstakes(c)) return "sections";
-  return "multipliers";
+std::string multipliersText(SponsorContest c, std::int64_t n) {
+  if (isWpx(c)) return plural(n, "prefix", "prefixes");
+  if (isSweepstakes(c)) return plural(n, "section", "sections");
+  return plural(n, "multiplier", "multipliers");
 }
 
 std::string hoursAndMinutes(std::int64_t minutes) {
@@ -149,8 +149,8 @@ std::string writeCheckText(const CheckReport& report) {
   const CheckScore& s = report.sponsorScore;
   out += "score: " + std::to_string(s.score) + " by the sponsor's rules (" +
          plural(s.qsos, "QSO", "QSOs") + ", " + plural(s.points, "point", "points") + ", " +
-         std::to_string(s.multipliers) + " " + std::string(multiplierWord(report.contest)) +
-         "); claimed " + std::to_string(report.claimedScore) + "\n";
+         multipliersText(report.contest, s.multipliers) + "); claimed " +
+         std::to_string(report.claimedScore) + "\n";
   out += "result: " + plural(report.errors, "error", "errors") + ", " +
          plural(report.warnings, "warning", "warnings") + ", " +
          plural(report.notes, "note", "notes") + "\n";

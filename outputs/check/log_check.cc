@@ -464,8 +464,11 @@ void Checker::checkRecord(int k) {
 void Checker::checkDupes() {
   const int n = context_.qsoCount();
   std::vector<DupeFields> fields(static_cast<std::size_t>(n));
+  // A QSO the sponsor removes for an error is no one's first: the next QSO
+  // with its call is then the one that counts.
   for (int k = 1; k <= n; ++k) {
     const QsoFacts& f = facts_[static_cast<std::size_t>(k)];
+    if (f.hasError) continue;
     fields[static_cast<std::size_t>(k - 1)] = {f.call, f.band, f.isPhone,
                                                context_.qso(k).exchange()};
   }
@@ -486,7 +489,7 @@ void Checker::checkDupes() {
                   std::to_string(points) + " points; the sponsor removes it");
       number(finding, "dupe_of", first);
       number(finding, "points", points);
-    } else if (first == 0 && points == 0 && !facts_[static_cast<std::size_t>(k)].call.empty()) {
+    } else if (first == 0 && points == 0 && !facts_[static_cast<std::size_t>(k)].hasError) {
       if (isSweepstakesContest(report_.contest)) {
         add(Severity::kWarning, k, "ss-zero-not-dupe",
             "marked as a dupe (points 0) but not worked before: it loses two points");

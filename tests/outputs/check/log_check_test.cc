@@ -72,6 +72,10 @@ TEST(LogCheck, SweepstakesFindings) {
        "11063|2100|3|W1AW|1|1|A7305|2\n11063|2101|4|W1AW|2|2|A7305|2\n"
        "11063|2102|5|W1AW|3|3|A7305|0\n11063|2103|5|K2BB|4|3|A7305|0\n",
        {"W2 dupe-unmarked", "W4 ss-zero-not-dupe"}},
+      {"a QSO removed for an error is no one's first",
+       "11063|2059|3|W1AW|1|1|A7305|2\n11063|2100|3|W1AW|2|1|A7305|2\n"
+       "11063|2101|7|K2BB|3|1|A7305|0\n",
+       {"E1 outside-period", "E3 band-not-in-contest"}},
       {"period ends (1990s: 0300 Monday inside)",
        "11063|2059|3|W1AW|1|1|A7305|2\n11083|0300|3|K2BB|2|1|A7305|2\n"
        "11083|0301|3|K3CC|3|1|A7305|2\n",
