@@ -128,11 +128,6 @@ void appendPadded(std::string& out, std::string_view text, std::size_t width) {
   out.append(width - text.size(), ' ');
 }
 
-void appendTwoDigits(std::string& out, int value) {
-  out += static_cast<char>('0' + value / 10 % 10);
-  out += static_cast<char>('0' + value % 10);
-}
-
 void appendTimeText(std::string& out, int qsoTime) {
   if (qsoTime < 0 || qsoTime > 9999) {
     out += "????";

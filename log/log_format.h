@@ -121,7 +121,11 @@ inline std::string_view trimRight(std::string_view text) {
 /// Appends text cut or filled out with blanks to exactly width characters.
 void appendPadded(std::string& out, std::string_view text, std::size_t width);
 /// Appends the last two digits of a value 0..99 with a leading zero.
-void appendTwoDigits(std::string& out, int value);
+inline void appendTwoDigits(std::string& out, int value) {
+  const char digits[2] = {static_cast<char>('0' + value / 10 % 10),
+                          static_cast<char>('0' + value % 10)};
+  out.append(digits, 2);
+}
 
 /// Removes leading and trailing blanks.
 inline std::string_view trim(std::string_view text) {

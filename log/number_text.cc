@@ -29,10 +29,16 @@ std::string printedFigure(std::int64_t value) {
 }
 
 std::string rightAligned(std::int64_t value, int width) {
-  std::string digits = plainFigure(value);
+  std::string text;
+  appendRightAligned(text, value, width);
+  return text;
+}
+
+void appendRightAligned(std::string& out, std::int64_t value, int width) {
+  const std::string digits = plainFigure(value);
   const auto columns = static_cast<std::size_t>(width < 0 ? 0 : width);
-  if (digits.size() >= columns) return digits;
-  return std::string(columns - digits.size(), ' ') + digits;
+  if (digits.size() < columns) out.append(columns - digits.size(), ' ');
+  out += digits;
 }
 
 }  // namespace korval

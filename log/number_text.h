@@ -19,5 +19,7 @@ std::string printedFigure(std::int64_t value);
 /// The plain figure with blanks in front up to width columns; wider figures
 /// are returned whole.
 std::string rightAligned(std::int64_t value, int width);
+/// Appends rightAligned(value, width).
+void appendRightAligned(std::string& out, std::int64_t value, int width);
 
 }  // namespace korval

@@ -35,6 +35,8 @@ struct Qso {
   int month = 0;      // rawDate / 1000
   int day = 0;        // the two digits before the year digit
   int yearDigit = 0;  // the last digit of the year, 199Y
+  /// The full year once its decade is known (1990 for the logs of the 1990s).
+  int year(int decade) const { return decade + yearDigit; }
 
   /// HHMM in UTC as stored.
   int time = 0;

@@ -39,7 +39,8 @@ class AsciiLogWriter {
  public:
   /// Numbers the multipliers in log order with worked flags of its own, all
   /// "N" at the start, so that every run numbers them alike.
-  explicit AsciiLogWriter(const Context& context) : context_(context) {
+  explicit AsciiLogWriter(const Context& context)
+      : context_(context), rules_(context.rules()), isWpx_(context.isWpx()) {
     multiplierWorked_.fill('N');
     sectionWorked_.fill('N');
   }
@@ -50,7 +51,7 @@ class AsciiLogWriter {
 
     std::string multiplierText = "  ";
     std::string exchangeText;
-    switch (context_.rules().exchange) {
+    switch (rules_.exchange) {
       case ExchangeKind::kWpxPrefix:
         appendPadded(exchangeText, qso.wpxPrefix(), 5);
         break;
@@ -76,7 +77,7 @@ class AsciiLogWriter {
     out += "   ";
     appendSerial(out, qso.rcvdSerial, qso.isPhone);
     out += "   ";
-    if (context_.isWpx()) {
+    if (isWpx_) {
       out += ' ';
       out += exchangeText;
       out += "  ";
@@ -93,13 +94,12 @@ class AsciiLogWriter {
  private:
   bool isAfterOffTime(int q) const {
     if (q <= 1 || q > static_cast<int>(context_.qsos.size())) return false;
-    return context_.qso(q).minuteStamp - context_.qso(q - 1).minuteStamp >
-           context_.offTimeThreshold();
+    return context_.qso(q).minuteStamp - context_.qso(q - 1).minuteStamp > rules_.offTimeThreshold;
   }
 
   void appendSerial(std::string& out, int serial, bool phone) const {
-    if (context_.isWpx()) out += phone ? "59" : "599";
-    out += rightAligned(serial, 4);
+    if (isWpx_) out += phone ? "59" : "599";
+    appendRightAligned(out, serial, 4);
   }
 
   void creditNewMultiplier(char& worked, std::string& multiplierText) {
@@ -138,6 +138,8 @@ class AsciiLogWriter {
   }
 
   const Context& context_;
+  const ContestRules& rules_;
+  const bool isWpx_;
   std::array<char, kMultiplierCount + 1> multiplierWorked_{};
   std::array<char, kSectionCount + 1> sectionWorked_{};
   int newMultiplierCount_ = 0;

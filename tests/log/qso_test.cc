@@ -24,6 +24,7 @@ TEST(Qso, DecodesTheRecordForItsContest) {
   EXPECT_EQ(a.month, 10);
   EXPECT_EQ(a.day, 23);
   EXPECT_EQ(a.yearDigit, 3);
+  EXPECT_EQ(a.year(1990), 1993);
   EXPECT_EQ(a.time, 1705);
   EXPECT_EQ(a.code, 11);
   EXPECT_EQ(a.band, 3);
