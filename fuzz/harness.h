@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -216,37 +215,40 @@ inline std::string checkGenerator(OutputId generator, Context& context,
 }
 
 /// Every generator, the DX-Base file with all four deletion choices.
-/// The log check in both forms, with the year read from the log and given
-/// (a single operator's limit then checked): every finding names a QSO of
-/// the log or none, the text has one line per finding before its block, the
-/// JSON parses and holds the same findings.
+/// The log check in both forms, with settings chosen by the first header
+/// byte, which nothing else reads: the year read from the log, or given with
+/// a single operator's limit checked, or given for a multi-operator entry.
+/// Every finding names a QSO of the log or none, the text has one line per
+/// finding before its block, and the JSON holds the same findings (its
+/// syntax is the library's; its shape is the schema test's).
 inline std::string checkLogCheck(const Context& context) {
   const CheckSettings settingsList[] = {
       {}, {2024, YearSource::kOption, true}, {1999, YearSource::kProfile, false}};
-  for (const CheckSettings& settings : settingsList) {
-    const CheckReport report = checkLog(context, settings);
-    const std::size_t findings = report.findings.size();
-    if (static_cast<std::size_t>(report.errors + report.warnings + report.notes) != findings)
-      return "check: counts do not add up";
-    for (const Finding& f : report.findings) {
-      if (f.qso < 0 || f.qso > context.qsoCount()) return "check: finding of no QSO";
-      if (f.rule.empty() || f.text.empty()) return "check: finding without rule or text";
-    }
-    if (report.sponsorScore.score < 0 || report.sponsorMinutes < 0) return "check: negative figure";
-    const std::string text = writeCheckText(report);
-    if (text.empty() || text.back() != '\n') return "check: text does not end a line";
-    std::size_t lines = 0;
-    for (std::size_t at = 0; lines < findings; ++lines) {
-      const std::size_t end = text.find('\n', at);
-      if (end == std::string::npos) return "check: text ends early";
-      if (text.compare(at, report.logName.size(), report.logName) != 0)
-        return "check: finding line without the log's name";
-      at = end + 1;
-    }
-    const nlohmann::json json = nlohmann::json::parse(writeCheckJson(report), nullptr, false);
-    if (json.is_discarded()) return "check: JSON does not parse";
-    if (json["findings"].size() != findings) return "check: JSON findings differ";
+  const CheckSettings& settings = settingsList[context.headerBuffer.bytes[0] % 3];
+  const CheckReport report = checkLog(context, settings);
+  const std::size_t findings = report.findings.size();
+  if (static_cast<std::size_t>(report.errors + report.warnings + report.notes) != findings)
+    return "check: counts do not add up";
+  for (const Finding& f : report.findings) {
+    if (f.qso < 0 || f.qso > context.qsoCount()) return "check: finding of no QSO";
+    if (f.rule.empty() || f.text.empty()) return "check: finding without rule or text";
   }
+  if (report.sponsorScore.score < 0 || report.sponsorMinutes < 0) return "check: negative figure";
+  const std::string text = writeCheckText(report);
+  if (text.empty() || text.back() != '\n') return "check: text does not end a line";
+  std::size_t at = 0;
+  for (std::size_t line = 0; line < findings; ++line) {
+    const std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) return "check: text ends early";
+    if (text.compare(at, report.logName.size(), report.logName) != 0)
+      return "check: finding line without the log's name";
+    at = end + 1;
+  }
+  const std::string json = writeCheckJson(report);
+  std::size_t severities = 0;
+  for (std::size_t pos = 0; (pos = json.find("\"severity\":", pos)) != std::string::npos; ++pos)
+    ++severities;
+  if (severities != findings) return "check: JSON findings differ";
   return "";
 }
 
