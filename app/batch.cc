@@ -104,10 +104,35 @@ int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, st
     return kExitUsage;
   }
 
+  // The profile is read only for an output that needs it, and before any
+  // output is built: a fault in it stops the run with nothing written.
+  OutputOptions outputOptions = options.options;
+  std::optional<StationProfile> profile;
+  if (needsStationProfile(options.outputs)) {
+    ProfileFaults faults;
+    profile = readStationProfile(files, {options.stationFile, context.outputName(".STN")},
+                                 options.profileOverrides, profileFacts(context), faults);
+    if (!profile) {
+      for (const ProfileFault& fault : faults) err << fault.text() << "\n";
+      return kExitUsage;
+    }
+    outputOptions.profile = &*profile;
+    outputOptions.created = exportTimestamp();
+    for (OutputId id : options.outputs) {
+      if (id == OutputId::kCabrillo) outputOptions.exports.cabrillo = true;
+      if (id == OutputId::kAdif) outputOptions.exports.adif = true;
+    }
+  }
+
   SilentProgress silent;
   int status = kExitOk;
   for (OutputId id : options.outputs) {
-    for (const OutputFile& output : buildOutputs(id, context, options.options, silent)) {
+    OutputReport report;
+    const OutputFiles built =
+        outputRow(id).build(OutputRequest{context, outputOptions, silent, &report});
+    for (const std::string& message : report.messages) err << message << "\n";
+    if (report.failed) status = kExitWriteFailed;
+    for (const OutputFile& output : built) {
       const std::string outputName = context.outputName(output.extension);
       if (auto failure = files.replaceFile(outputName, output.bytes)) {
         err << "korval: cannot write " << outputName << ": " << failure->reason << "\n";

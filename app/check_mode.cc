@@ -52,7 +52,8 @@ bool readProfileForCheck(FileSystem& files, const Invocation& options, const Con
                          CheckSettings& settings, std::ostream& err) {
   ProfileFaults faults;
   StationProfile profile;
-  const std::string name = options.station ? *options.station : context.outputName(".STN");
+  const bool named = !options.stationFile.empty();
+  const std::string name = named ? options.stationFile : context.outputName(".STN");
   std::string text;
   bool tooLong = false;
   const auto overMebibyte = [](std::uint64_t length) { return length > (std::uint64_t{1} << 20); };
@@ -61,12 +62,13 @@ bool readProfileForCheck(FileSystem& files, const Invocation& options, const Con
     faults.push_back({name, 0, "too long for a station profile (over 1 MiB)"});
   } else if (error == FileError::kNone) {
     profile = parseStationProfile(name, text, faults);
-  } else if (options.station ||
-             (error != FileError::kFileNotFound && error != FileError::kPathNotFound)) {
+  } else if (named || (error != FileError::kFileNotFound && error != FileError::kPathNotFound)) {
     reportFileError(files, name, error, err);
     return false;
   }
-  applyOverrides(profile, {std::nullopt, options.year, std::nullopt}, faults);
+  // Only the year matters to the check; --call and --exchange are refused
+  // in check mode by the command line.
+  applyOverrides(profile, {std::nullopt, options.profileOverrides.year, std::nullopt}, faults);
   if (profile.year && context.qsoCount() > 0 && context.qso(1).hasDate) {
     const int digit = profile.year->value.back() - '0';
     const int logDigit = context.qso(1).yearDigit;

@@ -65,14 +65,19 @@ std::string addOutputs(Invocation& invocation, std::string_view list) {
     const std::string_view item = list.substr(
         start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     if (item.empty()) return "empty name in the --outputs list";
-    const OutputRow* row = findOutput(item);
-    if (row == nullptr) {
-      return "unknown output '" + std::string(item) + "' (use " + outputNames() + ")";
-    }
-    // Each output once, in the order first named.
-    if (std::find(invocation.outputs.begin(), invocation.outputs.end(), row->id) ==
-        invocation.outputs.end()) {
-      invocation.outputs.push_back(row->id);
+    // Each output once, in the order first named; "all" names every row.
+    const auto add = [&](OutputId id) {
+      if (std::find(invocation.outputs.begin(), invocation.outputs.end(), id) ==
+          invocation.outputs.end()) {
+        invocation.outputs.push_back(id);
+      }
+    };
+    if (item == "all") {
+      for (const OutputRow& row : outputTable()) add(row.id);
+    } else if (const OutputRow* row = findOutput(item)) {
+      add(row->id);
+    } else {
+      return "unknown output '" + std::string(item) + "' (use " + outputNames() + ", all)";
     }
     if (comma == std::string_view::npos) return {};
     start = comma + 1;
@@ -101,13 +106,33 @@ std::string setFormat(Invocation& invocation, std::string_view value) {
   return {};
 }
 
-constexpr std::array<OptionRow, 13> kOptions{{
+// The station profile's fields, each set by its option on top of the file.
+std::string setStation(Invocation& invocation, std::string_view value) {
+  if (value.empty()) return "--station needs a file name";
+  invocation.stationFile = std::string(value);
+  return {};
+}
+std::string setCall(Invocation& invocation, std::string_view value) {
+  invocation.profileOverrides.call = std::string(value);
+  return {};
+}
+std::string setYear(Invocation& invocation, std::string_view value) {
+  invocation.profileOverrides.year = std::string(value);
+  return {};
+}
+std::string setExchange(Invocation& invocation, std::string_view value) {
+  invocation.profileOverrides.exchange = std::string(value);
+  return {};
+}
+
+constexpr std::array<OptionRow, 15> kOptions{{
     {"--batch", "", "", 0, "write the outputs without the full-screen program",
      [](Invocation& i, std::string_view) { return setMode(i, RunMode::kBatch); }},
     {"--check", "", "", 0,
      "judge the log by its sponsor's rules and report on\nstandard output; writes nothing",
      [](Invocation& i, std::string_view) { return setMode(i, RunMode::kCheck); }},
-    {"--outputs", "", "LIST", kBatchOption, "comma list of {outputs}", addOutputs},
+    {"--outputs", "", "LIST", kBatchOption, "comma list of {outputs};\nall for every one",
+     addOutputs},
     {"--delete-japan", "", "", kBatchOption, "leave Japanese stations out of the DX-Base file",
      [](Invocation& i, std::string_view) {
        i.options.dxBase.deleteJapan = true;
@@ -122,22 +147,18 @@ constexpr std::array<OptionRow, 13> kOptions{{
      }},
     {"--california", "", "yes|no", kBatchOption | kCheckOption,
      "where a QSO-party station was, when the log does\nnot say", setCalifornia},
+    {"--station", "", "FILE", kBatchOption | kCheckOption,
+     "the station profile of the Cabrillo and ADIF files\nand of the check (default: LOGID.STN "
+     "beside the log)",
+     setStation},
+    {"--call", "", "CALL", kBatchOption, "the own call (the profile's CALLSIGN)", setCall},
+    {"--year", "", "YYYY", kBatchOption | kCheckOption, "the year of the log (the profile's YEAR)",
+     setYear},
+    {"--exchange", "", "TEXT", kBatchOption, "the sent exchange (the profile's EXCHANGE)",
+     setExchange},
     {"--verbose", "", "", kBatchOption, "list the files written",
      [](Invocation& i, std::string_view) {
        i.verbose = true;
-       return std::string();
-     }},
-    {"--station", "", "FILE", kCheckOption,
-     "the station profile (default: the log's .STN, if\nthere is one)",
-     [](Invocation& i, std::string_view value) {
-       if (value.empty()) return std::string("--station needs a file name");
-       i.station = std::string(value);
-       return std::string();
-     }},
-    {"--year", "", "YYYY", kCheckOption,
-     "the contest year (default: the profile's YEAR, else\n199Y from the log)",
-     [](Invocation& i, std::string_view value) {
-       i.year = std::string(value);
        return std::string();
      }},
     {"--format", "", "text|json", kCheckOption, "the check report's form (default text)",
@@ -264,7 +285,8 @@ void appendOption(std::string& text, const OptionRow& row) {
       if (!defaults.empty()) defaults += ",";
       defaults += output.batchName;
     }
-    help.replace(at, 9, outputNames() + " (default " + (all ? std::string("all") : defaults) + ")");
+    help.replace(at, 9,
+                 outputNames() + "\n(default " + (all ? std::string("all") : defaults) + ")");
   }
   text += label;
   text += label.size() + 1 < kHelpColumn ? std::string(kHelpColumn - label.size(), ' ') : "  ";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/output_table.h"
+#include "log/station_profile.h"
 
 namespace korval {
 
@@ -45,10 +46,11 @@ struct Invocation {
   OutputOptions options;
   std::optional<bool> inCalifornia;
   bool verbose = false;
-  /// Check mode: the station profile named, the year given, the report's
-  /// form.
-  std::optional<std::string> station;
-  std::optional<std::string> year;
+  /// --station: the station profile to read instead of LOGID.STN.
+  std::string stationFile;
+  /// --call, --year, --exchange: set on top of the profile.
+  ProfileOverrides profileOverrides;
+  /// Check mode: the report's form.
   bool jsonReport = false;
   /// A usage error, e.g. "unknown option -v"; empty when there is none.
   std::string error;

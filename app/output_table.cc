@@ -1,5 +1,6 @@
 #include "app/output_table.h"
 
+#include <algorithm>
 #include <array>
 
 #include "app/console_progress.h"
@@ -16,6 +17,27 @@ OutputFiles buildDxBase(const OutputRequest& r) {
   return {buildDxBaseFile(r.context, r.options.dxBase, r.progress)};
 }
 OutputFiles buildSummary(const OutputRequest& r) { return buildSummaryFiles(r.context); }
+
+// The Cabrillo and ADIF files come from one pass over the QSOs, so the first
+// of the two rows asked for builds both and the other adds nothing.
+OutputFiles buildExportFiles(const OutputRequest& r, OutputId self) {
+  const ExportRequest& asked = r.options.exports;
+  if (r.options.profile == nullptr || (self == OutputId::kAdif && asked.cabrillo)) return {};
+  ExportRequest request = asked;
+  if (!request.cabrillo && !request.adif) {
+    (self == OutputId::kCabrillo ? request.cabrillo : request.adif) = true;
+  }
+  ExportResult result = buildExports(r.context, *r.options.profile, request, r.options.created);
+  if (r.report != nullptr) {
+    for (std::string& message : result.messages) r.report->messages.push_back(std::move(message));
+    r.report->failed = r.report->failed || result.failed;
+  }
+  return std::move(result.files);
+}
+OutputFiles buildCabrillo(const OutputRequest& r) {
+  return buildExportFiles(r, OutputId::kCabrillo);
+}
+OutputFiles buildAdif(const OutputRequest& r) { return buildExportFiles(r, OutputId::kAdif); }
 
 // The DX-Base file's two further questions, each answer preset to no.
 void askDxBaseOptions(Console& console, OutputOptions& options) {
@@ -43,11 +65,13 @@ constexpr MenuEntry kDxBaseMenu{'X',
 constexpr MenuEntry kSummaryMenu{
     'S', " Create Summary sheet (Y/N)?:Y", 35, nullptr, 35, false, &kGeneratorProgress};
 
-constexpr std::array<OutputRow, 4> kOutputs{{
-    {OutputId::kDupes, "dupes", true, &kDupesMenu, buildDupes},
-    {OutputId::kAscii, "ascii", true, &kAsciiMenu, buildAscii},
-    {OutputId::kDxBase, "dxbase", true, &kDxBaseMenu, buildDxBase},
-    {OutputId::kSummary, "summary", true, &kSummaryMenu, buildSummary},
+constexpr std::array<OutputRow, 6> kOutputs{{
+    {OutputId::kDupes, "dupes", true, false, &kDupesMenu, buildDupes},
+    {OutputId::kAscii, "ascii", true, false, &kAsciiMenu, buildAscii},
+    {OutputId::kDxBase, "dxbase", true, false, &kDxBaseMenu, buildDxBase},
+    {OutputId::kSummary, "summary", true, false, &kSummaryMenu, buildSummary},
+    {OutputId::kCabrillo, "cabrillo", false, true, nullptr, buildCabrillo},
+    {OutputId::kAdif, "adif", false, true, nullptr, buildAdif},
 }};
 
 }  // namespace
@@ -74,6 +98,11 @@ const OutputRow* findMenuOutput(char key) {
     if (row.menu != nullptr && row.menu->key == upper) return &row;
   }
   return nullptr;
+}
+
+bool needsStationProfile(std::span<const OutputId> outputs) {
+  return std::any_of(outputs.begin(), outputs.end(),
+                     [](OutputId id) { return outputRow(id).needsStationProfile; });
 }
 
 std::string outputNames() {

@@ -6,24 +6,43 @@
 // --help, the menu and the generators all read this table, so a new output
 // is one row (and its build function).
 
+#include <ctime>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/exports.h"
 #include "console/console.h"
 #include "log/contest_log.h"
+#include "log/station_profile.h"
 #include "outputs/dxbase/dxbase_file.h"
 
 namespace korval {
 
 struct ProgressPlaces;
 
-enum class OutputId { kDupes, kAscii, kDxBase, kSummary };
+enum class OutputId { kDupes, kAscii, kDxBase, kSummary, kCabrillo, kAdif };
 
 /// Every option an output may read, whether from the command line or from
 /// the menu's questions. A new option is one member here (and one row of
 /// the option table that sets it).
 struct OutputOptions {
   DxBaseOptions dxBase;
+  /// The station profile, read before any output is built when an output
+  /// asked for needs it (null otherwise).
+  const StationProfile* profile = nullptr;
+  /// Which of the two exports are asked for: both are built in one pass.
+  ExportRequest exports;
+  /// The ADIF CREATED_TIMESTAMP.
+  std::time_t created = 0;
+};
+
+/// What a build function has to say besides its files: warnings and why a
+/// file asked for is not there.
+struct OutputReport {
+  std::vector<std::string> messages;
+  bool failed = false;
 };
 
 /// What a build function is given.
@@ -31,6 +50,8 @@ struct OutputRequest {
   const Context& context;
   const OutputOptions& options;
   Progress& progress;
+  /// Null where nobody listens (the menu's outputs report nothing).
+  OutputReport* report = nullptr;
 };
 
 using BuildFunction = OutputFiles (*)(const OutputRequest& request);
@@ -54,6 +75,8 @@ struct OutputRow {
   /// The name in --outputs.
   std::string_view batchName;
   bool inDefaultSet;
+  /// Built from the station profile as well as the log.
+  bool needsStationProfile;
   /// Null for an output that only batch mode writes.
   const MenuEntry* menu;
   BuildFunction build;
@@ -65,7 +88,9 @@ const OutputRow& outputRow(OutputId id);
 const OutputRow* findOutput(std::string_view batchName);
 /// The row the menu runs for a key (either case), or null.
 const OutputRow* findMenuOutput(char key);
-/// "dupes, ascii, dxbase, summary": every batch name, in table order.
+/// "dupes, ascii, dxbase, summary, ...": every batch name, in table order.
 std::string outputNames();
+/// True when one of the outputs needs the station profile.
+bool needsStationProfile(std::span<const OutputId> outputs);
 
 }  // namespace korval

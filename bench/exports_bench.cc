@@ -12,6 +12,10 @@
 
 #include "app/exports.h"
 #include "bench/bench_logs.h"
+#include "log/export_fields.h"
+#include "log/file_system.h"
+#include "outputs/adif/adif_file.h"
+#include "outputs/cabrillo/cabrillo_log.h"
 
 namespace {
 
@@ -77,5 +81,61 @@ void BM_WriteExportBytes(benchmark::State& state) {
   std::filesystem::remove(name);
 }
 BENCHMARK(BM_WriteExportBytes)->DenseRange(0, 2);
+
+// The same two files put in place the way the program keeps every output:
+// through the file layer (a temporary file, synced, renamed over the old).
+void BM_ReplaceExportFiles(benchmark::State& state) {
+  const korval::ExportResult result = exportsOf(kCases[state.range(0)]);
+  const std::string directory = std::filesystem::temp_directory_path().string();
+  korval::HostFileSystem files;
+  std::size_t size = 0;
+  for (auto _ : state) {
+    for (const korval::OutputFile& file : result.files) {
+      if (files.replaceFile(directory + "/KORVALBENCH" + file.extension, file.bytes)) {
+        state.SkipWithError("write failed");
+      }
+      size += file.bytes.size();
+    }
+  }
+  for (const korval::OutputFile& file : result.files) {
+    std::filesystem::remove(directory + "/KORVALBENCH" + file.extension);
+  }
+  state.SetLabel(kCases[state.range(0)].code);
+  state.SetBytesProcessed(static_cast<std::int64_t>(size));
+}
+BENCHMARK(BM_ReplaceExportFiles)->DenseRange(0, 2);
+
+// The steps of the WPX exports one by one: working out the QSOs, writing
+// and reading back each file.
+void BM_ExportSteps(benchmark::State& state) {
+  const korval::Context& context = korval::bench::sharedLoadedLog("WPXCW");
+  const korval::StationProfile profile = profileFor(context, kCases[0].profile);
+  const korval::ExportLog log = korval::prepareExport(context, profile);
+  const std::string cabrillo = korval::writeCabrillo(log, context, profile, "1").bytes;
+  const std::string adif = korval::writeAdif(log, context, "1", 0);
+  for (auto _ : state) {
+    switch (state.range(0)) {
+      case 0:
+        benchmark::DoNotOptimize(korval::prepareExport(context, profile).qsos.data());
+        break;
+      case 1:
+        benchmark::DoNotOptimize(korval::writeCabrillo(log, context, profile, "1").bytes.data());
+        break;
+      case 2:
+        benchmark::DoNotOptimize(korval::checkCabrillo(cabrillo, log, context, profile).data());
+        break;
+      case 3:
+        benchmark::DoNotOptimize(korval::writeAdif(log, context, "1", 0).data());
+        break;
+      default:
+        benchmark::DoNotOptimize(korval::checkAdif(adif, log, context, profile).data());
+        break;
+    }
+  }
+  constexpr const char* kSteps[] = {"prepare", "write .LOG", "check .LOG", "write .ADI",
+                                    "check .ADI"};
+  state.SetLabel(kSteps[state.range(0)]);
+}
+BENCHMARK(BM_ExportSteps)->DenseRange(0, 4);
 
 }  // namespace

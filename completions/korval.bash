@@ -31,7 +31,7 @@ _korval()
                 # Complete the last item of the comma list.
                 local done_items=${cur%"${cur##*,}"}
                 COMPREPLY=($(compgen -P "$done_items" \
-                    -W 'dupes ascii dxbase summary' -- "${cur##*,}"))
+                    -W 'dupes ascii dxbase summary cabrillo adif all' -- "${cur##*,}"))
                 return
                 ;;
         esac

@@ -14,8 +14,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/exports.h"
 #include "app/generators.h"
 #include "log/contest_log.h"
+#include "log/export_fields.h"
+#include "log/station_profile.h"
 #include "outputs/check/check_report.h"
 #include "outputs/dupes/dupe_sheets.h"
 #include "outputs/dxbase/dxbase_file.h"
@@ -214,7 +217,6 @@ inline std::string checkGenerator(OutputId generator, Context& context,
   return "";
 }
 
-/// Every generator, the DX-Base file with all four deletion choices.
 /// The log check in both forms, with settings chosen by the first header
 /// byte, which nothing else reads: the year read from the log, or given with
 /// a single operator's limit checked, or given for a multi-operator entry.
@@ -252,8 +254,33 @@ inline std::string checkLogCheck(const Context& context) {
   return "";
 }
 
+/// Both exports with a profile made of options: a log whose every record
+/// forms a line gets both files, each of which passed its read-back; any
+/// other log gets neither.
+inline std::string checkExports(const Context& context) {
+  ProfileOverrides options;
+  options.call = "W6XYZ";
+  if (context.isSweepstakes()) options.exchange = "A 74 SCV";
+  if (context.isQsoParty()) options.exchange = context.inCalifornia ? "SCLA" : "MAR";
+  ProfileFaults faults;
+  StationProfile profile;
+  applyOverrides(profile, options, faults);
+  checkAgainstLog(profile, profileFacts(context), faults);
+  if (!faults.empty()) return "profile refused: " + faults.front().text();
+  const bool formable = prepareExport(context, profile).unformable.empty();
+  const ExportResult result = buildExports(context, profile, {true, true}, 0);
+  if (formable && (result.failed || result.files.size() != 2)) {
+    return "exports failed: " + (result.messages.empty() ? std::string() : result.messages.front());
+  }
+  if (!formable && !result.files.empty()) return "exports written for a log with a bad record";
+  return "";
+}
+
+/// Every generator, the DX-Base file with all four deletion choices, the
+/// two exports and the log check.
 inline std::string checkAllOutputs(Context& context) {
   if (std::string problem = checkTallies(context); !problem.empty()) return problem;
+  if (std::string problem = checkExports(context); !problem.empty()) return problem;
   for (OutputId g : {OutputId::kDupes, OutputId::kAscii, OutputId::kSummary}) {
     if (std::string problem = checkGenerator(g, context, {}); !problem.empty()) return problem;
   }

@@ -1,7 +1,5 @@
 #include "log/export_fields.h"
 
-#include <cstdio>
-
 #include "log/export_codes.h"
 
 namespace korval {
@@ -43,13 +41,6 @@ std::string asLogged(std::string_view text) {
   return out.empty() ? "?" : out;
 }
 
-int countyNumberLogged(std::string_view text) {
-  for (int i = 1; i <= kMultiplierCount; ++i) {
-    if (text == kCountyCodes[i].logged) return i;
-  }
-  return 0;
-}
-
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 // Value of an own or received QSO-party QTH.
@@ -89,10 +80,11 @@ void partyExchange(ExportQso& out, const Qso& qso, bool inCalifornia) {
     }
     return;
   }
-  // A county abbreviation, also with blanks around it (which the tallies
-  // do not count, but which names the county all the same).
+  // A county abbreviation, also with blanks around it or in today's code
+  // (which the tallies do not count, but which names the county all the
+  // same).
   const std::string_view logged = trim(qso.exchange());
-  if (const int county = qso.county > 0 ? qso.county : countyNumberLogged(logged); county > 0) {
+  if (const int county = qso.county > 0 ? qso.county : countyNumber(logged); county > 0) {
     setReceivedQth(out, countyQth(county));
     return;
   }
@@ -180,6 +172,24 @@ std::string zeroPadded(int value, int digits) {
   return value < 0 ? "-" + text : text;
 }
 
+std::string dateText(int year, int month, int day, char separator) {
+  char text[10];
+  std::size_t n = 0;
+  const auto digits = [&](int value, int count) {
+    for (int k = count - 1; k >= 0; --k) {
+      text[n + static_cast<std::size_t>(k)] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    }
+    n += static_cast<std::size_t>(count);
+  };
+  digits(year, 4);
+  if (separator != '\0') text[n++] = separator;
+  digits(month, 2);
+  if (separator != '\0') text[n++] = separator;
+  digits(day, 2);
+  return std::string(text, n);
+}
+
 ExportLog prepareExport(const Context& context, const StationProfile& profile) {
   ExportLog log;
   const ContestRules& rules = context.rules();
@@ -212,16 +222,13 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
     if (qso.rcvdSerial < 0) refuse("received serial", std::to_string(qso.rcvdSerial));
     if (log.unformable.size() != refusedBefore) continue;
 
-    ExportQso out;
+    ExportQso& out = log.qsos.emplace_back();
     out.number = qso.number;
     out.isDupe = qso.isDupe;
     out.isPhone = qso.isPhone;
     (qso.isPhone ? anyPhone : anyCw) = true;
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, qso.month, qso.day);
-    out.date = text;
-    std::snprintf(text, sizeof text, "%04d%02d%02d", year, qso.month, qso.day);
-    out.adifDate = text;
+    out.date = dateText(year, qso.month, qso.day, '-');
+    out.adifDate = dateText(year, qso.month, qso.day);
     out.time = zeroPadded(qso.time, 4);
     out.frequency = kBandCodes[qso.band].frequency;
     out.band = kBandCodes[qso.band].adif;
@@ -252,7 +259,6 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
       case Contest::kOldFormat:
         break;
     }
-    log.qsos.push_back(std::move(out));
   }
   switch (rules.mode) {
     case ContestMode::kCw:

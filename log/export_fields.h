@@ -103,4 +103,8 @@ std::string_view columnValue(const ExportQso& qso, const ExportStation& station,
 /// Text of a number with at least digits digits ("001").
 std::string zeroPadded(int value, int digits);
 
+/// A date as yyyymmdd, or with separator between the parts (yyyy-mm-dd);
+/// the year is taken as four digits, month and day as two.
+std::string dateText(int year, int month, int day, char separator = '\0');
+
 }  // namespace korval

@@ -1,6 +1,8 @@
 #include "outputs/adif/adif_file.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "log/export_codes.h"
 #include "outputs/adif/adif_reader.h"
@@ -9,10 +11,18 @@ namespace korval {
 namespace {
 
 void field(std::string& out, std::string_view name, std::string_view value) {
+  char length[24];
+  char* end = length + sizeof length;
+  char* at = end;
+  std::size_t n = value.size();
+  do {
+    *--at = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
   out += '<';
   out += name;
   out += ':';
-  out += std::to_string(value.size());
+  out.append(at, static_cast<std::size_t>(end - at));
   out += '>';
   out += value;
   out += ' ';
@@ -102,12 +112,12 @@ std::vector<AdifReadBackFault> checkAdif(std::string_view bytes, const ExportLog
   const AdifFile file = readAdif(bytes, readFaults);
   for (const LineFault& f : readFaults) faults.push_back({f.line, "format", f.reason});
   const auto headerIs = [&](std::string_view name, std::string_view want) {
-    const std::string* got = file.header.find(name);
+    const std::string_view* got = file.header.find(name);
     if (got == nullptr || *got != want) {
       faults.push_back({file.header.line, std::string(name),
-                        got == nullptr
-                            ? "missing from the header"
-                            : "read back '" + *got + "', not '" + std::string(want) + "'"});
+                        got == nullptr ? "missing from the header"
+                                       : "read back '" + std::string(*got) + "', not '" +
+                                             std::string(want) + "'"});
     }
   };
   if (!file.hasHeader) faults.push_back({1, "header", "the file does not start with its header"});
@@ -120,55 +130,88 @@ std::vector<AdifReadBackFault> checkAdif(std::string_view bytes, const ExportLog
     return faults;
   }
   const ContestRules& rules = context.rules();
+  const ExportStation& me = log.station;
+  const bool isWpx = context.contest == Contest::kWpx;
+  // Each record's fields as the log says they must be, in the order written;
+  // the values are views of the log's own text or of numbers kept in text.
+  std::vector<std::pair<std::string_view, std::string_view>> expected;
+  expected.reserve(32);
+  const auto want = [&](std::string_view name, std::string_view value) {
+    if (!value.empty()) expected.emplace_back(name, value);
+  };
+  const std::string myDxcc = me.dxcc != 0 ? std::to_string(me.dxcc) : "";
+  const std::string_view rstCw = rules.exchangesRst ? "599" : "";
+  const std::string_view rstPhone = rules.exchangesRst ? "59" : "";
   for (std::size_t i = 0; i < file.records.size(); ++i) {
     const AdifRecord& record = file.records[i];
     const Qso& qso = context.qsos[i];
-    const ExportQso& want = log.qsos[i];
-    const auto is = [&](std::string_view name, std::string_view value) {
-      const std::string* got = record.find(name);
-      if (value.empty()) {
-        if (got != nullptr) {
-          faults.push_back(
-              {record.line, std::string(name), "read back '" + *got + "', the log has none"});
+    const ExportQso& x = log.qsos[i];
+    expected.clear();
+    const std::string date = dateText(profile.qsoYear(qso.yearDigit), qso.month, qso.day);
+    const std::string time = zeroPadded(qso.time, 4);
+    const std::string stx = zeroPadded(qso.sentSerial, isWpx ? 3 : 1);
+    const std::string srx = zeroPadded(qso.rcvdSerial, isWpx ? 3 : 1);
+    const std::string dxcc = x.dxcc != 0 ? std::to_string(x.dxcc) : "";
+    want("CALL", qso.call());
+    want("QSO_DATE", date);
+    want("TIME_ON", time);
+    want("BAND", kBandCodes[qso.band].adif);
+    want("MODE", qso.isPhone ? "SSB" : "CW");
+    want("CONTEST_ID", rules.adifContestId);
+    want("STATION_CALLSIGN", profile.call());
+    want("RST_SENT", qso.isPhone ? rstPhone : rstCw);
+    want("RST_RCVD", qso.isPhone ? rstPhone : rstCw);
+    want("STX", stx);
+    want("SRX", srx);
+    want("STX_STRING", x.stxString);
+    want("SRX_STRING", x.srxString);
+    switch (context.contest) {
+      case Contest::kWpx:
+        if (!qso.wpxPrefix().empty() && x.prefix.empty()) {
+          faults.push_back({record.line, "PFX", "no prefix for a record with a new prefix"});
         }
-      } else if (got == nullptr) {
+        want("PFX", x.prefix);
+        break;
+      case Contest::kSweepstakes:
+        want("PRECEDENCE", x.adifPrecedence);
+        want("CHECK", x.adifCheck);
+        want("ARRL_SECT", qso.sectionValid ? kSectionCodes[qso.section].adif : "");
+        want("MY_ARRL_SECT", me.adifSection);
+        break;
+      case Contest::kQsoParty:
+        want("STATE", x.adifState);
+        want("DXCC", dxcc);
+        want("CNTY", x.adifCounty);
+        want("MY_STATE", me.adifState);
+        want("MY_DXCC", myDxcc);
+        want("MY_CNTY", me.adifCounty);
+        break;
+      case Contest::kOldFormat:
+        break;
+    }
+    if (qso.isDupe) want("APP_KORVAL_DUPE", "Y");
+
+    std::size_t hint = 0;
+    for (const auto& [name, value] : expected) {
+      const std::string_view* got = record.find(name, hint);
+      if (got == nullptr) {
         faults.push_back(
             {record.line, std::string(name), "missing, the log has '" + std::string(value) + "'"});
       } else if (*got != value) {
-        faults.push_back({record.line, std::string(name),
-                          "read back '" + *got + "', the log has '" + std::string(value) + "'"});
+        faults.push_back(
+            {record.line, std::string(name),
+             "read back '" + std::string(*got) + "', the log has '" + std::string(value) + "'"});
       }
-    };
-    char date[16];
-    std::snprintf(date, sizeof date, "%04d%02d%02d", profile.qsoYear(qso.yearDigit), qso.month,
-                  qso.day);
-    is("CALL", qso.call());
-    is("QSO_DATE", date);
-    is("TIME_ON", zeroPadded(qso.time, 4));
-    is("BAND", kBandCodes[qso.band].adif);
-    is("MODE", qso.isPhone ? "SSB" : "CW");
-    is("CONTEST_ID", rules.adifContestId);
-    is("STATION_CALLSIGN", profile.call());
-    is("STX", context.contest == Contest::kWpx ? zeroPadded(qso.sentSerial, 3)
-                                               : std::to_string(qso.sentSerial));
-    is("SRX", context.contest == Contest::kWpx ? zeroPadded(qso.rcvdSerial, 3)
-                                               : std::to_string(qso.rcvdSerial));
-    is("RST_SENT", rules.exchangesRst ? (qso.isPhone ? "59" : "599") : "");
-    is("RST_RCVD", rules.exchangesRst ? (qso.isPhone ? "59" : "599") : "");
-    is("STX_STRING", want.stxString);
-    is("SRX_STRING", want.srxString);
-    is("PFX", want.prefix);
-    is("PRECEDENCE", want.adifPrecedence);
-    is("CHECK", want.adifCheck);
-    if (qso.sectionValid) is("ARRL_SECT", kSectionCodes[qso.section].adif);
-    is("ARRL_SECT", want.adifSection);
-    is("STATE", want.adifState);
-    is("DXCC", want.dxcc != 0 ? std::to_string(want.dxcc) : "");
-    is("CNTY", want.adifCounty);
-    is("APP_KORVAL_DUPE", qso.isDupe ? "Y" : "");
-    if (context.contest == Contest::kWpx && !qso.wpxPrefix().empty() &&
-        record.find("PFX") == nullptr) {
-      faults.push_back({record.line, "PFX", "missing on a record with a new prefix"});
+    }
+    if (record.fields.size() > expected.size()) {
+      for (const AdifField& f : record.fields) {
+        const bool known = std::any_of(expected.begin(), expected.end(),
+                                       [&](const auto& e) { return e.first == f.name; });
+        if (!known) {
+          faults.push_back({record.line, std::string(f.name),
+                            "read back '" + std::string(f.value) + "', the log has none"});
+        }
+      }
     }
   }
   return faults;

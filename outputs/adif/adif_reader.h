@@ -9,6 +9,8 @@
 // Faults: a specifier without its ">", a length that is no number or runs
 // past the end, a field given twice in one record, data that is not
 // printable ASCII, fields after the last <EOR>.
+//
+// What is read refers to the bytes (no copies): keep them while using it.
 
 #include <string>
 #include <string_view>
@@ -19,8 +21,8 @@
 namespace korval {
 
 struct AdifField {
-  std::string name;  // upper case
-  std::string value;
+  std::string_view name;  // as written
+  std::string_view value;
 };
 
 struct AdifRecord {
@@ -28,13 +30,17 @@ struct AdifRecord {
   int line = 0;
   std::vector<AdifField> fields;
 
-  /// The value of a field (upper-case name), or null.
-  const std::string* find(std::string_view name) const;
+  /// The value of a field (name without regard to case), or null.
+  const std::string_view* find(std::string_view name) const;
+  /// The same, searching from field hint on (and then from the start) and
+  /// leaving hint after the field found: a caller asking for the fields in
+  /// the order they were written finds each at once.
+  const std::string_view* find(std::string_view name, std::size_t& hint) const;
 };
 
 struct AdifFile {
   bool hasHeader = false;
-  std::string headerText;
+  std::string_view headerText;
   AdifRecord header;
   std::vector<AdifRecord> records;
 };

@@ -1,5 +1,6 @@
 #include "outputs/cabrillo/cabrillo_log.h"
 
+#include <array>
 #include <charconv>
 
 #include "log/export_codes.h"
@@ -126,6 +127,12 @@ std::vector<ReadBackFault> checkCabrillo(std::string_view bytes, const ExportLog
     return faults;
   }
   const QsoLineLayout layout = rules.cabrilloQsoLine;
+  // The column of each field in the layout, -1 for none.
+  std::array<int, static_cast<std::size_t>(QsoField::kRcvdQth) + 1> columnOf;
+  columnOf.fill(-1);
+  for (std::size_t c = 0; c < layout.size(); ++c) {
+    columnOf[static_cast<std::size_t>(layout[c].field)] = static_cast<int>(c);
+  }
   for (std::size_t i = 0; i < file.qsos.size(); ++i) {
     const CabrilloQsoLine& line = file.qsos[i];
     const Qso& qso = context.qsos[i];
@@ -142,7 +149,10 @@ std::vector<ReadBackFault> checkCabrillo(std::string_view bytes, const ExportLog
       for (const LineFault& f : layoutFaults) compare.fault(f.line, "layout", f.reason);
       continue;
     }
-    const auto token = [&](QsoField field) { return qsoToken(line, layout, field); };
+    const auto token = [&](QsoField field) {
+      const int at = columnOf[static_cast<std::size_t>(field)];
+      return at < 0 ? std::string_view() : line.tokens[static_cast<std::size_t>(at)];
+    };
     compare.expect(n, "call", token(QsoField::kCall), qso.call());
     compare.expect(n, "own call", token(QsoField::kOwnCall), profile.call());
     const std::string_view date = token(QsoField::kDate);

@@ -15,14 +15,15 @@ std::string upperCase(std::string_view text) {
   return out;
 }
 
-std::vector<std::string> splitOnBlanks(std::string_view text) {
-  std::vector<std::string> out;
+std::vector<std::string_view> splitOnBlanks(std::string_view text) {
+  std::vector<std::string_view> out;
+  out.reserve(16);
   std::size_t i = 0;
   while (i < text.size()) {
     while (i < text.size() && text[i] == ' ') ++i;
     const std::size_t start = i;
     while (i < text.size() && text[i] != ' ') ++i;
-    if (i > start) out.emplace_back(text.substr(start, i - start));
+    if (i > start) out.push_back(text.substr(start, i - start));
   }
   return out;
 }
@@ -99,7 +100,7 @@ CabrilloFile readCabrillo(std::string_view bytes, LineFaults& faults) {
       if (!value.empty()) fault("END-OF-LOG: takes no value");
     } else if (tag == "QSO" || tag == "X-QSO") {
       file.qsos.push_back(
-          {lineNumber, tag == "X-QSO", std::string(line.substr(colon + 1)), splitOnBlanks(value)});
+          {lineNumber, tag == "X-QSO", line.substr(colon + 1), splitOnBlanks(value)});
     } else {
       if (const auto* values = cabrilloValueList(tag)) {
         if (std::find(values->begin(), values->end(), value) == values->end()) {
@@ -121,15 +122,31 @@ bool checkQsoLayout(const CabrilloQsoLine& qso, QsoLineLayout layout, LineFaults
                                     std::to_string(layout.size())});
     return false;
   }
-  std::string expected;
-  for (std::size_t i = 0; i < layout.size(); ++i) appendColumn(expected, qso.tokens[i], layout[i]);
-  if (expected != qso.text) {
-    std::size_t at = 0;
-    while (at < expected.size() && at < qso.text.size() && expected[at] == qso.text[at]) ++at;
+  // The text must be each token padded to its column, exactly.
+  const std::string_view text = qso.text;
+  std::size_t at = 0;
+  bool same = true;
+  for (std::size_t i = 0; i < layout.size() && same; ++i) {
+    const std::string_view token = qso.tokens[i];
+    const std::size_t width = static_cast<std::size_t>(layout[i].width);
+    const std::size_t fill = token.size() < width ? width - token.size() : 0;
+    const auto blanks = [&](std::size_t count) {
+      for (std::size_t k = 0; k < count; ++k, ++at) {
+        if (at >= text.size() || text[at] != ' ') return false;
+      }
+      return true;
+    };
+    same = blanks(1) && (layout[i].align == Align::kLeft || blanks(fill)) &&
+           text.substr(at, token.size()) == token;
+    if (same) at += token.size();
+    same = same && (layout[i].align == Align::kRight || blanks(fill));
+  }
+  if (!same || at != text.size()) {
     // Columns are counted from the Q of "QSO:" (or of "X-QSO:" less two).
     const std::size_t tagWidth = qso.isExtra ? 6 : 4;
     faults.push_back({qso.line, "the fields are not in their columns (column " +
-                                    std::to_string(at + tagWidth + 1) + ")"});
+                                    std::to_string(std::min(at, text.size()) + tagWidth + 1) +
+                                    ")"});
     return false;
   }
   return true;

@@ -9,6 +9,8 @@
 //   - "QSO:" and "X-QSO:" lines, split on blanks into tokens; a layout
 //     (cabrillo_layout.h) then names the tokens and checks that the line is
 //     exactly its columns, padded and aligned.
+// The QSO lines refer to the bytes read (no copies): keep them while using
+// what was read.
 
 #include <string>
 #include <string_view>
@@ -30,8 +32,8 @@ struct CabrilloQsoLine {
   /// An "X-QSO:" line, which the sponsors' robots skip.
   bool isExtra = false;
   /// The text after the tag's colon, as written.
-  std::string text;
-  std::vector<std::string> tokens;
+  std::string_view text;
+  std::vector<std::string_view> tokens;
 };
 
 struct CabrilloFile {

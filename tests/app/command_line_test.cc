@@ -135,11 +135,14 @@ TEST(ParseCommandLine, CheckOptions) {
                                                   "--format=json", "--california=yes", "log"});
   EXPECT_EQ(invocation.error, "");
   EXPECT_EQ(invocation.mode, RunMode::kCheck);
-  EXPECT_EQ(invocation.station, std::optional<std::string>("ME.STN"));
-  EXPECT_EQ(invocation.year, std::optional<std::string>("2023"));
+  EXPECT_EQ(invocation.stationFile, "ME.STN");
+  EXPECT_EQ(invocation.profileOverrides.year, std::optional<std::string>("2023"));
   EXPECT_TRUE(invocation.jsonReport);
   EXPECT_EQ(invocation.inCalifornia, std::optional<bool>(true));
   EXPECT_TRUE(invocation.outputs.empty());
+  // The exports' own profile options are not the check's.
+  EXPECT_EQ(parseCommandLine({"--check", "--call=W6XYZ", "log"}).error,
+            "--call belongs to batch mode (korval --batch --call=CALL LOG)");
 }
 
 TEST(ParseCommandLine, BatchOptions) {
@@ -173,7 +176,7 @@ TEST(ParseCommandLine, OutputsAreTheUnionInTheOrderFirstNamed) {
       {{"--outputs="}, {}, "empty name in the --outputs list"},
       {{"--outputs=ascii,pdf"},
        {OutputId::kAscii},
-       "unknown output 'pdf' (use dupes, ascii, dxbase, summary)"},
+       "unknown output 'pdf' (use dupes, ascii, dxbase, summary, cabrillo, adif, all)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joinArguments(c.arguments));

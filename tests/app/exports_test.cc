@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 
+#include "app/batch.h"
 #include "log/export_codes.h"
 #include "log/export_fields.h"
 #include "outputs/adif/adif_reader.h"
 #include "outputs/cabrillo/cabrillo_reader.h"
+#include "tests/support/fake_file_system.h"
 #include "tests/support/fixture.h"
 #include "tools/kmr_text.h"
 
@@ -122,6 +125,28 @@ TEST(Exports, RecordsThatCannotFormALineStopBothFilesAndAreListed) {
             "korval: C:\\KMR\\93TEST.KMR: QSO 7: sent serial -7 cannot form a QSO line");
   EXPECT_EQ(result.messages[20], "korval: C:\\KMR\\93TEST.KMR: 7 more QSOs cannot form a QSO line");
   EXPECT_EQ(result.messages[21], "korval: C:\\KMR\\93TEST.LOG and C:\\KMR\\93TEST.ADI not written");
+}
+
+// The exports name the county the operator logged even where the tallies
+// count nothing: blanks around it, or today's code typed in; lower case or
+// text that is no county stays as logged with a warning.
+TEST(Exports, PartyCountiesAsTheOperatorLoggedThem) {
+  ExportCase c = loadCase(
+      "header|KMRIN\n"
+      "10023|1600|3|W1AW|1|1| SF|3\n"
+      "10023|1601|3|W1AX|2|2|SDIE|3\n"
+      "10023|1602|3|W1AY|3|3|sf|3\n",
+      "CALLSIGN: W6XYZ\nEXCHANGE: SCLA\n");
+  const ExportLog log = prepareExport(c.context, c.profile);
+  ASSERT_EQ(log.qsos.size(), 3u);
+  EXPECT_EQ(log.qsos[0].qth, "SFRA");
+  EXPECT_EQ(log.qsos[0].adifCounty, "CA,San Francisco");
+  EXPECT_TRUE(log.qsos[0].warnings.empty());
+  EXPECT_EQ(log.qsos[1].qth, "SDIE");
+  EXPECT_EQ(log.qsos[2].qth, "SF");
+  EXPECT_EQ(log.qsos[2].adifCounty, "");
+  ASSERT_EQ(log.qsos[2].warnings.size(), 1u);
+  EXPECT_EQ(log.qsos[2].warnings[0], "QTH 'sf' is no county; written as logged");
 }
 
 TEST(Exports, TheReadBackCatchesAWriterFault) {
@@ -268,7 +293,7 @@ TEST(Exports, RoundTripOfRandomLogs) {
         EXPECT_EQ(*record.find("CALL"), call);
         EXPECT_EQ(std::stoi(std::string(qsoToken(line, layout, QsoField::kSentSerial))),
                   r.sentSerial);
-        EXPECT_EQ(std::stoi(*record.find("SRX")), r.rcvdSerial);
+        EXPECT_EQ(std::stoi(std::string(*record.find("SRX"))), r.rcvdSerial);
         EXPECT_EQ(qsoToken(line, layout, QsoField::kMode),
                   isPhoneCode(r.bandModeCode) ? "PH" : "CW");
         EXPECT_EQ(*record.find("BAND"),
@@ -282,6 +307,129 @@ TEST(Exports, RoundTripOfRandomLogs) {
       }
     }
   }
+}
+
+// Batch mode: the profile read before anything is built, the two files
+// written beside the others, and each failure with its own status.
+struct BatchRun {
+  testing::FakeFileSystem files;
+  std::ostringstream out;
+  std::ostringstream err;
+  int status = -1;
+};
+
+BatchRun runExportBatch(std::string_view logText, const char* profile,
+                        std::vector<std::string> arguments) {
+  BatchRun run;
+  std::string binary, error;
+  EXPECT_TRUE(kmrTextToBinary(logText, binary, error)) << error;
+  run.files.files["C:\\KMR\\93SS.KMR"] = binary;
+  if (profile != nullptr) run.files.files["C:\\KMR\\93SS.STN"] = profile;
+  arguments.insert(arguments.begin(), "--batch");
+  arguments.push_back("93ss");
+  run.status = runBatch(arguments, run.files, run.out, run.err);
+  return run;
+}
+
+constexpr const char* kSweepstakesLog =
+    "header|SS CW\n"
+    "11063|2100|3|K6AAA|1|1|A7305|2\n"
+    "11063|2101|7|W1AW|2|2|B6901|2\n";
+
+TEST(ExportsBatch, WritesBothFilesWithTheProfileBesideTheLog) {
+  BatchRun run = runExportBatch(kSweepstakesLog, "CALLSIGN: W6XYZ\nEXCHANGE: A 74 SCV\n",
+                                {"--outputs=cabrillo,adif,summary", "--verbose"});
+  EXPECT_EQ(run.status, kExitOk) << run.err.str();
+  EXPECT_EQ(run.out.str(),
+            "C:\\KMR\\93SS.LOG\nC:\\KMR\\93SS.ADI\nC:\\KMR\\93SS.SUM\nC:\\KMR\\93SS.BRK\n");
+  EXPECT_EQ(run.err.str(),
+            "C:\\KMR\\93SS.LOG:10: QSO 2: 6 m is not a band of this contest; written as X-QSO:\n");
+  const std::string& cabrillo = run.files.files["C:\\KMR\\93SS.LOG"];
+  EXPECT_NE(cabrillo.find("CALLSIGN: W6XYZ\r\n"), std::string::npos);
+  EXPECT_NE(cabrillo.find("CLAIMED-SCORE: 8\r\n"), std::string::npos);
+  EXPECT_NE(run.files.files["C:\\KMR\\93SS.ADI"].find("<ARRL_SECT:2>CT"), std::string::npos);
+}
+
+TEST(ExportsBatch, OptionsStandInForTheProfileAndAllWritesEverything) {
+  BatchRun run =
+      runExportBatch(kSweepstakesLog, nullptr,
+                     {"--outputs=all", "--call=w6xyz", "--exchange", "A 74 SCV", "--year=1993"});
+  EXPECT_EQ(run.status, kExitOk) << run.err.str();
+  for (const char* extension : {".DUP", ".ASC", ".SDF", ".SUM", ".BRK", ".LOG", ".ADI"}) {
+    EXPECT_TRUE(run.files.files.count(std::string("C:\\KMR\\93SS") + extension)) << extension;
+  }
+}
+
+TEST(ExportsBatch, AProfileFaultStopsTheRunWithNothingWritten) {
+  struct Case {
+    const char* name;
+    const char* profile;
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"bad tag",
+       "CALLSIGN: W6XYZ\nEXCHANGE: A 74 SCV\nGRID-LOCATOR: CM97\n",
+       {},
+       "C:\\KMR\\93SS.STN:3: GRID-LOCATOR is rejected by the sponsors' log robots\n"},
+      {"year digit",
+       "CALLSIGN: W6XYZ\nEXCHANGE: A 74 SCV\n",
+       {"--year=1994"},
+       "korval: --year=1994: year 1994 ends in 4 but the log's first QSO is dated in a year "
+       "ending in 3\n"},
+      {"no profile",
+       nullptr,
+       {},
+       "C:\\KMR\\93SS.STN: no station profile (no such file) and no --call; write one or give "
+       "--call\n"
+       "C:\\KMR\\93SS.STN: no EXCHANGE (the sent Sweepstakes exchange, PREC CHECK SECTION); no "
+       "such file; write it or give --exchange\n"},
+      {"named file missing",
+       "CALLSIGN: W6XYZ\n",
+       {"--station=OTHER.STN"},
+       "OTHER.STN: file not found\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments{"--outputs=summary,cabrillo"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    BatchRun run = runExportBatch(kSweepstakesLog, c.profile, arguments);
+    EXPECT_EQ(run.status, kExitUsage);
+    EXPECT_EQ(run.err.str(), c.message);
+    // Not even the summary sheet, which needs no profile.
+    EXPECT_FALSE(run.files.files.count("C:\\KMR\\93SS.SUM"));
+    EXPECT_FALSE(run.files.files.count("C:\\KMR\\93SS.LOG"));
+  }
+  // The profile is not read when no output asked for needs it.
+  BatchRun summary = runExportBatch(kSweepstakesLog, "GRID-LOCATOR: CM97\n", {"--outputs=summary"});
+  EXPECT_EQ(summary.status, kExitOk);
+}
+
+TEST(ExportsBatch, ARecordThatCannotFormALineLeavesBothFilesOutOnly) {
+  BatchRun run = runExportBatch(
+      "header|SS CW\n11063|2100|3|K6AAA|1|1|A7305|2\n"
+      "11063|2500|3|W1AW|2|2|B6901|2\n",
+      "CALLSIGN: W6XYZ\nEXCHANGE: A 74 SCV\n", {"--outputs=cabrillo,ascii,adif"});
+  EXPECT_EQ(run.status, kExitWriteFailed);
+  EXPECT_EQ(run.err.str(),
+            "korval: C:\\KMR\\93SS.KMR: QSO 2: time 2500 cannot form a QSO line\n"
+            "korval: C:\\KMR\\93SS.LOG and C:\\KMR\\93SS.ADI not written\n");
+  EXPECT_TRUE(run.files.files.count("C:\\KMR\\93SS.ASC"));
+  EXPECT_FALSE(run.files.files.count("C:\\KMR\\93SS.LOG"));
+  EXPECT_FALSE(run.files.files.count("C:\\KMR\\93SS.ADI"));
+}
+
+TEST(ExportsBatch, CreatedTimestampComesFromSourceDateEpoch) {
+  ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  EXPECT_EQ(exportTimestamp(), 1700000000);
+  BatchRun run =
+      runExportBatch(kSweepstakesLog, "CALLSIGN: W6XYZ\nEXCHANGE: A 74 SCV\n", {"--outputs=adif"});
+  ::unsetenv("SOURCE_DATE_EPOCH");
+  EXPECT_EQ(run.status, kExitOk);
+  EXPECT_NE(run.files.files["C:\\KMR\\93SS.ADI"].find("<CREATED_TIMESTAMP:15>20231114 221320 "),
+            std::string::npos);
+  // The X-QSO warning belongs to the Cabrillo file alone.
+  EXPECT_EQ(run.err.str(), "");
 }
 
 }  // namespace

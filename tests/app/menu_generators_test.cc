@@ -166,7 +166,8 @@ TEST(Batch, ExitStatusesAndMessages) {
        {"--batch", "--outputs=ascii,pdf", "93WPXCW"},
        kWpxLog,
        kExitUsage,
-       "korval: unknown output 'pdf' (use dupes, ascii, dxbase, summary); see korval --help\n"},
+       "korval: unknown output 'pdf' (use dupes, ascii, dxbase, summary, cabrillo, adif, all); see "
+       "korval --help\n"},
       {"old format", {"--batch", "93WPXCW"}, "header|XYZ\n", kExitUsage, nullptr},
       {"location unknown", {"--batch", "93WPXCW"}, "header|KMR\n", kExitUsage, nullptr},
       {"location given", {"--batch", "--california=no", "93WPXCW"}, "header|KMR\n", kExitOk, ""},

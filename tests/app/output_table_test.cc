@@ -28,7 +28,7 @@ TEST(OutputTable, EveryRowIsFoundByItsNameIdAndKey) {
   EXPECT_EQ(keys, (std::set<char>{'A', 'D', 'S', 'X'}));
   EXPECT_EQ(findOutput("pdf"), nullptr);
   EXPECT_EQ(findMenuOutput('Q'), nullptr);  // quitting is the menu's own
-  EXPECT_EQ(outputNames(), "dupes, ascii, dxbase, summary");
+  EXPECT_EQ(outputNames(), "dupes, ascii, dxbase, summary, cabrillo, adif");
 }
 
 }  // namespace

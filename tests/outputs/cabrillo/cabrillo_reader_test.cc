@@ -88,7 +88,7 @@ TEST(CabrilloReader, LayoutCheckCatchesMissingFieldsAndMisalignment) {
     for (std::size_t i = 0, j; i < c.text.size(); i = j) {
       while (i < c.text.size() && c.text[i] == ' ') ++i;
       for (j = i; j < c.text.size() && c.text[j] != ' ';) ++j;
-      if (j > i) line.tokens.push_back(c.text.substr(i, j - i));
+      if (j > i) line.tokens.push_back(std::string_view(c.text).substr(i, j - i));
     }
     LineFaults faults;
     checkQsoLayout(line, kWpxQsoLine, faults);
