@@ -442,9 +442,13 @@ std::vector<int> findDupes(std::span<const DupeFields> qsos, DupeRule rule) {
       std::memcpy(bytes, key.data(), key.size());
       bytes[kPackedBytes - 1] = static_cast<char>(key.size());
       std::memcpy(packed[i].data(), bytes, kPackedBytes);
+      // Each word is folded in with its high half brought down, so that
+      // every byte of the key reaches the low bits the table indexes by.
       std::uint64_t hash = 0x9E3779B97F4A7C15ull;
-      for (std::uint64_t word : packed[i]) hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-      hash ^= hash >> 29;
+      for (std::uint64_t word : packed[i]) {
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 32;
+      }
       place(i, static_cast<std::size_t>(hash),
             [&](std::size_t j) { return packed[j] == packed[i]; });
       continue;
