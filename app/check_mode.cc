@@ -13,17 +13,19 @@
 namespace korval {
 namespace {
 
-// Reads a whole file; a file too long for what it holds is reported by
+// Far beyond any station profile.
+constexpr std::uint64_t kLongestProfile = std::uint64_t{1} << 20;
+
+// Reads a whole profile; one longer than kLongestProfile is reported by
 // tooLong before any of it is read.
-template <typename TooLong>
-FileError readWholeFile(FileSystem& files, const std::string& name, TooLong isTooLong,
-                        std::string& bytes, bool& tooLong) {
+FileError readProfileFile(FileSystem& files, const std::string& name, std::string& bytes,
+                          bool& tooLong) {
   std::unique_ptr<ReadableFile> file;
   FileError error = files.openForReading(name, file);
   if (error != FileError::kNone) return error;
   std::uint64_t length = 0;
   if ((error = file->length(length)) != FileError::kNone) return error;
-  tooLong = isTooLong(length);
+  tooLong = length > kLongestProfile;
   if (tooLong) return FileError::kNone;
   bytes.assign(static_cast<std::size_t>(length), '\0');
   std::size_t got = 0;
@@ -56,8 +58,7 @@ bool readProfileForCheck(FileSystem& files, const Invocation& options, const Con
   const std::string name = named ? options.stationFile : context.outputName(".STN");
   std::string text;
   bool tooLong = false;
-  const auto overMebibyte = [](std::uint64_t length) { return length > (std::uint64_t{1} << 20); };
-  const FileError error = readWholeFile(files, name, overMebibyte, text, tooLong);
+  const FileError error = readProfileFile(files, name, text, tooLong);
   if (error == FileError::kNone && tooLong) {
     faults.push_back({name, 0, "too long for a station profile (over 1 MiB)"});
   } else if (error == FileError::kNone) {

@@ -180,6 +180,13 @@ TEST(CheckMode, StationProfileGivesYearAndCategory) {
   EXPECT_EQ(runCheck({"--check", "93WPXCW"}, files, out3, err3), kCheckUsage);
   EXPECT_EQ(err3.str().rfind("C:\\KMR\\93WPXCW.STN:2: ", 0), 0u) << err3.str();
   EXPECT_EQ(out3.str(), "");
+
+  // A file far too long for a profile is refused before it is read.
+  files.files["C:\\KMR\\BIG.STN"] = std::string((1 << 20) + 1, '#');
+  std::ostringstream out4, err4;
+  EXPECT_EQ(runCheck({"--check", "--station=C:\\KMR\\BIG.STN", "93WPXCW"}, files, out4, err4),
+            kCheckUsage);
+  EXPECT_EQ(err4.str(), "C:\\KMR\\BIG.STN: too long for a station profile (over 1 MiB)\n");
 }
 
 }  // namespace
