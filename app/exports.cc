@@ -12,16 +12,23 @@
 namespace korval {
 namespace {
 
-// Refusals named one by one before the rest are counted.
+// Refusals and read-back differences named one by one before the rest are
+// counted.
 constexpr std::size_t kListedUnformable = 20;
 
 template <typename Fault>
 void reportReadBack(ExportResult& result, const std::string& name,
                     const std::vector<Fault>& faults) {
-  for (const Fault& f : faults) {
+  for (std::size_t i = 0; i < faults.size() && i < kListedUnformable; ++i) {
+    const Fault& f = faults[i];
     std::string where = name;
     if (f.line > 0) where += ":" + std::to_string(f.line);
     result.messages.push_back("korval: " + where + ": " + f.field + ": " + f.reason);
+  }
+  if (faults.size() > kListedUnformable) {
+    result.messages.push_back("korval: " + name + ": " +
+                              std::to_string(faults.size() - kListedUnformable) +
+                              " more differences");
   }
   result.messages.push_back("korval: " + name +
                             ": the file read back differs from the log (an internal error); "
@@ -36,7 +43,11 @@ std::time_t exportTimestamp() {
     long long seconds = 0;
     const char* end = epoch + std::strlen(epoch);
     auto [ptr, ec] = std::from_chars(epoch, end, seconds);
-    if (ec == std::errc() && ptr == end && seconds >= 0) return static_cast<std::time_t>(seconds);
+    // Up to the end of the year 9999, the last a YYYYMMDD timestamp holds.
+    constexpr long long kLastSecond = 253402300799;
+    if (ec == std::errc() && ptr == end && seconds >= 0 && seconds <= kLastSecond) {
+      return static_cast<std::time_t>(seconds);
+    }
   }
   return std::time(nullptr);
 }
@@ -46,6 +57,7 @@ ExportResult buildExports(const Context& context, const StationProfile& profile,
                           const ExportTamper& tamper) {
   ExportResult result;
   if (!request.cabrillo && !request.adif) return result;
+  const std::string_view version = request.version.empty() ? kVersion : request.version;
   const ExportLog log = prepareExport(context, profile);
   const std::string logName = context.outputName(".LOG");
   const std::string adifName = context.outputName(".ADI");
@@ -68,7 +80,7 @@ ExportResult buildExports(const Context& context, const StationProfile& profile,
     return result;
   }
   if (request.cabrillo) {
-    CabrilloOutput cabrillo = writeCabrillo(log, context, profile, kVersion);
+    CabrilloOutput cabrillo = writeCabrillo(log, context, profile, version);
     if (tamper) tamper(".LOG", cabrillo.bytes);
     const auto faults = checkCabrillo(cabrillo.bytes, log, context, profile);
     if (!faults.empty()) {
@@ -88,7 +100,7 @@ ExportResult buildExports(const Context& context, const StationProfile& profile,
     }
   }
   if (request.adif) {
-    std::string adif = writeAdif(log, context, kVersion, created);
+    std::string adif = writeAdif(log, context, version, created);
     if (tamper) tamper(".ADI", adif);
     const auto faults = checkAdif(adif, log, context, profile);
     if (!faults.empty()) {

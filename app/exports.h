@@ -8,6 +8,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "log/context.h"
@@ -19,7 +20,13 @@ namespace korval {
 struct ExportRequest {
   bool cabrillo = false;
   bool adif = false;
+  /// CREATED-BY and PROGRAMVERSION, empty for the program's own version;
+  /// the golden tests fix theirs so that a release changes no expected file.
+  std::string_view version;
 };
+
+/// Both files, in the program's own version.
+inline constexpr ExportRequest kBothExports{true, true, {}};
 
 struct ExportResult {
   /// The files that passed their read-back, ready to be put in place.

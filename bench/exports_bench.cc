@@ -43,7 +43,7 @@ constexpr Case kCases[] = {
 
 korval::ExportResult exportsOf(const Case& c) {
   const korval::Context& context = korval::bench::sharedLoadedLog(c.code);
-  return korval::buildExports(context, profileFor(context, c.profile), {true, true}, 0);
+  return korval::buildExports(context, profileFor(context, c.profile), korval::kBothExports, 0);
 }
 
 void BM_Exports2400(benchmark::State& state) {
@@ -52,7 +52,8 @@ void BM_Exports2400(benchmark::State& state) {
   const korval::StationProfile profile = profileFor(context, c.profile);
   std::size_t size = 0;
   for (auto _ : state) {
-    const korval::ExportResult result = korval::buildExports(context, profile, {true, true}, 0);
+    const korval::ExportResult result =
+        korval::buildExports(context, profile, korval::kBothExports, 0);
     if (result.failed || result.files.size() != 2) state.SkipWithError("exports failed");
     size = result.files[0].bytes.size() + result.files[1].bytes.size();
     benchmark::DoNotOptimize(result.files.data());

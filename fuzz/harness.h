@@ -135,7 +135,8 @@ inline std::string checkCallSheet(std::string_view name, std::string_view bytes,
 inline std::string checkGenerator(OutputId generator, Context& context,
                                   const DxBaseOptions& dxBase) {
   SilentProgress progress;
-  const OutputOptions options{dxBase};
+  OutputOptions options;
+  options.dxBase = dxBase;
   const OutputFiles files = buildOutputs(generator, context, options, progress);
   const int qsos = context.qsoCount();
   const LoadTallies& t = context.tallies;
@@ -213,6 +214,10 @@ inline std::string checkGenerator(OutputId generator, Context& context,
       }
       return "";
     }
+    case OutputId::kCabrillo:
+    case OutputId::kAdif:
+      // They need a station profile: checkExports runs them.
+      return "";
   }
   return "";
 }
@@ -268,7 +273,7 @@ inline std::string checkExports(const Context& context) {
   checkAgainstLog(profile, profileFacts(context), faults);
   if (!faults.empty()) return "profile refused: " + faults.front().text();
   const bool formable = prepareExport(context, profile).unformable.empty();
-  const ExportResult result = buildExports(context, profile, {true, true}, 0);
+  const ExportResult result = buildExports(context, profile, kBothExports, 0);
   if (formable && (result.failed || result.files.size() != 2)) {
     return "exports failed: " + (result.messages.empty() ? std::string() : result.messages.front());
   }

@@ -67,7 +67,7 @@ TEST_P(ExportGolden, WritesTheExpectedFiles) {
   const std::string dir = std::string("tests/golden/") + GetParam() + "/";
   ExportCase c =
       loadCase(readSourceFile(dir + "log.txt"), readSourceFile(dir + "station.STN"), "93CASE");
-  const ExportResult result = buildExports(c.context, c.profile, {true, true}, kCreated);
+  const ExportResult result = buildExports(c.context, c.profile, {true, true, "9.9"}, kCreated);
   ASSERT_FALSE(result.failed) << joinLines(result.messages);
   const OutputFile* cabrillo = fileWith(result, ".LOG");
   const OutputFile* adif = fileWith(result, ".ADI");
@@ -103,7 +103,7 @@ TEST(Exports, RecordsThatCannotFormALineStopBothFilesAndAreListed) {
       "5293|1200|3|K6AAA|-7|7||3\n";   // a serial below zero
   for (int i = 0; i < 20; ++i) log += "5293|1200|17|K6AAA|8|8||3\n";
   ExportCase c = loadCase(log, "CALLSIGN: W6XYZ\n");
-  const ExportResult result = buildExports(c.context, c.profile, {true, true}, kCreated);
+  const ExportResult result = buildExports(c.context, c.profile, kBothExports, kCreated);
   EXPECT_TRUE(result.failed);
   EXPECT_TRUE(result.files.empty());
   ASSERT_EQ(result.messages.size(), 22u);
@@ -185,7 +185,7 @@ TEST(Exports, TheReadBackCatchesAWriterFault) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ExportCase e = loadCase(log, "CALLSIGN: W6XYZ\nEXCHANGE: A 74 SCV\n");
-    const ExportResult result = buildExports(e.context, e.profile, {true, true}, kCreated,
+    const ExportResult result = buildExports(e.context, e.profile, kBothExports, kCreated,
                                              [&](const std::string& extension, std::string& bytes) {
                                                if (extension == c.extension)
                                                  c.tamper(extension, bytes);
@@ -197,6 +197,22 @@ TEST(Exports, TheReadBackCatchesAWriterFault) {
     // The other file is sound and still handed on.
     EXPECT_NE(fileWith(result, std::string_view(c.extension) == ".LOG" ? ".ADI" : ".LOG"), nullptr);
   }
+}
+
+TEST(Exports, ManyReadBackDifferencesAreCounted) {
+  std::string log = "header|WPXCW\n";
+  for (int i = 1; i <= 30; ++i) log += "5293|1200|3|K6AAA|" + std::to_string(i) + "|1||3\n";
+  ExportCase e = loadCase(log, "CALLSIGN: W6XYZ\n");
+  const ExportResult result =
+      buildExports(e.context, e.profile, {true, false, {}}, kCreated,
+                   [](const std::string&, std::string& bytes) {
+                     for (std::size_t at; (at = bytes.find("K6AAA")) != std::string::npos;) {
+                       bytes.replace(at, 5, "K6AAB");
+                     }
+                   });
+  ASSERT_EQ(result.messages.size(), 22u);
+  EXPECT_EQ(result.messages[20], "korval: C:\\KMR\\93TEST.LOG: 10 more differences");
+  EXPECT_TRUE(result.files.empty());
 }
 
 // Random logs of each contest, with every kind of exchange the log can
@@ -270,7 +286,7 @@ TEST(Exports, RoundTripOfRandomLogs) {
                 "\n";
       }
       ExportCase c = loadCase(text, contest.profile);
-      const ExportResult result = buildExports(c.context, c.profile, {true, true}, kCreated);
+      const ExportResult result = buildExports(c.context, c.profile, kBothExports, kCreated);
       ASSERT_FALSE(result.failed) << joinLines(result.messages);
       const OutputFile* cabrillo = fileWith(result, ".LOG");
       const OutputFile* adif = fileWith(result, ".ADI");
@@ -420,6 +436,8 @@ TEST(ExportsBatch, ARecordThatCannotFormALineLeavesBothFilesOutOnly) {
 }
 
 TEST(ExportsBatch, CreatedTimestampComesFromSourceDateEpoch) {
+  ::setenv("SOURCE_DATE_EPOCH", "99999999999999", 1);  // past the year 9999: not taken
+  EXPECT_NE(exportTimestamp(), 99999999999999);
   ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
   EXPECT_EQ(exportTimestamp(), 1700000000);
   BatchRun run =
