@@ -96,23 +96,24 @@ int countyIndex(std::string_view text) {
   return 0;
 }
 
-/// What one QSO record says once its fields are read.
+/// What one QSO record says once its fields are read. Kept small: the
+/// checker holds one per QSO.
 struct QsoFacts {
-  std::optional<std::int64_t> minute;  // a valid date and time
-  bool inPeriod = false;
-  bool codeValid = false;
-  int band = 0;
-  bool isPhone = false;
-  std::string_view call;  // trimmed, within the record
-  bool hasError = false;
-  // QSO party: the multiplier the sponsor credits (0: none); whether it is
-  // a county (in California: the "CA" multiplier by county).
-  int partyMultiplier = 0;
+  std::int64_t minute = 0;  // when dated
+  // QSO party: the multiplier the sponsor credits (0: none; in California a
+  // county credits the "CA" multiplier, 5).
+  std::int16_t partyMultiplier = 0;
   // Sweepstakes: the section credited (0: none).
-  int section = 0;
+  std::int16_t section = 0;
   // WPX: the prefix of the call, numbered from 0 in the order first worked
   // (-1: no call).
-  int prefixId = -1;
+  std::int32_t prefixId = -1;
+  std::int8_t band = 0;
+  bool dated = false;  // a valid date and time
+  bool inPeriod = false;
+  bool codeValid = false;
+  bool isPhone = false;
+  bool hasError = false;
 };
 
 class Checker {
@@ -142,7 +143,7 @@ class Checker {
   void checkRecord(int k);
   void checkDateTime(int k, const Qso& r, QsoFacts& f);
   void checkBandMode(int k, const Qso& r, QsoFacts& f);
-  void checkCall(int k, QsoFacts& f);
+  void checkCall(int k);
   void checkPartyExchange(int k, const Qso& r, QsoFacts& f);
   void checkSweepstakesExchange(int k, const Qso& r, QsoFacts& f);
   void checkWpxPrefix(int k, const Qso& r, QsoFacts& f);
@@ -222,6 +223,7 @@ void Checker::checkDateTime(int k, const Qso& r, QsoFacts& f) {
   }
   const std::int64_t minute = cachedDays_ * kDayMinutes + time / 100 * 60 + time % 100;
   f.minute = minute;
+  f.dated = true;
   f.inPeriod = report_.period.contains(minute);
   if (!f.inPeriod) {
     Finding& finding = add(Severity::kError, k, "outside-period",
@@ -257,7 +259,7 @@ void Checker::checkBandMode(int k, const Qso& r, QsoFacts& f) {
     return;
   }
   f.codeValid = true;
-  f.band = bandIndex(code);
+  f.band = static_cast<std::int8_t>(bandIndex(code));
   f.isPhone = isPhoneCode(code);
   if (!report_.rules->bands[static_cast<std::size_t>(f.band)]) {
     const std::string band = f.band == 7 ? "6 m" : "2 m";
@@ -278,21 +280,21 @@ void Checker::checkBandMode(int k, const Qso& r, QsoFacts& f) {
   }
 }
 
-void Checker::checkCall(int k, QsoFacts& f) {
+void Checker::checkCall(int k) {
   const Qso& r = context_.qso(k);
-  f.call = r.call();
-  if (f.call.empty()) {
+  const std::string_view call = r.call();
+  if (call.empty()) {
     add(Severity::kError, k, "call", "empty call");
     return;
   }
   bool sound = true;
-  for (char c : f.call) sound = sound && (isDigit(c) || isLetter(c) || c == '/');
+  for (char c : call) sound = sound && (isDigit(c) || isLetter(c) || c == '/');
   if (!sound) {
     Finding& finding = add(Severity::kError, k, "call",
-                           "call '" + shown(f.call) +
+                           "call '" + shown(call) +
                                "' holds characters other than letters, "
                                "digits and /");
-    value(finding, "call", shown(f.call));
+    value(finding, "call", shown(call));
   }
 }
 
@@ -313,7 +315,7 @@ void Checker::checkPartyExchange(int k, const Qso& r, QsoFacts& f) {
         value(finding, "exchange", std::string(x));
         return;
       }
-      f.partyMultiplier = m;
+      f.partyMultiplier = static_cast<std::int16_t>(m);
       return;
     }
   } else if (const int county = countyIndex(x); county != 0) {
@@ -326,7 +328,7 @@ void Checker::checkPartyExchange(int k, const Qso& r, QsoFacts& f) {
                   " logged by a station outside California: the summary sheet counts "
                   "it for no county, the ASCII log shows it as written");
       value(finding, "exchange", std::string(x));
-      f.partyMultiplier = county;
+      f.partyMultiplier = static_cast<std::int16_t>(county);
     }
     return;
   }
@@ -370,16 +372,17 @@ void Checker::checkSweepstakesExchange(int k, const Qso& r, QsoFacts& f) {
                            "section " + shown(trim(x.substr(3, 2))) + " is no ARRL section (1-77)");
     value(finding, "section", shown(x.substr(3, 2)));
   } else {
-    f.section = section;
+    f.section = static_cast<std::int16_t>(section);
   }
 }
 
 void Checker::checkWpxPrefix(int k, const Qso& r, QsoFacts& f) {
-  if (f.call.empty()) return;
+  const std::string_view call = r.call();
+  if (call.empty()) return;
   const std::string_view field = trimRight(r.exchange());
   const bool hasLowerCase =
-      std::any_of(f.call.begin(), f.call.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-  const std::string prefix = hasLowerCase ? callPrefix(upper(f.call)) : callPrefix(f.call);
+      std::any_of(call.begin(), call.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  const std::string prefix = hasLowerCase ? callPrefix(upper(call)) : callPrefix(call);
   std::size_t slot = 0;
   const int seenId = findPrefix(prefix, slot);
   const int seenQso = seenId >= 0 ? prefixFirstQso_[static_cast<std::size_t>(seenId)] : 0;
@@ -387,7 +390,7 @@ void Checker::checkWpxPrefix(int k, const Qso& r, QsoFacts& f) {
     if (field != prefix) {
       Finding& finding = add(Severity::kWarning, k, "wpx-prefix",
                              "prefix field " + shown(field) + " is not the prefix of " +
-                                 shown(f.call) + " (" + shown(prefix) + ")");
+                                 shown(call) + " (" + shown(prefix) + ")");
       value(finding, "prefix_field", shown(field));
       value(finding, "call_prefix", shown(prefix));
     } else if (seenId >= 0) {
@@ -450,7 +453,7 @@ void Checker::checkRecord(int k) {
   QsoFacts& f = facts_[static_cast<std::size_t>(k)];
   checkDateTime(k, r, f);
   checkBandMode(k, r, f);
-  checkCall(k, f);
+  checkCall(k);
   checkSerials(k, r);
   if (report_.contest == SponsorContest::kQsoParty) {
     checkPartyExchange(k, r, f);
@@ -469,7 +472,7 @@ void Checker::checkDupes() {
   for (int k = 1; k <= n; ++k) {
     const QsoFacts& f = facts_[static_cast<std::size_t>(k)];
     if (f.hasError) continue;
-    fields[static_cast<std::size_t>(k - 1)] = {f.call, f.band, f.isPhone,
+    fields[static_cast<std::size_t>(k - 1)] = {context_.qso(k).call(), f.band, f.isPhone,
                                                context_.qso(k).exchange()};
   }
   const std::vector<int> earlier = findDupes(fields, report_.rules->dupeRule);
@@ -516,7 +519,7 @@ void Checker::checkTime() {
   timed.reserve(static_cast<std::size_t>(context_.qsoCount()));
   for (int k = 1; k <= context_.qsoCount(); ++k) {
     const QsoFacts& f = facts_[static_cast<std::size_t>(k)];
-    if (f.minute && f.inPeriod) timed.push_back({*f.minute, k});
+    if (f.dated && f.inPeriod) timed.push_back({f.minute, k});
   }
   // Logs are nearly always in time order already.
   const auto earlier = [](const Timed& a, const Timed& b) { return a.minute < b.minute; };
@@ -629,7 +632,7 @@ int Checker::qsosInPeriodOf(int year) const {
     const QsoFacts& f = facts_[static_cast<std::size_t>(k)];
     const Qso& q = context_.qso(k);
     const CivilDate date{decade + q.yearDigit, q.month, q.day};
-    if (f.minute && isValidDate(date) &&
+    if (f.dated && isValidDate(date) &&
         period.contains(absoluteMinute(date, q.time / 100, q.time % 100))) {
       ++inside;
     }
@@ -646,7 +649,7 @@ void Checker::finish() {
     int inside = 0;
     for (int k = 1; k <= context_.qsoCount(); ++k) {
       const QsoFacts& f = facts_[static_cast<std::size_t>(k)];
-      dated += f.minute ? 1 : 0;
+      dated += f.dated ? 1 : 0;
       inside += f.inPeriod ? 1 : 0;
     }
     int bestYear = report_.year;
