@@ -117,7 +117,7 @@ void BM_ExportSteps(benchmark::State& state) {
   for (auto _ : state) {
     switch (state.range(0)) {
       case 0:
-        benchmark::DoNotOptimize(korval::prepareExport(context, profile).qsos.data());
+        benchmark::DoNotOptimize(korval::prepareExport(context, profile).qsos.size());
         break;
       case 1:
         benchmark::DoNotOptimize(korval::writeCabrillo(log, context, profile, "1").bytes.data());

@@ -198,7 +198,6 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
       static_cast<long>(context.tallies.totalQsoPoints) * context.tallies.multiplierCount;
   bool anyCw = false;
   bool anyPhone = false;
-  log.qsos.reserve(context.qsos.size());
   for (const Qso& qso : context.qsos) {
     const auto refuse = [&](std::string field, std::string value) {
       log.unformable.push_back({qso.number, std::move(field), std::move(value)});

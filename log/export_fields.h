@@ -12,6 +12,7 @@
 // as logged, trimmed and upper case, "?" when nothing was logged, and the
 // QSO gets a warning; the ADIF record then leaves the enumerated fields out.
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,7 +85,9 @@ struct UnformableQso {
 
 struct ExportLog {
   ExportStation station;
-  std::vector<ExportQso> qsos;
+  /// A deque, not one block: the ExportQsos of a full log take about 1.7 MB,
+  /// which as one block is mapped afresh from the system on every export.
+  std::deque<ExportQso> qsos;
   std::vector<UnformableQso> unformable;
   /// CATEGORY-MODE from the log: CW or SSB, for the QSO party MIXED when
   /// the log holds both modes.
