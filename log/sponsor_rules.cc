@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 
 namespace korval {
@@ -284,18 +283,40 @@ int distanceToRows(const SponsorRules& row, int year) {
 
 // The location as compared for dupes: "5", " 5" and "05" are one multiplier
 // number; anything else is compared as written, blanks around it removed.
-void appendNormalQth(std::string& out, std::string_view qth) {
+// Gives add each character of the location as compared for dupes.
+template <typename Add>
+void forNormalQth(std::string_view qth, Add add) {
   const auto first = qth.find_first_not_of(' ');
   if (first == std::string_view::npos) return;
   qth = qth.substr(first, qth.find_last_not_of(' ') - first + 1);
   bool digits = true;
   for (char c : qth) digits = digits && c >= '0' && c <= '9';
-  if (!digits) {
-    out += qth;
-    return;
+  if (digits) {
+    const auto nonZero = qth.find_first_not_of('0');
+    qth = nonZero == std::string_view::npos ? std::string_view("0") : qth.substr(nonZero);
   }
-  const auto nonZero = qth.find_first_not_of('0');
-  out += nonZero == std::string_view::npos ? std::string_view("0") : qth.substr(nonZero);
+  for (char c : qth) add(c);
+}
+
+// Gives add each character of a QSO's dupe key: the call in upper case
+// without blanks, an end mark (so that no call is a leading part of another's
+// key), then band, mode and location as the rule asks. Nothing for a QSO
+// without a call, which is never a dupe.
+template <typename Add>
+void forDupeKey(const DupeFields& q, DupeRule rule, Add add) {
+  bool any = false;
+  for (char c : q.call) {
+    if (c == ' ') continue;
+    add(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    any = true;
+  }
+  if (!any) return;
+  add('\0');
+  if (rule != DupeRule::kCall) add(static_cast<char>('0' + q.band % 64));
+  if (rule == DupeRule::kCallBandModeQth) {
+    add(q.isPhone ? 'P' : 'C');
+    forNormalQth(q.qth, add);
+  }
 }
 
 }  // namespace
@@ -412,61 +433,63 @@ std::vector<int> findDupes(std::span<const DupeFields> qsos, DupeRule rule) {
     }
   };
 
-  // Each QSO's key: the call in upper case without blanks, an end mark, then
-  // band, mode and location as the rule asks. Keys of up to 31 bytes (every
-  // key a 26-byte record gives) are kept as four words, the last byte
-  // holding the length, and hashed and compared as such.
+  // Keys of up to 31 bytes (every key a 26-byte record gives) are built
+  // straight into four words, the last byte holding the length, and hashed
+  // and compared as such; one longer key turns the search to keys as text.
   constexpr std::size_t kPackedBytes = 32;
   using PackedKey = std::array<std::uint64_t, kPackedBytes / 8>;
-  const auto buildKey = [rule](const DupeFields& q, std::string& key) {
-    key.clear();
-    for (char c : q.call) {
-      if (c != ' ') key += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    if (key.empty()) return;  // no call: never a dupe
-    key += '\0';              // no call is then a leading part of another's key
-    if (rule != DupeRule::kCall) key += static_cast<char>('0' + q.band % 64);
-    if (rule == DupeRule::kCallBandModeQth) {
-      key += q.isPhone ? 'P' : 'C';
-      appendNormalQth(key, q.qth);
-    }
-  };
   std::vector<PackedKey> packed(qsos.size());
   std::vector<std::string> text;  // the keys as text, once one does not fit
-  std::string key;
+  const auto textKey = [rule](const DupeFields& q, std::string& key) {
+    key.clear();
+    forDupeKey(q, rule, [&key](char c) { key += c; });
+  };
   for (std::size_t i = 0; i < qsos.size(); ++i) {
-    buildKey(qsos[i], key);
-    if (key.empty()) continue;
-    if (text.empty() && key.size() < kPackedBytes) {
-      char bytes[kPackedBytes] = {};
-      std::memcpy(bytes, key.data(), key.size());
-      bytes[kPackedBytes - 1] = static_cast<char>(key.size());
-      std::memcpy(packed[i].data(), bytes, kPackedBytes);
-      // Each word is folded in with its high half brought down, so that
-      // every byte of the key reaches the low bits the table indexes by.
-      std::uint64_t hash = 0x9E3779B97F4A7C15ull;
-      for (std::uint64_t word : packed[i]) {
-        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-        hash ^= hash >> 32;
-      }
-      place(i, static_cast<std::size_t>(hash),
-            [&](std::size_t j) { return packed[j] == packed[i]; });
-      continue;
-    }
     if (text.empty()) {
+      PackedKey& words = packed[i];
+      // Bytes gather in one word, stored when it is full.
+      std::size_t length = 0;
+      std::uint64_t word = 0;
+      forDupeKey(qsos[i], rule, [&](char c) {
+        if (length < kPackedBytes - 1) {
+          word |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * (length % 8));
+          if (length % 8 == 7) {
+            words[length / 8] = word;
+            word = 0;
+          }
+        }
+        ++length;
+      });
+      if (length == 0) continue;
+      if (length < kPackedBytes) {
+        words[length / 8] |= word;
+        words[3] |= std::uint64_t{length} << 56;
+        // The words are multiplied side by side, then the high half is
+        // brought down twice, so that every byte of the key reaches the low
+        // bits the table indexes by.
+        std::uint64_t hash = words[0] * 0x9E3779B97F4A7C15ull ^ words[1] * 0xC2B2AE3D27D4EB4Full ^
+                             words[2] * 0x165667B19E3779F9ull ^ words[3] * 0xD6E8FEB86659FD93ull;
+        hash ^= hash >> 32;
+        hash *= 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 29;
+        place(i, static_cast<std::size_t>(hash), [&](std::size_t j) { return packed[j] == words; });
+        continue;
+      }
       // A key too long for four words: start again with every key as text.
       text.resize(qsos.size());
       std::fill(table.begin(), table.end(), -1);
       std::fill(earlier.begin(), earlier.end(), -1);
       for (std::size_t j = 0; j < i; ++j) {
         std::string& t = text[j];
-        buildKey(qsos[j], t);
+        textKey(qsos[j], t);
         if (!t.empty()) {
           place(j, std::hash<std::string>{}(t), [&](std::size_t m) { return text[m] == t; });
         }
       }
     }
-    text[i] = key;
+    std::string& key = text[i];
+    textKey(qsos[i], key);
+    if (key.empty()) continue;
     place(i, std::hash<std::string>{}(key), [&](std::size_t m) { return text[m] == key; });
   }
   return earlier;
