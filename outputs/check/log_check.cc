@@ -158,7 +158,9 @@ class Checker {
   const CheckSettings& settings_;
   CheckReport& report_;
   std::vector<QsoFacts> facts_;  // element 0 unused
-  std::vector<int> dupeOf_;      // element 0 unused; QSO number or 0
+  /// Each QSO's call without the blanks around it, read once.
+  std::vector<std::string_view> calls_;
+  std::vector<int> dupeOf_;  // element 0 unused; QSO number or 0
   std::vector<bool> pastLimit_;
   std::optional<std::int64_t> previousMinute_;
   std::array<std::string, 256> precedenceTexts_;
@@ -283,6 +285,7 @@ void Checker::checkBandMode(int k, const Qso& r, QsoFacts& f) {
 void Checker::checkCall(int k) {
   const Qso& r = context_.qso(k);
   const std::string_view call = r.call();
+  calls_[static_cast<std::size_t>(k)] = call;
   if (call.empty()) {
     add(Severity::kError, k, "call", "empty call");
     return;
@@ -377,7 +380,7 @@ void Checker::checkSweepstakesExchange(int k, const Qso& r, QsoFacts& f) {
 }
 
 void Checker::checkWpxPrefix(int k, const Qso& r, QsoFacts& f) {
-  const std::string_view call = r.call();
+  const std::string_view call = calls_[static_cast<std::size_t>(k)];
   if (call.empty()) return;
   const std::string_view field = trimRight(r.exchange());
   const bool hasLowerCase =
@@ -472,8 +475,8 @@ void Checker::checkDupes() {
   for (int k = 1; k <= n; ++k) {
     const QsoFacts& f = facts_[static_cast<std::size_t>(k)];
     if (f.hasError) continue;
-    fields[static_cast<std::size_t>(k - 1)] = {context_.qso(k).call(), f.band, f.isPhone,
-                                               context_.qso(k).exchange()};
+    fields[static_cast<std::size_t>(k - 1)] = {calls_[static_cast<std::size_t>(k)], f.band,
+                                               f.isPhone, context_.qso(k).exchange()};
   }
   const std::vector<int> earlier = findDupes(fields, report_.rules->dupeRule);
   const std::string_view same = report_.rules->dupeRule == DupeRule::kCall ? "same call"
@@ -699,6 +702,7 @@ void Checker::run() {
   chooseYearAndRules();
   const auto size = static_cast<std::size_t>(context_.qsoCount()) + 1;
   facts_.assign(size, {});
+  calls_.assign(size, {});
   if (isWpxContest(report_.contest)) {
     // At most one prefix a QSO: a table of at least twice that never fills.
     std::size_t slots = 16;
