@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -57,7 +58,68 @@ class BatchLoadHost final : public LoadHost {
   SilentProgress silent_;
 };
 
+// Loads the log named by one argument as batch mode does: the location from
+// inCalifornia, no failure tried again. A refusal or a file error goes to
+// problem(name, reason), the name being the host path as far as it was
+// found; returns whether the log is loaded.
+bool loadNamedLog(Context& context, FileSystem& files, const std::string& logArgument,
+                  std::optional<bool> inCalifornia,
+                  const std::function<void(const std::string&, std::string)>& problem) {
+  const LogName name = splitCommandLine(normalizeCommandLine(logArgument));
+  context.logPath = name.logPath;
+  context.logId = name.logId;
+  context.logGivenOnCommandLine = true;
+  context.typedLogName = typedLogFileName(logArgument);
+
+  BatchLoadHost host(inCalifornia);
+  const LoadResult result = loadLog(context, files, host);
+  // Messages name the host path that was opened, or as much of it as was
+  // found; the DOS-style name only when there is none (an unmapped drive).
+  const std::string logName =
+      !context.logHostPath.empty() ? context.logHostPath : context.logFileName();
+  switch (result.outcome) {
+    case LoadOutcome::kLoaded:
+      return true;
+    case LoadOutcome::kFileError:
+    case LoadOutcome::kStartOver:
+    case LoadOutcome::kQuit: {
+      const FileFailure& failure = result.failure;
+      std::string reason = failure.reason.empty() ? failureText(result.error) : failure.reason;
+      if (result.error == FileError::kPathNotFound || result.error == FileError::kDiskNotReady) {
+        if (const std::string note = files.driveNote(context.logFileName()); !note.empty()) {
+          reason += " (" + note + ")";
+        }
+      }
+      problem(failure.hostPath.empty() ? logName : failure.hostPath, std::move(reason));
+      return false;
+    }
+    case LoadOutcome::kOldFormat:
+      problem(logName,
+              "not a log of the current format (written by KMR 3.5 or earlier); "
+              "convert it with KMR 4.5 or later");
+      return false;
+    case LoadOutcome::kLocationUnknown:
+      problem(logName,
+              "the log does not say whether the station was in California; "
+              "give --california=yes or --california=no");
+      return false;
+    case LoadOutcome::kTooManyRecords:
+    case LoadOutcome::kTooManyPrefixes:
+      problem(logName, errorStyle(capacityMessage(result)));
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool loadLogAsBatch(Context& context, FileSystem& files, const std::string& log,
+                    std::optional<bool> inCalifornia, std::ostream& err) {
+  return loadNamedLog(context, files, log, inCalifornia,
+                      [&](const std::string& name, const std::string& reason) {
+                        err << "korval: " << name << ": " << reason << "\n";
+                      });
+}
 
 int reportUsageError(const Invocation& invocation, std::ostream& err) {
   err << "korval: " << invocation.error << "; see korval --help\n";
@@ -176,55 +238,13 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
                                      : std::move(reason));
   };
   Context context;
-  const LogName name = splitCommandLine(normalizeCommandLine(logArgument));
-  context.logPath = name.logPath;
-  context.logId = name.logId;
-  context.logGivenOnCommandLine = true;
-  context.typedLogName = typedLogFileName(logArgument);
-
-  BatchLoadHost host(options.inCalifornia);
-  const LoadResult result = loadLog(context, files, host);
-  // Messages name the host path that was opened, or as much of it as was
-  // found; the DOS-style name only when there is none (an unmapped drive).
-  const std::string logName =
-      !context.logHostPath.empty() ? context.logHostPath : context.logFileName();
+  if (!loadNamedLog(context, files, logArgument, options.inCalifornia, problem)) {
+    report.path = context.logHostPath;
+    if (context.contest != Contest::kOldFormat) report.contest = contestName(context.contest);
+    return kExitUsage;
+  }
   report.path = context.logHostPath;
-  if (result.outcome != LoadOutcome::kFileError && result.outcome != LoadOutcome::kStartOver &&
-      result.outcome != LoadOutcome::kQuit) {
-    report.contest = contestName(context.contest);
-  }
-  switch (result.outcome) {
-    case LoadOutcome::kLoaded:
-      break;
-    case LoadOutcome::kFileError:
-    case LoadOutcome::kStartOver:
-    case LoadOutcome::kQuit: {
-      const FileFailure& failure = result.failure;
-      std::string reason = failure.reason.empty() ? failureText(result.error) : failure.reason;
-      if (result.error == FileError::kPathNotFound || result.error == FileError::kDiskNotReady) {
-        if (const std::string note = files.driveNote(context.logFileName()); !note.empty()) {
-          reason += " (" + note + ")";
-        }
-      }
-      problem(failure.hostPath.empty() ? logName : failure.hostPath, std::move(reason));
-      return kExitUsage;
-    }
-    case LoadOutcome::kOldFormat:
-      report.contest.reset();
-      problem(logName,
-              "not a log of the current format (written by KMR 3.5 or earlier); "
-              "convert it with KMR 4.5 or later");
-      return kExitUsage;
-    case LoadOutcome::kLocationUnknown:
-      problem(logName,
-              "the log does not say whether the station was in California; "
-              "give --california=yes or --california=no");
-      return kExitUsage;
-    case LoadOutcome::kTooManyRecords:
-    case LoadOutcome::kTooManyPrefixes:
-      problem(logName, errorStyle(capacityMessage(result)));
-      return kExitUsage;
-  }
+  report.contest = contestName(context.contest);
   report.mode = modeName(context.mode);
   report.qsos = context.qsoCount();
   const SummaryFigures figures = summaryFigures(context);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace korval {
 
@@ -46,7 +47,13 @@ namespace {
 std::string setMode(Invocation& invocation, RunMode mode) {
   // --help and --version win over the modes; the first of them counts.
   if (invocation.mode == RunMode::kHelp || invocation.mode == RunMode::kVersion) return {};
-  if (mode == RunMode::kKeyEcho && invocation.mode == RunMode::kBatch) return {};
+  const bool batchOrCheck =
+      invocation.mode == RunMode::kBatch || invocation.mode == RunMode::kCheck;
+  if (mode == RunMode::kKeyEcho && batchOrCheck) return {};
+  if (batchOrCheck && (mode == RunMode::kBatch || mode == RunMode::kCheck) &&
+      mode != invocation.mode) {
+    return "--batch and --check do not go together";
+  }
   invocation.mode = mode;
   return {};
 }
@@ -115,6 +122,17 @@ std::string setReport(Invocation& invocation, std::string_view value) {
   return {};
 }
 
+std::string setFormat(Invocation& invocation, std::string_view value) {
+  if (value == "text") {
+    invocation.jsonReport = false;
+  } else if (value == "json") {
+    invocation.jsonReport = true;
+  } else {
+    return "unknown format '" + std::string(value) + "' (use text or json)";
+  }
+  return {};
+}
+
 // The station profile's fields, each set by its option on top of the file.
 std::string setStation(Invocation& invocation, std::string_view value) {
   if (value.empty()) return "--station needs a file name";
@@ -135,46 +153,55 @@ std::string setExchange(Invocation& invocation, std::string_view value) {
 }
 
 constexpr std::array<OptionRow, 15> kOptions{{
-    {"--batch", "", "", false, "write the outputs without the full-screen program",
+    {"--batch", "", "", 0, "write the outputs without the full-screen program",
      [](Invocation& i, std::string_view) { return setMode(i, RunMode::kBatch); }},
-    {"--outputs", "", "LIST", true, "comma list of {outputs};\nall for every one", addOutputs},
-    {"--delete-japan", "", "", true, "leave Japanese stations out of the DX-Base file",
+    {"--check", "", "", 0,
+     "judge the log by its sponsor's rules and report on\nstandard output; writes nothing",
+     [](Invocation& i, std::string_view) { return setMode(i, RunMode::kCheck); }},
+    {"--outputs", "", "LIST", kBatchOption, "comma list of {outputs};\nall for every one",
+     addOutputs},
+    {"--delete-japan", "", "", kBatchOption, "leave Japanese stations out of the DX-Base file",
      [](Invocation& i, std::string_view) {
        i.options.dxBase.deleteJapan = true;
        return std::string();
      }},
-    {"--delete-usa", "", "", true,
+    {"--delete-usa", "", "", kBatchOption,
      "leave USA stations (by call) out of the DX-Base file;\n"
      "for a WPX log, the QSOs whose points digit is 0",
      [](Invocation& i, std::string_view) {
        i.options.dxBase.deleteUsa = true;
        return std::string();
      }},
-    {"--california", "", "yes|no", true,
+    {"--california", "", "yes|no", kBatchOption | kCheckOption,
      "where a QSO-party station was, when the log does\nnot say", setCalifornia},
-    {"--station", "", "FILE", true,
-     "the station profile of the Cabrillo and ADIF files\n(default: LOGID.STN beside the log)",
+    {"--station", "", "FILE", kBatchOption | kCheckOption,
+     "the station profile of the Cabrillo and ADIF files\nand of the check (default: LOGID.STN "
+     "beside the log)",
      setStation},
-    {"--call", "", "CALL", true, "the own call (the profile's CALLSIGN)", setCall},
-    {"--year", "", "YYYY", true, "the year of the log (the profile's YEAR)", setYear},
-    {"--exchange", "", "TEXT", true, "the sent exchange (the profile's EXCHANGE)", setExchange},
-    {"--verbose", "", "", true, "list the files written",
+    {"--call", "", "CALL", kBatchOption, "the own call (the profile's CALLSIGN)", setCall},
+    {"--year", "", "YYYY", kBatchOption | kCheckOption, "the year of the log (the profile's YEAR)",
+     setYear},
+    {"--exchange", "", "TEXT", kBatchOption, "the sent exchange (the profile's EXCHANGE)",
+     setExchange},
+    {"--verbose", "", "", kBatchOption, "list the files written",
      [](Invocation& i, std::string_view) {
        i.verbose = true;
        return std::string();
      }},
-    {"--jobs", "", "N", true, "work on up to N logs at once (default: the number\nof processors)",
-     setJobs},
-    {"--report", "", "[json]", true,
+    {"--jobs", "", "N", kBatchOption,
+     "work on up to N logs at once (default: the number\nof processors)", setJobs},
+    {"--report", "", "[json]", kBatchOption,
      "one line per log on standard output: log, contest,\nmode, QSOs, claimed score, ok or the "
      "reason it\nfailed; with =json, one JSON object per line",
      setReport},
-    {"--help", "-h", "", false, "show this text",
+    {"--format", "", "text|json", kCheckOption, "the check report's form (default text)",
+     setFormat},
+    {"--help", "-h", "", 0, "show this text",
      [](Invocation& i, std::string_view) { return setMode(i, RunMode::kHelp); }},
-    {"--version", "", "", false, "show the version",
+    {"--version", "", "", 0, "show the version",
      [](Invocation& i, std::string_view) { return setMode(i, RunMode::kVersion); }},
     // The key-echo screen, for trying out a terminal's keys.
-    {"--key-echo", "", "", false, "",
+    {"--key-echo", "", "", 0, "",
      [](Invocation& i, std::string_view) { return setMode(i, RunMode::kKeyEcho); }},
 }};
 
@@ -248,24 +275,26 @@ Invocation parseCommandLine(const std::vector<std::string>& arguments) {
     invocation.error.clear();
     return invocation;
   }
-  if (invocation.mode != RunMode::kBatch) {
-    for (const OptionRow* row : given) {
-      if (row->batchOnly) {
-        fail(std::string(row->name) + " belongs to batch mode (korval --batch " +
-             std::string(row->name) + valueLabel(*row) + " LOG)");
-      }
-    }
+  const unsigned modeBit = invocation.mode == RunMode::kBatch   ? kBatchOption
+                           : invocation.mode == RunMode::kCheck ? kCheckOption
+                                                                : 0;
+  for (const OptionRow* row : given) {
+    if (row->modes == 0 || (row->modes & modeBit) != 0) continue;
+    const bool batch = (row->modes & kBatchOption) != 0;
+    fail(std::string(row->name) + " belongs to " + (batch ? "batch" : "check") + " mode (korval " +
+         (batch ? "--batch " : "--check ") + std::string(row->name) + valueLabel(*row) + " LOG)");
   }
   if (std::any_of(invocation.logs.begin(), invocation.logs.end(),
                   [](const std::string& log) { return isBlank(log); })) {
     fail("no log named");
   }
-  // Batch mode takes any number of logs; the full-screen program one. The
-  // arguments are kept apart so that a name with blanks is never two logs
-  // joined.
+  // Batch mode takes any number of logs; the full-screen program and the
+  // check one. The arguments are kept apart so that a name with blanks is
+  // never two logs joined.
   if (invocation.mode != RunMode::kBatch && invocation.logs.size() > 1) {
     fail("one log at a time; quote a name with blanks");
   }
+  if (invocation.mode == RunMode::kCheck && invocation.logs.empty()) fail("no log named");
   if (invocation.mode == RunMode::kBatch) {
     if (invocation.logs.empty()) fail("no log named");
     if (invocation.outputs.empty()) {
@@ -331,20 +360,24 @@ void appendOption(std::string& text, const OptionRow& row) {
 
 std::string usageText() {
   std::string text = "Usage: korval [LOG]\n";
-  // The batch synopsis: every batch option, wrapped before column 73.
-  std::string line = "       korval --batch";
-  for (const OptionRow& row : kOptions) {
-    if (!row.batchOnly) continue;
-    std::string item = " [" + std::string(row.name);
-    item += valueLabel(row);
-    item += "]";
-    if (line.size() + item.size() > 72) {
-      text += line + "\n";
-      line = "             ";
+  // The batch and check synopses: every option of the mode, wrapped before
+  // column 73; batch mode takes several logs.
+  for (const auto& [mode, bit] : {std::pair{"--batch", kBatchOption}, {"--check", kCheckOption}}) {
+    std::string line = "       korval " + std::string(mode);
+    for (const OptionRow& row : kOptions) {
+      if ((row.modes & bit) == 0) continue;
+      std::string item = " [" + std::string(row.name);
+      item += valueLabel(row);
+      item += "]";
+      if (line.size() + item.size() > 72) {
+        text += line + "\n";
+        line = "             ";
+      }
+      line += item;
     }
-    line += item;
+    const std::string logs = bit == kBatchOption ? " LOG..." : " LOG";
+    text += line + (line.size() + logs.size() > 72 ? "\n             " + logs : logs) + "\n";
   }
-  text += line + (line.size() + 7 > 72 ? "\n              LOG...\n" : " LOG...\n");
   text +=
       "\n"
       "Turns a KMR contest log into dupe sheets, an ASCII log, a DX-Base import\n"
@@ -364,7 +397,8 @@ std::string usageText() {
       "Drive letters: X: is the directory in KORVAL_DRIVE_X; C: defaults to your\n"
       "home directory. Exit status: 0 done, 1 an output could not be written,\n"
       "2 usage error or a log that cannot be loaded; with several logs, the\n"
-      "worst of theirs.\n";
+      "worst of theirs. With --check: 0 no error found, 1 errors found, 2 usage\n"
+      "error or a log that cannot be loaded.\n";
   return text;
 }
 

@@ -39,7 +39,7 @@ LogName splitCommandLine(std::string_view commandLine);
 /// log is always a .KMR file).
 std::string typedLogFileName(std::string_view tail);
 
-enum class RunMode { kInteractive, kBatch, kKeyEcho, kHelp, kVersion };
+enum class RunMode { kInteractive, kBatch, kCheck, kKeyEcho, kHelp, kVersion };
 
 /// Batch mode's report of each log on standard output (--report).
 enum class ReportFormat { kNone, kText, kJson };
@@ -63,6 +63,8 @@ struct Invocation {
   std::string stationFile;
   /// --call, --year, --exchange: set on top of the profile.
   ProfileOverrides profileOverrides;
+  /// Check mode: the report's form.
+  bool jsonReport = false;
   /// A usage error, e.g. "unknown option -v"; empty when there is none.
   std::string error;
 };
@@ -77,12 +79,17 @@ struct OptionRow {
   /// ("[json]") for a value that may be left out, which then can only be
   /// given after "=".
   std::string_view valueName;
-  /// Only batch mode takes it.
-  bool batchOnly;
+  /// The modes that take it (kBatchOption, kCheckOption, or both); 0 for
+  /// an option of every mode.
+  unsigned modes;
   /// The --help text; an option without one is not listed.
   std::string_view help;
   std::string (*apply)(Invocation& invocation, std::string_view value);
 };
+
+/// OptionRow::modes bits.
+inline constexpr unsigned kBatchOption = 1;
+inline constexpr unsigned kCheckOption = 2;
 
 std::span<const OptionRow> optionTable();
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/batch.h"
+#include "app/check_mode.h"
 #include "app/command_line.h"
 #include "app/key_echo.h"
 #include "app/shell.h"
@@ -51,6 +52,10 @@ int main(int argc, char** argv) {
   }
   if (!invocation.error.empty()) return korval::reportUsageError(invocation, std::cerr);
   try {
+    if (invocation.mode == korval::RunMode::kCheck) {
+      korval::HostFileSystem files;
+      return korval::runCheck(invocation, files, std::cout, std::cerr);
+    }
     if (invocation.mode == korval::RunMode::kBatch) {
       korval::HostFileSystem files;
       return korval::runBatch(invocation, files, std::cout, std::cerr);

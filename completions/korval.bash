@@ -3,8 +3,8 @@
 # The option names are read from `korval --help` each time, so every option
 # the program lists completes. Values: the outputs of --outputs (a comma
 # list), and any option shown in the help as --name=one|two|... offers those
-# words. The log argument completes to .KMR files in any case, and to
-# directories.
+# words; --station completes to files. The log argument completes to .KMR
+# files in any case, and to directories.
 
 _korval_help()
 {
@@ -23,6 +23,10 @@ _korval()
 
     if [[ $split == true ]]; then
         case $prev in
+            --station)
+                _filedir
+                return
+                ;;
             --outputs)
                 # Complete the last item of the comma list.
                 local done_items=${cur%"${cur##*,}"}

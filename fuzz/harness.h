@@ -19,6 +19,7 @@
 #include "log/contest_log.h"
 #include "log/export_fields.h"
 #include "log/station_profile.h"
+#include "outputs/check/check_report.h"
 #include "outputs/dupes/dupe_sheets.h"
 #include "outputs/dxbase/dxbase_file.h"
 
@@ -226,6 +227,43 @@ inline std::string checkGenerator(OutputId generator, Context& context,
   return "";
 }
 
+/// The log check in both forms, with settings chosen by the first header
+/// byte, which nothing else reads: the year read from the log, or given with
+/// a single operator's limit checked, or given for a multi-operator entry.
+/// Every finding names a QSO of the log or none, the text has one line per
+/// finding before its block, and the JSON holds the same findings (its
+/// syntax is the library's; its shape is the schema test's).
+inline std::string checkLogCheck(const Context& context) {
+  const CheckSettings settingsList[] = {
+      {}, {2024, YearSource::kOption, true}, {1999, YearSource::kProfile, false}};
+  const CheckSettings& settings = settingsList[context.headerBuffer.bytes[0] % 3];
+  const CheckReport report = checkLog(context, settings);
+  const std::size_t findings = report.findings.size();
+  if (static_cast<std::size_t>(report.errors + report.warnings + report.notes) != findings)
+    return "check: counts do not add up";
+  for (const Finding& f : report.findings) {
+    if (f.qso < 0 || f.qso > context.qsoCount()) return "check: finding of no QSO";
+    if (f.rule.empty() || f.text.empty()) return "check: finding without rule or text";
+  }
+  if (report.sponsorScore.score < 0 || report.sponsorMinutes < 0) return "check: negative figure";
+  const std::string text = writeCheckText(report);
+  if (text.empty() || text.back() != '\n') return "check: text does not end a line";
+  std::size_t at = 0;
+  for (std::size_t line = 0; line < findings; ++line) {
+    const std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) return "check: text ends early";
+    if (text.compare(at, report.logName.size(), report.logName) != 0)
+      return "check: finding line without the log's name";
+    at = end + 1;
+  }
+  const std::string json = writeCheckJson(report);
+  std::size_t severities = 0;
+  for (std::size_t pos = 0; (pos = json.find("\"severity\":", pos)) != std::string::npos; ++pos)
+    ++severities;
+  if (severities != findings) return "check: JSON findings differ";
+  return "";
+}
+
 /// Both exports with a profile made of options: a log whose every record
 /// forms a line gets both files, each of which passed its read-back; any
 /// other log gets neither.
@@ -248,8 +286,8 @@ inline std::string checkExports(const Context& context) {
   return "";
 }
 
-/// Every generator, the DX-Base file with all four deletion choices, and
-/// the two exports.
+/// Every generator, the DX-Base file with all four deletion choices, the
+/// two exports and the log check.
 inline std::string checkAllOutputs(Context& context) {
   if (std::string problem = checkTallies(context); !problem.empty()) return problem;
   if (std::string problem = checkExports(context); !problem.empty()) return problem;
@@ -261,7 +299,7 @@ inline std::string checkAllOutputs(Context& context) {
     if (std::string problem = checkGenerator(OutputId::kDxBase, context, options); !problem.empty())
       return problem;
   }
-  return "";
+  return checkLogCheck(context);
 }
 
 /// One fuzz input: loaded as its contest kind, then checked; a problem the

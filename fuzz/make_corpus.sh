@@ -24,11 +24,12 @@ seed() {
 for log in "$source"/samples/*.KMR; do
   seed "sample-$(basename "$log" .KMR)" "$log"
 done
-for text in "$source"/tests/golden/*/log.txt "$source"/tests/hardening/fixtures/*.txt; do
+for text in "$source"/tests/golden/*/log.txt "$source"/tests/hardening/fixtures/*.txt \
+  "$source"/tests/outputs/check/fixtures/*.txt; do
   [ -e "$text" ] || continue
   "$kmrgen" encode "$text" "$tmp"
   case=$(basename "$(dirname "$text")")
-  [ "$case" = fixtures ] && case=hardening-$(basename "$text" .txt)
+  [ "$case" = fixtures ] && case=$(basename "$(dirname "$(dirname "$text")")")-$(basename "$text" .txt)
   seed "$case" "$tmp"
 done
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "log/call_prefix.h"
 #include "log/contest_log.h"
 
 namespace korval {
@@ -16,10 +17,5 @@ struct DxBaseOptions {
 /// Reports a stage naming the file and each log entry as an item.
 OutputFile buildDxBaseFile(const Context& context, const DxBaseOptions& options,
                            Progress& progress);
-
-/// The prefix of a call sign (no leading or trailing blanks).
-std::string callPrefix(std::string_view call);
-/// True when a prefix counts as a USA station.
-bool isUsaPrefix(std::string_view prefix);
 
 }  // namespace korval

@@ -97,6 +97,24 @@ TEST(ParseCommandLine, ModesLogsAndUsageErrors) {
       {{"--version", "-h"}, RunMode::kVersion, {}, ""},
       {{"--key-echo"}, RunMode::kKeyEcho, {}, ""},
       {{"--key-echo", "--batch", "log"}, RunMode::kBatch, {"log"}, ""},
+      {{"--check", "log"}, RunMode::kCheck, {"log"}, ""},
+      {{"--check"}, RunMode::kCheck, {}, "no log named"},
+      {{"--check", "--batch", "log"},
+       RunMode::kCheck,
+       {"log"},
+       "--batch and --check do not go together"},
+      {{"--check", "--verbose", "log"},
+       RunMode::kCheck,
+       {"log"},
+       "--verbose belongs to batch mode (korval --batch --verbose LOG)"},
+      {{"--batch", "--format=json", "log"},
+       RunMode::kBatch,
+       {"log"},
+       "--format belongs to check mode (korval --check --format=text|json LOG)"},
+      {{"--check", "--format=xml", "log"},
+       RunMode::kCheck,
+       {"log"},
+       "unknown format 'xml' (use text or json)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joinArguments(c.arguments));
@@ -107,6 +125,21 @@ TEST(ParseCommandLine, ModesLogsAndUsageErrors) {
     }
     EXPECT_EQ(invocation.error, c.error);
   }
+}
+
+TEST(ParseCommandLine, CheckOptions) {
+  const Invocation invocation = parseCommandLine({"--check", "--station", "ME.STN", "--year=2023",
+                                                  "--format=json", "--california=yes", "log"});
+  EXPECT_EQ(invocation.error, "");
+  EXPECT_EQ(invocation.mode, RunMode::kCheck);
+  EXPECT_EQ(invocation.stationFile, "ME.STN");
+  EXPECT_EQ(invocation.profileOverrides.year, std::optional<std::string>("2023"));
+  EXPECT_TRUE(invocation.jsonReport);
+  EXPECT_EQ(invocation.inCalifornia, std::optional<bool>(true));
+  EXPECT_TRUE(invocation.outputs.empty());
+  // The exports' own profile options are not the check's.
+  EXPECT_EQ(parseCommandLine({"--check", "--call=W6XYZ", "log"}).error,
+            "--call belongs to batch mode (korval --batch --call=CALL LOG)");
 }
 
 TEST(ParseCommandLine, BatchOptions) {

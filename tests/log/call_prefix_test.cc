@@ -1,8 +1,8 @@
+#include "log/call_prefix.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "outputs/dxbase/dxbase_file.h"
 
 namespace korval {
 namespace {

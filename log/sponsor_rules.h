@@ -1,0 +1,153 @@
+#pragma once
+
+// How each contest's sponsor judges a log: the contest weekend of a year and
+// the window on it, the operating-hour limit, how off time is counted, the
+// dupe rule, the bands and the Sweepstakes precedences. One row per contest
+// and rule era; the period itself is computed from the row's weekend rule for
+// the year asked, so any year has a period even where no row covers it.
+//
+// Eras: the rules of the 1990s (the decade the log format writes) and
+// today's rules (as the sponsors publish them from 2014 on). A year that no
+// row covers takes the nearest row, and the choice says so.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korval {
+
+/// The five contest weekends: the QSO party is one mixed-mode weekend; WPX
+/// and the Sweepstakes have one weekend per mode.
+enum class SponsorContest { kQsoParty, kWpxPhone, kWpxCw, kSweepstakesCw, kSweepstakesPhone };
+
+/// How the sponsor turns QSO times into operating time.
+enum class OffTimeModel {
+  /// Gaps between QSO times: a gap of at least minimumOff minutes is off
+  /// time, shorter gaps are operating time (WPX, and the QSO party's own
+  /// figure).
+  kGap,
+  /// Clock minutes: a minute with a QSO and every run of fewer than
+  /// minimumOff empty minutes is operating time; a run of minimumOff or more
+  /// empty minutes is off time (the Sweepstakes).
+  kClockMinutes,
+};
+
+/// The fields two QSOs must share to be dupes.
+enum class DupeRule {
+  kCallBandModeQth,  // QSO party: a mobile in a new county is a new QSO
+  kCallBand,         // WPX
+  kCall,             // Sweepstakes: once in the contest
+};
+
+/// Days of the week, Sunday first.
+enum class Weekday { kSunday, kMonday, kTuesday, kWednesday, kThursday, kFriday, kSaturday };
+
+struct CivilDate {
+  int year = 0;
+  int month = 0;  // 1..12
+  int day = 0;    // 1..31
+  friend bool operator==(const CivilDate&, const CivilDate&) = default;
+};
+
+/// Days since 1970-01-01 (negative before it), for any proleptic Gregorian
+/// date.
+std::int64_t daysFromCivil(const CivilDate& date);
+CivilDate civilFromDays(std::int64_t days);
+Weekday weekdayOf(const CivilDate& date);
+int daysInMonth(int year, int month);
+/// True when month and day name a day of that year.
+bool isValidDate(const CivilDate& date);
+
+/// "Full weekend": both its Saturday and its Sunday lie in the month.
+struct WeekendRule {
+  int month = 0;
+  /// 1 for the first full weekend, 3 for the third; -1 for the last.
+  int ordinal = 0;
+};
+
+/// The Saturday of the full weekend the rule names in that year.
+CivilDate contestSaturday(const WeekendRule& rule, int year);
+
+struct SponsorRules {
+  SponsorContest contest;
+  /// The years the row's sources cover.
+  int firstYear;
+  int lastYear;
+  std::string_view era;  // "1990s" or "today"
+  WeekendRule weekend;
+  /// The window: starts startMinute minutes after 00:00 UTC of the Saturday
+  /// and ends, last minute included, endMinute minutes after it.
+  int startMinute;
+  int endMinute;
+  /// The sponsor's wording of the window, for the report.
+  std::string_view windowText;
+  /// Operating-time limit in minutes for the entries it applies to; 0 when
+  /// the sponsor sets none.
+  int hourLimitMinutes;
+  /// Whether the limit applies only to single operators (WPX, QSO party)
+  /// or to every entry (Sweepstakes).
+  bool limitForSingleOperatorOnly;
+  /// Whether QSOs past the limit are a warning (the sponsor drops them) or
+  /// only a note (the limit is second-hand).
+  bool limitIsWarning;
+  std::string_view limitText;
+  OffTimeModel offTimeModel;
+  /// Shortest off period: a gap of this many minutes (gap model) or a run of
+  /// this many empty minutes (clock model).
+  int minimumOffMinutes;
+  /// False when the sponsor publishes no off-time rule and the program's own
+  /// figure stands in for it.
+  bool offTimeRulePublished;
+  std::string_view offTimeText;
+  DupeRule dupeRule;
+  /// Band indexes 1..8 (10, 15, 20, 40, 80, 160, 6, 2 m) the contest has.
+  std::array<bool, 9> bands;
+  /// Sweepstakes: the precedence letters valid in these years; empty for
+  /// the other contests.
+  std::string_view precedences;
+  /// WPX: whether a same-country QSO scores 0 points (the 1990s rules) or 1.
+  bool sameCountryScoresZero;
+};
+
+/// The row for a contest and year: the row that covers the year, else the
+/// nearest one (nearest is then set). A year ten years either side of two
+/// rows prefers the later.
+struct RulesChoice {
+  const SponsorRules* rules = nullptr;
+  bool nearest = false;
+};
+RulesChoice sponsorRulesFor(SponsorContest contest, int year);
+
+/// Every row, for tests and documentation.
+std::span<const SponsorRules> allSponsorRules();
+
+/// A contest period in minutes since 1970-01-01 00:00 UTC, both ends
+/// included.
+struct ContestPeriod {
+  CivilDate saturday;
+  std::int64_t firstMinute = 0;
+  std::int64_t lastMinute = 0;
+  bool contains(std::int64_t minute) const { return minute >= firstMinute && minute <= lastMinute; }
+};
+ContestPeriod contestPeriod(const SponsorRules& rules, int year);
+
+/// Minutes since 1970-01-01 00:00 UTC of a date and a time of day.
+std::int64_t absoluteMinute(const CivilDate& date, int hour, int minute);
+
+/// What the dupe rules compare of one QSO.
+struct DupeFields {
+  std::string_view call;  // blanks around it are ignored, letters in any case
+  int band = 0;           // band index 1..8
+  bool isPhone = false;
+  std::string_view qth;  // the received location as logged
+};
+
+/// For each QSO in log order, the index of the earlier QSO it repeats under
+/// the rule, or -1 when it is the first of its kind. An empty call is never
+/// a dupe.
+std::vector<int> findDupes(std::span<const DupeFields> qsos, DupeRule rule);
+
+}  // namespace korval

@@ -1,0 +1,271 @@
+#include "outputs/check/check_report.h"
+
+#include <nlohmann/json.hpp>
+
+namespace korval {
+namespace {
+
+std::string isoMinute(std::int64_t minute) {
+  // "1993-11-06 2100" becomes "1993-11-06T21:00Z".
+  const std::string text = checkMinuteText(minute);
+  const std::size_t blank = text.find(' ');
+  return text.substr(0, blank) + "T" + text.substr(blank + 1, 2) + ":" + text.substr(blank + 3) +
+         "Z";
+}
+
+std::string plural(std::int64_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+std::string_view yearSourceText(YearSource source) {
+  switch (source) {
+    case YearSource::kProfile:
+      return "from YEAR in the station profile";
+    case YearSource::kOption:
+      return "from --year";
+    default:
+      return "from the log's year digit, read as the 1990s; give --year for another decade";
+  }
+}
+
+std::string_view yearSourceId(YearSource source) {
+  switch (source) {
+    case YearSource::kProfile:
+      return "profile";
+    case YearSource::kOption:
+      return "option";
+    default:
+      return "log-digit";
+  }
+}
+
+std::string_view limitStatusId(LimitStatus status) {
+  switch (status) {
+    case LimitStatus::kNotChecked:
+      return "not-checked";
+    case LimitStatus::kDoesNotApply:
+      return "does-not-apply";
+    case LimitStatus::kChecked:
+      return "checked";
+    default:
+      return "none";
+  }
+}
+
+std::string_view dupeRuleId(DupeRule rule) {
+  switch (rule) {
+    case DupeRule::kCall:
+      return "call";
+    case DupeRule::kCallBand:
+      return "call-band";
+    default:
+      return "call-band-mode-qth";
+  }
+}
+
+bool isWpx(SponsorContest c) {
+  return c == SponsorContest::kWpxCw || c == SponsorContest::kWpxPhone;
+}
+bool isSweepstakes(SponsorContest c) {
+  return c == SponsorContest::kSweepstakesCw || c == SponsorContest::kSweepstakesPhone;
+}
+
+std::string multipliersText(SponsorContest c, std::int64_t n) {
+  if (isWpx(c)) return plural(n, "prefix", "prefixes");
+  if (isSweepstakes(c)) return plural(n, "section", "sections");
+  return plural(n, "multiplier", "multipliers");
+}
+
+std::string hoursAndMinutes(std::int64_t minutes) {
+  return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
+}
+
+std::string offPeriodText(const CheckReport& report, const CheckOffPeriod& off) {
+  const bool clock = report.rules->offTimeModel == OffTimeModel::kClockMinutes;
+  return checkMinuteText(off.fromMinute) + " to " + checkMinuteText(off.toMinute) + ": " +
+         (clock ? plural(off.minutes, "empty minute", "empty minutes")
+                : "a gap of " + plural(off.minutes, "minute", "minutes")) +
+         " (QSO " + std::to_string(off.qsoBefore) + " to QSO " + std::to_string(off.qsoAfter) + ")";
+}
+
+std::string limitText(const CheckReport& report) {
+  const SponsorRules& rules = *report.rules;
+  std::string text = "hour limit: ";
+  switch (report.limitStatus) {
+    case LimitStatus::kNone:
+      return text + "none (" + std::string(rules.limitText) + ")";
+    case LimitStatus::kNotChecked:
+      return text + std::string(rules.limitText) +
+             ": not checked (no CATEGORY-OPERATOR in a station profile)";
+    case LimitStatus::kDoesNotApply:
+      return text + std::string(rules.limitText) +
+             ": does not apply (CATEGORY-OPERATOR is not SINGLE-OP)";
+    case LimitStatus::kChecked:
+      break;
+  }
+  text += std::string(rules.limitText) + ": ";
+  if (report.qsosPastLimit.empty()) return text + "not reached";
+  text += "runs out after QSO " + std::to_string(report.lastQsoWithinLimit) + " (" +
+          checkMinuteText(report.lastMinuteWithinLimit) + "); " +
+          plural(static_cast<std::int64_t>(report.qsosPastLimit.size()), "QSO", "QSOs") +
+          " past it (from QSO " + std::to_string(report.qsosPastLimit.front()) +
+          ") are listed, not scored";
+  return text;
+}
+
+}  // namespace
+
+std::string writeCheckText(const CheckReport& report) {
+  std::string out;
+  for (const Finding& f : report.findings) {
+    out += report.logName;
+    out += f.qso > 0 ? ":QSO " + std::to_string(f.qso) + ": " : std::string(": ");
+    out += severityName(f.severity);
+    out += ": " + f.text + " [" + std::string(f.rule) + "]\n";
+  }
+  const SponsorRules& rules = *report.rules;
+  if (!report.findings.empty()) out += "\n";
+  out += "contest: " + std::string(contestTitle(report.contest)) + " " +
+         std::to_string(report.year) + " (" + std::string(yearSourceText(report.yearSource)) +
+         ")\n";
+  out += "rules: " + std::string(rules.era == "today" ? "today's" : "the 1990s") + " rules (" +
+         std::to_string(rules.firstYear) + "-" + std::to_string(rules.lastYear) + ")";
+  if (report.nearestRules) {
+    out += ", the nearest to " + std::to_string(report.year) + ": no rules are on record for it";
+  }
+  out += "\n";
+  out += "period: " + checkMinuteText(report.period.firstMinute) + " to " +
+         checkMinuteText(report.period.lastMinute) + " UTC, " + std::string(rules.windowText) +
+         "\n";
+  out += "off time: " + std::string(rules.offTimeText) + "; " +
+         plural(static_cast<std::int64_t>(report.offPeriods.size()), "off period", "off periods") +
+         "\n";
+  for (const CheckOffPeriod& off : report.offPeriods)
+    out += "  " + offPeriodText(report, off) + "\n";
+  out += "operating time: " + plural(report.sponsorMinutes, "minute", "minutes") + " (" +
+         hoursAndMinutes(report.sponsorMinutes) + ") by the sponsor's counting, " +
+         plural(report.designMinutes, "minute", "minutes") + " on the summary sheet\n";
+  out += limitText(report) + "\n";
+  const CheckScore& s = report.sponsorScore;
+  out += "score: " + std::to_string(s.score) + " by the sponsor's rules (" +
+         plural(s.qsos, "QSO", "QSOs") + ", " + plural(s.points, "point", "points") + ", " +
+         multipliersText(report.contest, s.multipliers) + "); claimed " +
+         std::to_string(report.claimedScore) + "\n";
+  out += "result: " + plural(report.errors, "error", "errors") + ", " +
+         plural(report.warnings, "warning", "warnings") + ", " +
+         plural(report.notes, "note", "notes") + "\n";
+  return out;
+}
+
+std::string writeCheckJson(const CheckReport& report) {
+  using nlohmann::ordered_json;
+  const SponsorRules& rules = *report.rules;
+  ordered_json j;
+  j["log"] = report.logName;
+  j["contest"] = isWpx(report.contest)           ? "wpx"
+                 : isSweepstakes(report.contest) ? "sweepstakes"
+                                                 : "qso-party";
+  j["title"] = contestTitle(report.contest);
+  j["mode"] = report.contest == SponsorContest::kQsoParty ? "mixed"
+              : (report.contest == SponsorContest::kWpxCw ||
+                 report.contest == SponsorContest::kSweepstakesCw)
+                  ? "cw"
+                  : "phone";
+  if (report.contest == SponsorContest::kQsoParty) {
+    j["in_california"] = report.inCalifornia;
+  } else {
+    j["in_california"] = nullptr;
+  }
+  j["year"] = report.year;
+  j["year_source"] = yearSourceId(report.yearSource);
+  ordered_json r;
+  r["era"] = rules.era;
+  r["first_year"] = rules.firstYear;
+  r["last_year"] = rules.lastYear;
+  r["nearest"] = report.nearestRules;
+  r["window"] = rules.windowText;
+  r["off_time_model"] = rules.offTimeModel == OffTimeModel::kGap ? "gap" : "clock-minutes";
+  r["minimum_off_minutes"] = rules.minimumOffMinutes;
+  r["off_time_rule_published"] = rules.offTimeRulePublished;
+  r["off_time"] = rules.offTimeText;
+  if (rules.hourLimitMinutes > 0) {
+    r["hour_limit_minutes"] = rules.hourLimitMinutes;
+  } else {
+    r["hour_limit_minutes"] = nullptr;
+  }
+  r["hour_limit"] = rules.limitText;
+  r["dupe_rule"] = dupeRuleId(rules.dupeRule);
+  j["rules"] = std::move(r);
+  j["period"] = {{"start", isoMinute(report.period.firstMinute)},
+                 {"end", isoMinute(report.period.lastMinute)}};
+  j["qsos"] = report.qsoCount;
+
+  ordered_json findings = ordered_json::array();
+  for (const Finding& f : report.findings) {
+    ordered_json item;
+    item["severity"] = severityName(f.severity);
+    if (f.qso > 0) {
+      item["qso"] = f.qso;
+      item["record"] = f.qso + 1;
+    } else {
+      item["qso"] = nullptr;
+      item["record"] = nullptr;
+    }
+    item["rule"] = f.rule;
+    item["text"] = f.text;
+    ordered_json values = ordered_json::object();
+    for (const FindingValue& v : f.values) {
+      if (v.number) {
+        values[std::string(v.name)] = *v.number;
+      } else {
+        values[std::string(v.name)] = v.text;
+      }
+    }
+    item["values"] = std::move(values);
+    findings.push_back(std::move(item));
+  }
+  j["findings"] = std::move(findings);
+  j["counts"] = {{"errors", report.errors}, {"warnings", report.warnings}, {"notes", report.notes}};
+
+  ordered_json offPeriods = ordered_json::array();
+  for (const CheckOffPeriod& off : report.offPeriods) {
+    offPeriods.push_back({{"after_qso", off.qsoBefore},
+                          {"before_qso", off.qsoAfter},
+                          {"from", isoMinute(off.fromMinute)},
+                          {"to", isoMinute(off.toMinute)},
+                          {"minutes", off.minutes}});
+  }
+  j["off_periods"] = std::move(offPeriods);
+  j["operating_minutes"] = {{"sponsor", report.sponsorMinutes}, {"design", report.designMinutes}};
+
+  ordered_json limit;
+  limit["status"] = limitStatusId(report.limitStatus);
+  if (rules.hourLimitMinutes > 0) {
+    limit["minutes"] = rules.hourLimitMinutes;
+  } else {
+    limit["minutes"] = nullptr;
+  }
+  if (report.limitStatus == LimitStatus::kChecked && report.lastQsoWithinLimit > 0) {
+    limit["last_qso_within"] = report.lastQsoWithinLimit;
+    limit["last_time_within"] = isoMinute(report.lastMinuteWithinLimit);
+  } else {
+    limit["last_qso_within"] = nullptr;
+    limit["last_time_within"] = nullptr;
+  }
+  limit["qsos_past"] = report.qsosPastLimit;
+  j["hour_limit"] = std::move(limit);
+
+  const CheckScore& s = report.sponsorScore;
+  j["score"] = {{"sponsor",
+                 {{"qsos", s.qsos},
+                  {"points", s.points},
+                  {"multipliers", s.multipliers},
+                  {"score", s.score}}},
+                {"claimed", report.claimedScore}};
+  // Messages show odd bytes of the log as \xNN; the log's name comes from
+  // the command line and may hold bytes that are not UTF-8, which are
+  // replaced rather than thrown on.
+  return j.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace korval

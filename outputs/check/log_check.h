@@ -1,0 +1,116 @@
+#pragma once
+
+// The log judged the way its contest's sponsor judges it after it is sent:
+// findings per QSO (errors the sponsor's robot or checker rejects or
+// removes, warnings it lists or silently corrects, notes), the contest
+// period of the year, the off periods and operating time by the sponsor's
+// counting, the QSOs past the operating-hour limit and the score by the
+// sponsor's rules beside the claimed one. The report is built once and
+// written as text or as JSON (check_report.h).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "log/contest_log.h"
+#include "log/sponsor_rules.h"
+
+namespace korval {
+
+enum class Severity { kError, kWarning, kNote };
+
+/// Where the year used came from.
+enum class YearSource { kLogDigit, kProfile, kOption };
+
+struct CheckSettings {
+  /// The year used; 0 takes 199Y from the first QSO's year digit (1990 for
+  /// a log without a dated QSO).
+  int year = 0;
+  YearSource yearSource = YearSource::kLogDigit;
+  /// CATEGORY-OPERATOR of the station profile: true for SINGLE-OP, false
+  /// for any other value; nothing when no profile says.
+  std::optional<bool> singleOperator;
+};
+
+/// A value a finding is about, for the JSON form.
+struct FindingValue {
+  std::string_view name;  // a fixed name, e.g. "section"
+  std::string text;
+  std::optional<std::int64_t> number;  // set when the value is a number
+};
+
+struct Finding {
+  Severity severity = Severity::kNote;
+  /// 1 for the first QSO record; 0 for a finding about the whole log.
+  int qso = 0;
+  std::string_view rule;  // a fixed rule id, e.g. "ss-section"
+  std::string text;
+  std::vector<FindingValue> values;
+};
+
+struct CheckOffPeriod {
+  int qsoBefore = 0;
+  int qsoAfter = 0;
+  std::int64_t fromMinute = 0;  // the QSO before, minutes since 1970
+  std::int64_t toMinute = 0;    // the QSO after
+  std::int64_t minutes = 0;     // in the sponsor's measure (gap or empty minutes)
+};
+
+struct CheckScore {
+  std::int64_t qsos = 0;
+  std::int64_t points = 0;
+  std::int64_t multipliers = 0;
+  std::int64_t score = 0;
+};
+
+enum class LimitStatus {
+  kNone,          // the sponsor sets no limit
+  kNotChecked,    // single operators only, and no profile says the category
+  kDoesNotApply,  // single operators only, and the entry is not one
+  kChecked,
+};
+
+struct CheckReport {
+  std::string logName;  // "93SSCW.KMR"
+  SponsorContest contest = SponsorContest::kQsoParty;
+  bool inCalifornia = false;
+  int year = 0;
+  YearSource yearSource = YearSource::kLogDigit;
+  const SponsorRules* rules = nullptr;
+  bool nearestRules = false;
+  ContestPeriod period;
+  int qsoCount = 0;
+
+  std::vector<Finding> findings;  // by QSO, whole-log findings last
+  int errors = 0;
+  int warnings = 0;
+  int notes = 0;
+
+  std::vector<CheckOffPeriod> offPeriods;
+  std::int64_t sponsorMinutes = 0;
+  std::int64_t designMinutes = 0;
+
+  LimitStatus limitStatus = LimitStatus::kNone;
+  /// The last QSO within the limit and the QSOs past it, by QSO number.
+  int lastQsoWithinLimit = 0;
+  std::int64_t lastMinuteWithinLimit = 0;
+  std::vector<int> qsosPastLimit;
+
+  CheckScore sponsorScore;
+  std::int64_t claimedScore = 0;
+};
+
+/// Judges a loaded log.
+CheckReport checkLog(const Context& context, const CheckSettings& settings);
+
+/// "error", "warning", "note".
+std::string_view severityName(Severity severity);
+/// "CQ WPX CW" and the like.
+std::string_view contestTitle(SponsorContest contest);
+
+/// "1993-11-06 2100" for minutes since 1970-01-01 00:00 UTC.
+std::string checkMinuteText(std::int64_t minute);
+
+}  // namespace korval
