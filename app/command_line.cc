@@ -152,7 +152,7 @@ std::string setExchange(Invocation& invocation, std::string_view value) {
   return {};
 }
 
-constexpr std::array<OptionRow, 15> kOptions{{
+constexpr std::array<OptionRow, 17> kOptions{{
     {"--batch", "", "", 0, "write the outputs without the full-screen program",
      [](Invocation& i, std::string_view) { return setMode(i, RunMode::kBatch); }},
     {"--check", "", "", 0,
