@@ -152,7 +152,8 @@ std::string setExchange(Invocation& invocation, std::string_view value) {
   return {};
 }
 
-constexpr std::array<OptionRow, 17> kOptions{{
+// The options, one row each; the table sizes itself.
+constexpr OptionRow kOptions[] = {
     {"--batch", "", "", 0, "write the outputs without the full-screen program",
      [](Invocation& i, std::string_view) { return setMode(i, RunMode::kBatch); }},
     {"--check", "", "", 0,
@@ -203,7 +204,7 @@ constexpr std::array<OptionRow, 17> kOptions{{
     // The key-echo screen, for trying out a terminal's keys.
     {"--key-echo", "", "", 0, "",
      [](Invocation& i, std::string_view) { return setMode(i, RunMode::kKeyEcho); }},
-}};
+};
 
 const OptionRow* findOption(std::string_view name) {
   for (const OptionRow& row : kOptions) {
