@@ -452,7 +452,7 @@ std::string writeRateChart(const RateChartInput& input) {
     out += "<g id=\"off-periods\" fill=\"";
     out += kOffColour;
     out += "\">\n";
-    for (const OffPeriod& off : input.offPeriods) {
+    for (const ChartOffPeriod& off : input.offPeriods) {
       const double from = std::clamp(off.fromHour, 0.0, hourCount);
       const double to = std::clamp(off.toHour, 0.0, hourCount);
       if (to <= from) continue;

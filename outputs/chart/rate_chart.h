@@ -47,7 +47,7 @@ struct RateChartHour {
 
 /// A stretch without QSOs, in hours from the start of the first contest hour
 /// (0.5 is half past the first hour's start).
-struct OffPeriod {
+struct ChartOffPeriod {
   double fromHour = 0;
   double toHour = 0;
 };
@@ -58,7 +58,7 @@ struct RateChartInput {
   std::string mode;     ///< e.g. "CW"; empty for none
   int year = 0;         ///< 0 when not known
   std::vector<RateChartHour> hours;
-  std::vector<OffPeriod> offPeriods;
+  std::vector<ChartOffPeriod> offPeriods;
 };
 
 /// The fill colour of a band ("#RRGGBB"), 1..8; black for any other.
