@@ -88,6 +88,8 @@ CabrilloOutput writeCabrillo(const ExportLog& log, const Context& context,
     for (const QsoColumn& column : rules.cabrilloQsoLine) {
       appendColumn(b, columnValue(qso, log.station, column.field), column);
     }
+    // The last column is not padded: the line ends with its last value.
+    while (b.back() == ' ') b.pop_back();
     b += "\r\n";
     out.qsoLines.push_back(++lines);
   }

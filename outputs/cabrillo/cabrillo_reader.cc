@@ -122,7 +122,8 @@ bool checkQsoLayout(const CabrilloQsoLine& qso, QsoLineLayout layout, LineFaults
                                     std::to_string(layout.size())});
     return false;
   }
-  // The text must be each token padded to its column, exactly.
+  // The text must be each token padded to its column, exactly; the line
+  // ends with the last value, unpadded.
   const std::string_view text = qso.text;
   std::size_t at = 0;
   bool same = true;
@@ -139,7 +140,7 @@ bool checkQsoLayout(const CabrilloQsoLine& qso, QsoLineLayout layout, LineFaults
     same = blanks(1) && (layout[i].align == Align::kLeft || blanks(fill)) &&
            text.substr(at, token.size()) == token;
     if (same) at += token.size();
-    same = same && (layout[i].align == Align::kRight || blanks(fill));
+    same = same && (layout[i].align == Align::kRight || i + 1 == layout.size() || blanks(fill));
   }
   if (!same || at != text.size()) {
     // Columns are counted from the Q of "QSO:" (or of "X-QSO:" less two).

@@ -171,7 +171,7 @@ TEST(Exports, TheReadBackCatchesAWriterFault) {
        },
        "korval: C:\\KMR\\93TEST.LOG:9: QSO lines: 1 QSO lines read back for 2 QSOs"},
       {"wrong section", ".LOG",
-       [](const std::string&, std::string& b) { b.replace(b.find(" RI "), 4, " CT "); },
+       [](const std::string&, std::string& b) { b.replace(b.find(" RI\r\n"), 5, " CT\r\n"); },
        "korval: C:\\KMR\\93TEST.LOG:9: received section: read back 'CT', the log has 'RI'"},
       {"wrong score", ".LOG",
        [](const std::string&, std::string& b) { b.replace(b.find("SCORE: 8"), 8, "SCORE: 9"); },

@@ -12,7 +12,7 @@ std::string faultText(const LineFaults& faults) {
 }
 
 constexpr std::string_view kWpxLine =
-    " 14000 CW 1993-05-29 0005 W6XYZ         599 001    K6AAA         599 1234  ";
+    " 14000 CW 1993-05-29 0005 W6XYZ         599 001    K6AAA         599 1234";
 
 TEST(CabrilloReader, ReadsHeaderQsoLinesAndExtraLines) {
   const std::string bytes =
@@ -79,8 +79,11 @@ TEST(CabrilloReader, LayoutCheckCatchesMissingFieldsAndMisalignment) {
       {"left where right",
        "14000  CW 1993-05-29 0005 W6XYZ         599 001    K6AAA         599 1 ",
        "7: the fields are not in their columns (column 5)\n"},
-      {"widened is fine",
-       " 14000 CW 1993-05-29 0005 W6XYZ/KH6ABCDE 599 12345  K6AAA         599 1     ", ""},
+      {"widened is fine", " 14000 CW 1993-05-29 0005 W6XYZ/KH6ABCDE 599 12345  K6AAA         599 1",
+       ""},
+      {"last column padded",
+       " 14000 CW 1993-05-29 0005 W6XYZ         599 001    K6AAA         599 1     ",
+       "7: the fields are not in their columns (column 75)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
