@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "log/export_codes.h"
+#include "log/text_lines.h"
 
 namespace korval {
 namespace {
@@ -304,15 +305,10 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
   StationProfile profile;
   profile.fileName = std::string(fileName);
   std::vector<std::pair<std::string, int>> seen;  // tag, first line
-  int lineNumber = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  TextLines lines(text);
+  std::string_view line;
+  while (lines.next(line)) {
+    const int lineNumber = lines.number();
     const auto fault = [&](std::string reason) {
       faults.push_back({profile.fileName, lineNumber, std::move(reason)});
     };

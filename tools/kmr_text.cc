@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "log/log_format.h"
+#include "log/text_lines.h"
 
 namespace korval {
 
@@ -147,15 +148,10 @@ bool kmrTextToBinary(std::string_view text, std::string& binary, std::string& er
   error.clear();
   bool haveHeader = false;
   bool truncated = false;
-  int lineNumber = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  TextLines lines(text);
+  std::string_view line;
+  while (lines.next(line)) {
+    const int lineNumber = lines.number();
 
     const std::string_view content = trim(line);
     if (content.empty() || content.front() == '#') continue;
