@@ -18,10 +18,6 @@
 namespace korval {
 namespace {
 
-bool readsStationProfile(OutputId id) {
-  return id == OutputId::kJson || id == OutputId::kCsv || id == OutputId::kChart;
-}
-
 // A profile is there to be read when an option gives a part of it or the
 // log's LOGID.STN exists.
 bool profileGiven(const Invocation& options, FileSystem& files, const std::string& defaultName) {
@@ -258,7 +254,7 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
   OutputOptions outputOptions = options.options;
   std::optional<StationProfile> profile;
   const bool needed = needsStationProfile(options.outputs);
-  if (needed || (std::any_of(options.outputs.begin(), options.outputs.end(), readsStationProfile) &&
+  if (needed || (readsStationProfile(options.outputs) &&
                  profileGiven(options, files, context.outputName(".STN")))) {
     ProfileFaults faults;
     profile = readStationProfile(files, {options.stationFile, context.outputName(".STN")},

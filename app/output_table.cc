@@ -78,17 +78,17 @@ constexpr MenuEntry kDxBaseMenu{'X',
 constexpr MenuEntry kSummaryMenu{
     'S', " Create Summary sheet (Y/N)?:Y", 35, nullptr, 35, false, &kGeneratorProgress};
 
-constexpr std::array<OutputRow, 9> kOutputs{{
-    {OutputId::kDupes, "dupes", true, false, &kDupesMenu, buildDupes},
-    {OutputId::kAscii, "ascii", true, false, &kAsciiMenu, buildAscii},
-    {OutputId::kDxBase, "dxbase", true, false, &kDxBaseMenu, buildDxBase},
-    {OutputId::kSummary, "summary", true, false, &kSummaryMenu, buildSummary},
-    {OutputId::kCabrillo, "cabrillo", false, true, nullptr, buildCabrillo},
-    {OutputId::kAdif, "adif", false, true, nullptr, buildAdif},
-    {OutputId::kJson, "json", false, false, nullptr, buildJson},
-    {OutputId::kCsv, "csv", false, false, nullptr, buildCsv},
-    {OutputId::kChart, "chart", false, false, nullptr, buildChart},
-}};
+constexpr OutputRow kOutputs[] = {
+    {OutputId::kDupes, "dupes", true, ProfileUse::kNone, &kDupesMenu, buildDupes},
+    {OutputId::kAscii, "ascii", true, ProfileUse::kNone, &kAsciiMenu, buildAscii},
+    {OutputId::kDxBase, "dxbase", true, ProfileUse::kNone, &kDxBaseMenu, buildDxBase},
+    {OutputId::kSummary, "summary", true, ProfileUse::kNone, &kSummaryMenu, buildSummary},
+    {OutputId::kCabrillo, "cabrillo", false, ProfileUse::kRequired, nullptr, buildCabrillo},
+    {OutputId::kAdif, "adif", false, ProfileUse::kRequired, nullptr, buildAdif},
+    {OutputId::kJson, "json", false, ProfileUse::kIfGiven, nullptr, buildJson},
+    {OutputId::kCsv, "csv", false, ProfileUse::kIfGiven, nullptr, buildCsv},
+    {OutputId::kChart, "chart", false, ProfileUse::kIfGiven, nullptr, buildChart},
+};
 
 }  // namespace
 
@@ -118,7 +118,12 @@ const OutputRow* findMenuOutput(char key) {
 
 bool needsStationProfile(std::span<const OutputId> outputs) {
   return std::any_of(outputs.begin(), outputs.end(),
-                     [](OutputId id) { return outputRow(id).needsStationProfile; });
+                     [](OutputId id) { return outputRow(id).profile == ProfileUse::kRequired; });
+}
+
+bool readsStationProfile(std::span<const OutputId> outputs) {
+  return std::any_of(outputs.begin(), outputs.end(),
+                     [](OutputId id) { return outputRow(id).profile == ProfileUse::kIfGiven; });
 }
 
 std::string outputNames() {

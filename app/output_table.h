@@ -71,13 +71,21 @@ struct MenuEntry {
   const ProgressPlaces* progress;
 };
 
+/// How an output takes the station profile.
+enum class ProfileUse {
+  kNone,
+  /// Uses it when one is given (an option or LOGID.STN beside the log).
+  kIfGiven,
+  /// Cannot be built without it.
+  kRequired,
+};
+
 struct OutputRow {
   OutputId id;
   /// The name in --outputs.
   std::string_view batchName;
   bool inDefaultSet;
-  /// Built from the station profile as well as the log.
-  bool needsStationProfile;
+  ProfileUse profile;
   /// Null for an output that only batch mode writes.
   const MenuEntry* menu;
   BuildFunction build;
@@ -93,5 +101,7 @@ const OutputRow* findMenuOutput(char key);
 std::string outputNames();
 /// True when one of the outputs needs the station profile.
 bool needsStationProfile(std::span<const OutputId> outputs);
+/// True when one of the outputs uses a station profile that is given.
+bool readsStationProfile(std::span<const OutputId> outputs);
 
 }  // namespace korval
