@@ -4,12 +4,16 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 SAMPLE ?= samples/93WPXCW.KMR
 # Where `make install` puts the program; DESTDIR, if set, is put in front.
 PREFIX ?= /usr/local
+# Which packages tools/install-deps makes sure of before CMake runs: `run` for
+# building and running, `test` for the tests and checks on top.
+DEPS ?= run
 
 .PHONY: all build run chart test asan fuzz bench format format-check clean install uninstall package
 
 all: build
 
 build:
+	@tools/install-deps $(DEPS)
 	cmake --preset $(PRESET) >/dev/null
 	cmake --build --preset $(PRESET) -j $(JOBS)
 
@@ -26,6 +30,7 @@ chart: build
 	cp $(SAMPLE) build/chart/
 	./build/korval --batch --outputs=chart --verbose build/chart/$(notdir $(SAMPLE))
 
+test bench package: DEPS = test
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
 
@@ -42,7 +47,7 @@ uninstall:
 
 # The Debian package build/korval_<version>_<arch>.deb.
 package:
-	$(MAKE) build PRESET=release
+	$(MAKE) build PRESET=release DEPS=test
 	cd build && cpack -G DEB
 
 # Each libFuzzer target runs for FUZZ_SECONDS from the seed corpus (made from
@@ -52,6 +57,7 @@ package:
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := load_fuzz outputs_fuzz readers_fuzz figures_fuzz
 fuzz:
+	@tools/install-deps test
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
 	@set -e; for target in $(FUZZ_TARGETS); do \
@@ -72,9 +78,11 @@ bench: build
 	tools/process_bench.sh build
 
 format:
+	@tools/install-deps test
 	clang-format -i $$(git ls-files '*.cc' '*.h')
 
 format-check:
+	@tools/install-deps test
 	clang-format --dry-run --Werror $$(git ls-files '*.cc' '*.h')
 
 clean:
