@@ -13,7 +13,7 @@
 #include "app/command_line.h"
 #include "app/generators.h"
 #include "app/log_pool.h"
-#include "log/figures.h"
+#include "log/figures/figures.h"
 
 namespace korval {
 namespace {

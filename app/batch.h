@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "log/context.h"
-#include "log/file_system.h"
+#include "log/files/file_system.h"
+#include "log/qso/context.h"
 
 namespace korval {
 

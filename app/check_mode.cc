@@ -5,8 +5,8 @@
 #include <ostream>
 
 #include "app/batch.h"
-#include "log/contest_log.h"
-#include "log/station_profile.h"
+#include "log/export/station_profile.h"
+#include "log/qso/contest_log.h"
 #include "outputs/check/check_report.h"
 #include "outputs/check/log_check.h"
 

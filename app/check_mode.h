@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "log/file_system.h"
+#include "log/files/file_system.h"
 
 namespace korval {
 

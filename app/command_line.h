@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/output_table.h"
-#include "log/station_profile.h"
+#include "log/export/station_profile.h"
 
 namespace korval {
 

@@ -2,8 +2,8 @@
 
 #include "console/console.h"
 #include "console/shorten.h"
-#include "log/number_text.h"
-#include "log/progress.h"
+#include "log/qso/progress.h"
+#include "log/text/number_text.h"
 
 namespace korval {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "korval_version.h"
-#include "log/export_fields.h"
+#include "log/export/export_fields.h"
 #include "outputs/adif/adif_file.h"
 #include "outputs/cabrillo/cabrillo_log.h"
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "log/context.h"
-#include "log/output_file.h"
-#include "log/station_profile.h"
+#include "log/export/station_profile.h"
+#include "log/files/output_file.h"
+#include "log/qso/context.h"
 
 namespace korval {
 

@@ -2,7 +2,7 @@
 
 #include "app/output_table.h"
 #include "console/console.h"
-#include "log/contest_log.h"
+#include "log/qso/contest_log.h"
 
 namespace korval {
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "app/console_progress.h"
-#include "log/figure_report.h"
+#include "log/figures/figure_report.h"
 #include "outputs/ascii/ascii_log.h"
 #include "outputs/chart/chart_file.h"
 #include "outputs/csv/summary_csv.h"

@@ -14,8 +14,8 @@
 
 #include "app/exports.h"
 #include "console/console.h"
-#include "log/contest_log.h"
-#include "log/station_profile.h"
+#include "log/export/station_profile.h"
+#include "log/qso/contest_log.h"
 #include "outputs/dxbase/dxbase_file.h"
 
 namespace korval {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "log/contest_log.h"
+#include "log/qso/contest_log.h"
 
 namespace korval {
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <optional>
 
-#include "log/contest_log.h"
+#include "log/qso/contest_log.h"
 #include "tools/kmr_text.h"
 #include "tools/sample_log.h"
 

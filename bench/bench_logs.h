@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "log/context.h"
+#include "log/qso/context.h"
 
 namespace korval::bench {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench/bench_logs.h"
-#include "log/contest_log.h"
+#include "log/qso/contest_log.h"
 #include "outputs/check/check_report.h"
 #include "outputs/check/log_check.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "log/file_system.h"
+#include "log/files/file_system.h"
 
 namespace {
 

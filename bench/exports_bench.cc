@@ -12,8 +12,8 @@
 
 #include "app/exports.h"
 #include "bench/bench_logs.h"
-#include "log/export_fields.h"
-#include "log/file_system.h"
+#include "log/export/export_fields.h"
+#include "log/files/file_system.h"
 #include "outputs/adif/adif_file.h"
 #include "outputs/cabrillo/cabrillo_log.h"
 

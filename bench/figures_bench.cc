@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench/bench_logs.h"
-#include "log/figure_report.h"
+#include "log/figures/figure_report.h"
 #include "outputs/chart/chart_file.h"
 #include "outputs/csv/summary_csv.h"
 #include "outputs/json/summary_json.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench/bench_logs.h"
-#include "log/contest_log.h"
+#include "log/qso/contest_log.h"
 #include "outputs/summary/summary_sheet.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "app/console_progress.h"
 #include "bench/bench_logs.h"
 #include "console/console.h"
-#include "log/number_text.h"
+#include "log/text/number_text.h"
 #include "outputs/ascii/ascii_log.h"
 #include "terminal/terminal.h"
 

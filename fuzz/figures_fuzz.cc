@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fuzz/harness.h"
-#include "log/figure_report.h"
+#include "log/figures/figure_report.h"
 #include "outputs/chart/chart_file.h"
 #include "outputs/csv/summary_csv.h"
 #include "outputs/json/summary_json.h"

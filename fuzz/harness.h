@@ -16,9 +16,9 @@
 
 #include "app/exports.h"
 #include "app/generators.h"
-#include "log/contest_log.h"
-#include "log/export_fields.h"
-#include "log/station_profile.h"
+#include "log/export/export_fields.h"
+#include "log/export/station_profile.h"
+#include "log/qso/contest_log.h"
 #include "outputs/check/check_report.h"
 #include "outputs/dupes/dupe_sheets.h"
 #include "outputs/dxbase/dxbase_file.h"

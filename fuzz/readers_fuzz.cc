@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "log/cabrillo_layout.h"
-#include "log/station_profile.h"
+#include "log/export/cabrillo_layout.h"
+#include "log/export/station_profile.h"
 #include "outputs/adif/adif_reader.h"
 #include "outputs/cabrillo/cabrillo_reader.h"
 

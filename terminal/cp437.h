@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "log/cp437_text.h"
+#include "log/text/cp437_text.h"
 
 namespace korval {
 

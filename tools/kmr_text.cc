@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "log/log_format.h"
-#include "log/text_lines.h"
+#include "log/format/log_format.h"
+#include "log/text/text_lines.h"
 
 namespace korval {
 

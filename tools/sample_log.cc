@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "log/contest_log.h"
+#include "log/qso/contest_log.h"
 
 namespace korval {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "log/export_codes.h"
+#include "log/export/export_codes.h"
 #include "outputs/adif/adif_reader.h"
 
 namespace korval {

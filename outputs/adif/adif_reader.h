@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "log/line_fault.h"
+#include "log/text/line_fault.h"
 
 namespace korval {
 

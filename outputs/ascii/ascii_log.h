@@ -1,6 +1,6 @@
 #pragma once
 
-#include "log/contest_log.h"
+#include "log/qso/contest_log.h"
 
 namespace korval {
 

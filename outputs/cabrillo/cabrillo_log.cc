@@ -3,7 +3,7 @@
 #include <array>
 #include <charconv>
 
-#include "log/export_codes.h"
+#include "log/export/export_codes.h"
 #include "outputs/cabrillo/cabrillo_reader.h"
 
 namespace korval {

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "log/context.h"
-#include "log/export_fields.h"
-#include "log/station_profile.h"
+#include "log/export/export_fields.h"
+#include "log/export/station_profile.h"
+#include "log/qso/context.h"
 
 namespace korval {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "log/station_profile.h"
+#include "log/export/station_profile.h"
 
 namespace korval {
 namespace {

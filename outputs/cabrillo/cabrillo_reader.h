@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "log/cabrillo_layout.h"
-#include "log/line_fault.h"
+#include "log/export/cabrillo_layout.h"
+#include "log/text/line_fault.h"
 
 namespace korval {
 

@@ -2,8 +2,8 @@
 
 // "LOGID.SVG": the rate chart of a loaded log.
 
-#include "log/figure_report.h"
-#include "log/output_file.h"
+#include "log/figures/figure_report.h"
+#include "log/files/output_file.h"
 #include "outputs/chart/rate_chart.h"
 
 namespace korval {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "log/log_format.h"
+#include "log/format/log_format.h"
 
 namespace korval {
 namespace {

@@ -6,8 +6,8 @@
 #include <limits>
 #include <string_view>
 
-#include "log/call_prefix.h"
-#include "log/off_time.h"
+#include "log/rules/call_prefix.h"
+#include "log/rules/off_time.h"
 
 namespace korval {
 namespace {

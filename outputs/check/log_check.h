@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "log/contest_log.h"
-#include "log/sponsor_rules.h"
+#include "log/qso/contest_log.h"
+#include "log/rules/sponsor_rules.h"
 
 namespace korval {
 

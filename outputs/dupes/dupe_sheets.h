@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "log/contest_log.h"
+#include "log/qso/contest_log.h"
 
 namespace korval {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "log/call_prefix.h"
-#include "log/contest_log.h"
+#include "log/qso/contest_log.h"
+#include "log/rules/call_prefix.h"
 
 namespace korval {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "log/figure_report.h"
-#include "log/output_file.h"
+#include "log/figures/figure_report.h"
+#include "log/files/output_file.h"
 
 namespace korval {
 

@@ -30,7 +30,7 @@
 #include <string>
 #include <string_view>
 
-#include "log/number_text.h"
+#include "log/text/number_text.h"
 
 namespace korval {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "log/figures.h"
+#include "log/figures/figures.h"
 #include "outputs/summary/column_writer.h"
 
 namespace korval {

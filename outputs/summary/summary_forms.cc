@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "log/reference_tables.h"
+#include "log/rules/reference_tables.h"
 
 namespace korval {
 namespace {

@@ -1,12 +1,12 @@
 #pragma once
 
 // The sponsors' summary forms, written line by line
-// through a ColumnWriter from the figures of log/figures.h. Every line ends in CR LF
+// through a ColumnWriter from the figures of log/figures/figures.h. Every line ends in CR LF
 // except the last line of the QSO-party and Sweepstakes breakdowns.
 
 #include <string>
 
-#include "log/figures.h"
+#include "log/figures/figures.h"
 #include "outputs/summary/column_writer.h"
 
 namespace korval {

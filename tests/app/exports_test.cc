@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "app/batch.h"
-#include "log/export_codes.h"
-#include "log/export_fields.h"
+#include "log/export/export_codes.h"
+#include "log/export/export_fields.h"
 #include "outputs/adif/adif_reader.h"
 #include "outputs/cabrillo/cabrillo_reader.h"
 #include "tests/support/fake_file_system.h"

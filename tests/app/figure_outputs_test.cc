@@ -9,7 +9,7 @@
 
 #include "app/batch.h"
 #include "app/command_line.h"
-#include "log/figure_report.h"
+#include "log/figures/figure_report.h"
 #include "outputs/chart/chart_file.h"
 #include "outputs/csv/summary_csv.h"
 #include "outputs/json/summary_json.h"

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "log/contest_log.h"
+#include "log/qso/contest_log.h"
 
 namespace korval::hardening {
 

@@ -1,4 +1,4 @@
-#include "log/call_prefix.h"
+#include "log/rules/call_prefix.h"
 
 #include <gtest/gtest.h>
 

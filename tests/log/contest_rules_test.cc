@@ -1,4 +1,4 @@
-#include "log/contest_rules.h"
+#include "log/rules/contest_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "log/cp437_text.h"
+#include "log/text/cp437_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "log/export_codes.h"
+#include "log/export/export_codes.h"
 
 #include <gtest/gtest.h>
 

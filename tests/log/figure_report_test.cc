@@ -1,4 +1,4 @@
-#include "log/figure_report.h"
+#include "log/figures/figure_report.h"
 
 #include <gtest/gtest.h>
 

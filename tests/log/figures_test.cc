@@ -1,8 +1,8 @@
-#include "log/figures.h"
+#include "log/figures/figures.h"
 
 #include <gtest/gtest.h>
 
-#include "log/contest_log.h"
+#include "log/qso/contest_log.h"
 #include "tests/support/fixture.h"
 
 namespace korval {

@@ -1,4 +1,4 @@
-#include "log/file_system.h"
+#include "log/files/file_system.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>

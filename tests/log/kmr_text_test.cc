@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "log/log_format.h"
+#include "log/format/log_format.h"
 #include "tests/support/fixture.h"
 
 namespace korval {

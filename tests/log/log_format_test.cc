@@ -1,8 +1,8 @@
-#include "log/log_format.h"
+#include "log/format/log_format.h"
 
 #include <gtest/gtest.h>
 
-#include "log/reference_tables.h"
+#include "log/rules/reference_tables.h"
 
 namespace korval {
 namespace {

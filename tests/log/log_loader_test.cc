@@ -1,8 +1,8 @@
-#include "log/log_loader.h"
+#include "log/qso/log_loader.h"
 
 #include <gtest/gtest.h>
 
-#include "log/contest_log.h"
+#include "log/qso/contest_log.h"
 #include "tests/support/fixture.h"
 #include "tests/support/recording_progress.h"
 

@@ -1,4 +1,4 @@
-#include "log/off_time.h"
+#include "log/rules/off_time.h"
 
 #include <gtest/gtest.h>
 

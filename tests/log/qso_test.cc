@@ -1,8 +1,8 @@
-#include "log/qso.h"
+#include "log/qso/qso.h"
 
 #include <gtest/gtest.h>
 
-#include "log/contest_log.h"
+#include "log/qso/contest_log.h"
 #include "tests/support/fixture.h"
 
 namespace korval {

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "log/log_loader.h"
+#include "log/qso/log_loader.h"
 #include "tools/kmr_text.h"
 
 namespace korval {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "log/contest_log.h"
+#include "log/qso/contest_log.h"
 #include "tests/support/fixture.h"
 #include "tools/kmr_text.h"
 

@@ -1,4 +1,4 @@
-#include "log/shell_sort.h"
+#include "log/qso/shell_sort.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "log/contest_log.h"
+#include "log/qso/contest_log.h"
 
 namespace korval {
 namespace {

@@ -1,4 +1,4 @@
-#include "log/sponsor_rules.h"
+#include "log/rules/sponsor_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "log/station_profile.h"
+#include "log/export/station_profile.h"
 
 #include <gtest/gtest.h>
 

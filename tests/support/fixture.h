@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "log/contest_log.h"
+#include "log/qso/contest_log.h"
 
 namespace korval::testing {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "log/contest_log.h"
+#include "log/qso/contest_log.h"
 #include "support/fixture.h"
 #include "support/recording_progress.h"
 

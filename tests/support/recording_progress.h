@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "log/progress.h"
+#include "log/qso/progress.h"
 
 namespace korval::testing {
 

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "log/figure_report.h"
+#include "log/figures/figure_report.h"
 #include "outputs/chart/chart_file.h"
 #include "outputs/chart/rate_chart.h"
 #include "outputs/csv/summary_csv.h"

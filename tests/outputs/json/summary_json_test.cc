@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "log/cp437_text.h"
+#include "log/text/cp437_text.h"
 #include "tests/support/external_tool.h"
 #include "tests/support/fixture.h"
 #include "tests/support/format_readers.h"

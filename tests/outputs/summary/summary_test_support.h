@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "log/context.h"
+#include "log/qso/context.h"
 
 namespace korval::testing {
 

@@ -1,0 +1,46 @@
+#include "log/qso/context.h"
+
+namespace korval {
+
+Context::Context() : logStore(kMaxQsoRecords + 1) {
+  // Start values of a run: every count and sum is zero (the members' own
+  // initialisers), the log day starts at 1 and every worked flag is "N".
+  tallies.wpxPrefixes.assign(kMaxWpxPrefixes + 1, std::string());
+  tallies.dayNumber = 1;
+  tables.multiplierWorked.fill('N');
+  tables.sectionWorked.fill('N');
+}
+
+namespace {
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string Context::logNameForFiles() const {
+  const std::string name = logFileName();
+  return !typedLogName.empty() && sameIgnoringCase(typedLogName, name) ? typedLogName : name;
+}
+
+std::vector<FileToWrite> Context::filesToWrite(const OutputFiles& outputs) const {
+  std::vector<FileToWrite> files;
+  files.reserve(outputs.size());
+  for (const OutputFile& output : outputs) {
+    if (logHostPath.empty()) {
+      files.push_back(FileToWrite{outputName(output.extension), output.bytes, {}});
+    } else {
+      files.push_back(
+          FileToWrite{logId + output.extension, output.bytes, hostDirectoryOf(logHostPath)});
+    }
+  }
+  return files;
+}
+
+}  // namespace korval

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "log/files/file_system.h"
+#include "log/files/output_file.h"
+#include "log/format/log_format.h"
+#include "log/qso/qso.h"
+#include "log/qso/tallies.h"
+#include "log/rules/contest_rules.h"
+#include "log/rules/reference_tables.h"
+
+namespace korval {
+
+/// The program-wide state of one run: the log named, the loaded records and
+/// their normalised QSOs, the contest, the reference tables and the tallies.
+/// The shell owns it; the loader writes it, every output reads it.
+struct Context {
+  Context();
+
+  // The log: logPath + logId + ".KMR"; outputs are logPath + logId + ext.
+  std::string logPath;
+  std::string logId;
+  bool logGivenOnCommandLine = false;
+  /// The log's name as the operator typed it, before upper-casing (empty
+  /// when the name was not typed on the command line).
+  std::string typedLogName;
+  /// The host path the log was opened at (empty until then, or when the file
+  /// layer has none); outputs go to its directory.
+  std::string logHostPath;
+
+  bool startOver = false;
+  bool firstLoad = true;
+
+  /// The contest and mode found in the header.
+  Contest contest = Contest::kOldFormat;
+  ContestMode mode = ContestMode::kNone;
+  bool inCalifornia = false;
+
+  LogHeader headerBuffer;
+  /// Element k is QSO record k (1 .. recordCount - 1); element 0 unused.
+  std::vector<QsoRecord> logStore;
+  int recordCount = 0;
+  /// QSO k is qsos[k - 1], built from logStore by the tally pass.
+  std::vector<Qso> qsos;
+
+  MultiplierTables tables;
+  LoadTallies tallies;
+
+  const ContestRules& rules() const { return rulesFor(contest, mode); }
+  bool isQsoParty() const { return contest == Contest::kQsoParty; }
+  bool isWpx() const { return contest == Contest::kWpx; }
+  bool isSweepstakes() const { return contest == Contest::kSweepstakes; }
+  bool isCw() const { return mode == ContestMode::kCw || mode == ContestMode::kBoth; }
+  bool isPhone() const { return mode == ContestMode::kPhone || mode == ContestMode::kBoth; }
+  int offTimeThreshold() const { return rules().offTimeThreshold; }
+
+  /// Number of QSO records loaded.
+  int qsoCount() const { return recordCount > 1 ? recordCount - 1 : 0; }
+  /// The stored record of QSO k (1-based).
+  const QsoRecord& record(int k) const { return logStore[k]; }
+  /// The normalised QSO k (1-based).
+  const Qso& qso(int k) const { return qsos[k - 1]; }
+  std::string logFileName() const { return logPath + logId + ".KMR"; }
+  /// logPath + logId + extension, the extension given with its dot.
+  std::string outputName(const std::string& extension) const { return logPath + logId + extension; }
+  /// The name the file layer is given for the log: the typed spelling, so that
+  /// it is looked for exactly as typed first, as long as it names the log
+  /// (a name chosen afterwards on the screens replaces it); else logFileName().
+  std::string logNameForFiles() const;
+  /// The outputs as one commit of the file layer: each named logId +
+  /// extension in the directory the log was opened in, or by its DOS-style
+  /// name when the log's host path is not known.
+  std::vector<FileToWrite> filesToWrite(const OutputFiles& outputs) const;
+};
+
+}  // namespace korval

@@ -1,0 +1,356 @@
+#include "log/qso/log_loader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "log/qso/contest_log.h"
+
+namespace korval {
+
+namespace {
+
+// The progress text of the load.
+constexpr std::string_view kLoadingStage = " Loading record #";
+
+// Record n of the file, bytes beyond the end read as zeros.
+std::array<std::uint8_t, kRecordSize> fileRecord(const std::string& fileBytes, std::uint64_t n) {
+  std::array<std::uint8_t, kRecordSize> bytes{};
+  const std::uint64_t start = (n - 1) * kRecordSize;
+  for (std::uint64_t i = 0; i < kRecordSize && start + i < fileBytes.size(); ++i) {
+    bytes[i] = static_cast<std::uint8_t>(fileBytes[start + i]);
+  }
+  return bytes;
+}
+
+bool isBlank(std::string_view text) { return trimRight(text).empty(); }
+
+int countNonEmptyExchanges(const Context& context) {
+  const int stored = std::min(context.qsoCount(), static_cast<int>(context.logStore.size()) - 1);
+  int count = 0;
+  for (int k = 1; k <= stored; ++k) {
+    if (!isBlank(context.logStore[k].exchangeText())) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+HeaderInfo detectContest(const LogHeader& header) {
+  const std::string code = header.contestCode();
+  const std::string_view contest = std::string_view(code).substr(0, 3);
+  const std::string_view suffix = std::string_view(code).substr(3, 2);
+  HeaderInfo info;
+  if (contest == "KMR") {
+    info.contest = Contest::kQsoParty;
+    info.isCw = true;
+    if (suffix == "IN") {
+      info.location = StationLocation::kInCalifornia;
+    } else if (suffix == "OS") {
+      info.location = StationLocation::kOutsideCalifornia;
+    } else {
+      info.location = StationLocation::kNotRecorded;
+    }
+  } else if (contest == "WPX" || contest == "SS ") {
+    info.contest = contest == "WPX" ? Contest::kWpx : Contest::kSweepstakes;
+    info.isCw = suffix == "CW";
+  }
+  return info;
+}
+
+void applyHeader(Context& context, const HeaderInfo& info) {
+  context.contest = info.contest;
+  switch (info.contest) {
+    case Contest::kQsoParty:
+      // A QSO-party log holds both modes.
+      context.mode = ContestMode::kBoth;
+      context.inCalifornia = info.location != StationLocation::kOutsideCalifornia;
+      break;
+    case Contest::kWpx:
+    case Contest::kSweepstakes:
+      context.mode = info.isCw ? ContestMode::kCw : ContestMode::kPhone;
+      break;
+    case Contest::kOldFormat:
+      context.mode = ContestMode::kNone;
+      break;
+  }
+}
+
+void storeRecords(Context& context, const std::string& fileBytes) {
+  context.headerBuffer.bytes = fileRecord(fileBytes, 1);
+  context.recordCount = recordCountForLength(fileBytes.size());
+  const int qsos = context.qsoCount();
+  // The store is sized for the largest log that can be processed; a longer
+  // file is still held whole so that the capacity check can report it and no
+  // reader runs past the end.
+  if (static_cast<int>(context.logStore.size()) < qsos + 1) context.logStore.resize(qsos + 1);
+  const auto* data = reinterpret_cast<const std::uint8_t*>(fileBytes.data());
+  const int whole = static_cast<int>(std::min<std::uint64_t>(fileBytes.size() / kRecordSize,
+                                                             static_cast<std::uint64_t>(qsos) + 1));
+  if (whole > 1) {
+    decodeRecords(data + kRecordSize, static_cast<std::size_t>(whole - 1), &context.logStore[1]);
+  }
+  // A trailing partial record that counts.
+  for (int k = std::max(whole, 1); k <= qsos; ++k) {
+    const auto bytes = fileRecord(fileBytes, static_cast<std::uint64_t>(k) + 1);
+    context.logStore[k] = QsoRecord::decode(bytes.data());
+  }
+}
+
+CapacityError checkCapacity(const Context& context) {
+  if (context.qsoCount() > kMaxQsoRecords) return CapacityError::kTooManyRecords;
+  if (context.rules().multipliers == MultiplierList::kWpxPrefixes &&
+      countNonEmptyExchanges(context) > kMaxWpxPrefixes) {
+    return CapacityError::kTooManyPrefixes;
+  }
+  return CapacityError::kNone;
+}
+
+int capacityCount(const Context& context, CapacityError error) {
+  switch (error) {
+    case CapacityError::kNone:
+      return 0;
+    case CapacityError::kTooManyRecords:
+      return context.qsoCount();
+    case CapacityError::kTooManyPrefixes:
+      return countNonEmptyExchanges(context);
+  }
+  return 0;
+}
+
+std::string capacityMessage(CapacityError error, int count) {
+  switch (error) {
+    case CapacityError::kNone:
+      return "";
+    case CapacityError::kTooManyRecords:
+      return "The log holds " + std::to_string(count) + " QSO records; KORVAL handles at most " +
+             std::to_string(kMaxQsoRecords) + ".";
+    case CapacityError::kTooManyPrefixes:
+      return "The log holds " + std::to_string(count) + " WPX prefixes; KORVAL handles at most " +
+             std::to_string(kMaxWpxPrefixes) + ".";
+  }
+  return "";
+}
+
+std::string capacityMessage(const Context& context, CapacityError error) {
+  return capacityMessage(error, capacityCount(context, error));
+}
+
+std::string capacityMessage(const LoadResult& result) {
+  switch (result.outcome) {
+    case LoadOutcome::kTooManyRecords:
+      return capacityMessage(CapacityError::kTooManyRecords, result.count);
+    case LoadOutcome::kTooManyPrefixes:
+      return capacityMessage(CapacityError::kTooManyPrefixes, result.count);
+    default:
+      return "";
+  }
+}
+
+namespace {
+
+// Runs one file operation on the log, putting each failure to the host for
+// as long as it asks for another try. Returns the failure given up on.
+template <typename Operation>
+std::optional<LoadResult> withRetry(Context& context, LoadHost& host, Operation operation) {
+  for (;;) {
+    const FileError error = operation();
+    if (error == FileError::kNone) return std::nullopt;
+    switch (host.fileError(error)) {
+      case FileErrorDecision::kRetry:
+        continue;
+      case FileErrorDecision::kStartOver:
+        context.startOver = true;
+        return LoadResult{LoadOutcome::kStartOver, error, 0};
+      case FileErrorDecision::kGiveUp:
+        return LoadResult{LoadOutcome::kFileError, error, 0};
+    }
+  }
+}
+
+// The failure of an operation on the open log, with the system's reason.
+FileFailure failureOf(const ReadableFile& file, FileError error) {
+  const std::string reason = file.failureReason();
+  return FileFailure{error, reason.empty() ? failureText(error) : reason, file.hostPath()};
+}
+
+// Opens the log, closing the file opened before; notes the host path it was
+// opened at. The typed spelling of the name is looked for first.
+std::optional<LoadResult> openLog(Context& context, FileSystem& files, LoadHost& host,
+                                  std::unique_ptr<ReadableFile>& file) {
+  const std::string name = context.logNameForFiles();
+  FileFailure last;
+  auto failed = withRetry(context, host, [&] {
+    file.reset();
+    const std::optional<FileFailure> failure = files.openFile(name, file);
+    last = failure.value_or(FileFailure{});
+    return failure ? failure->error : FileError::kNone;
+  });
+  if (failed) {
+    failed->failure = last;
+    return failed;
+  }
+  context.logHostPath = file->hostPath();
+  return std::nullopt;
+}
+
+// Reads the first count bytes of the file, or as many as it has.
+std::optional<LoadResult> readBytes(Context& context, LoadHost& host, ReadableFile& file,
+                                    std::size_t count, std::string& bytes) {
+  bytes.assign(count, '\0');
+  std::size_t got = 0;
+  auto failed = withRetry(context, host, [&] {
+    return file.read(0, count, reinterpret_cast<std::uint8_t*>(bytes.data()), got);
+  });
+  bytes.resize(got);
+  if (failed) failed->failure = failureOf(file, failed->error);
+  return failed;
+}
+
+}  // namespace
+
+LoadResult loadLog(Context& context, FileSystem& files, LoadHost& host) {
+  context.startOver = false;
+  if (context.firstLoad) {
+    context.tables.fill();
+    context.firstLoad = false;
+  }
+  std::unique_ptr<ReadableFile> file;
+  context.logHostPath.clear();
+
+  const bool reopen = host.reopensTheLog();
+
+  // The header.
+  if (reopen) {
+    if (auto failed = openLog(context, files, host, file)) return *failed;
+  }
+  if (auto failed = openLog(context, files, host, file)) return *failed;
+  std::string header;
+  if (auto failed = readBytes(context, host, *file, kRecordSize, header)) return *failed;
+  if (reopen) file.reset();
+  context.headerBuffer = LogHeader{};
+  std::memcpy(context.headerBuffer.bytes.data(), header.data(), header.size());
+
+  const HeaderInfo info = detectContest(context.headerBuffer);
+  applyHeader(context, info);
+  if (info.contest == Contest::kOldFormat) return {LoadOutcome::kOldFormat};
+  if (info.contest == Contest::kQsoParty && info.location == StationLocation::kNotRecorded) {
+    switch (host.askLocation(context)) {
+      case LocationAnswer::kInCalifornia:
+        context.inCalifornia = true;
+        break;
+      case LocationAnswer::kOutsideCalifornia:
+        context.inCalifornia = false;
+        break;
+      case LocationAnswer::kUnknown:
+        return {LoadOutcome::kLocationUnknown};
+      case LocationAnswer::kStartOver:
+        context.startOver = true;
+        return {LoadOutcome::kStartOver};
+      case LocationAnswer::kQuit:
+        return {LoadOutcome::kQuit};
+    }
+  }
+  host.contestKnown(context);
+
+  // The records, refused by the file's length alone when there are more
+  // than the store holds.
+  if (reopen) {
+    if (auto failed = openLog(context, files, host, file)) return *failed;
+    if (auto failed = openLog(context, files, host, file)) return *failed;
+  }
+  Progress& progress = host.progress();
+  progress.stage(kLoadingStage);
+  std::uint64_t length = 0;
+  if (auto failed = withRetry(context, host, [&] { return file->length(length); })) {
+    failed->failure = failureOf(*file, failed->error);
+    return *failed;
+  }
+  const int records = recordCountForLength(length);
+  if (records - 1 > kMaxQsoRecords) return {LoadOutcome::kTooManyRecords, {}, records - 1};
+  std::string bytes;
+  if (auto failed = readBytes(context, host, *file,
+                              static_cast<std::size_t>(std::max(records, 0)) * kRecordSize, bytes))
+    return *failed;
+  file.reset();
+
+  storeRecords(context, bytes);
+  switch (const CapacityError error = checkCapacity(context)) {
+    case CapacityError::kTooManyRecords:
+      return {LoadOutcome::kTooManyRecords, {}, capacityCount(context, error)};
+    case CapacityError::kTooManyPrefixes:
+      return {LoadOutcome::kTooManyPrefixes, {}, capacityCount(context, error)};
+    case CapacityError::kNone:
+      break;
+  }
+  tallyPass(context, progress);
+  return {LoadOutcome::kLoaded};
+}
+
+namespace {
+
+// The bytes of one log as a file system of one file.
+class BytesFileSystem final : public FileSystem {
+ public:
+  explicit BytesFileSystem(const std::string& bytes) : bytes_(bytes) {}
+  FileError openForReading(const std::string&, std::unique_ptr<ReadableFile>& file) override {
+    file = std::make_unique<File>(bytes_);
+    return FileError::kNone;
+  }
+  std::optional<WriteFailure> replaceFile(const std::string&, std::string_view) override {
+    return WriteFailure{FileError::kOther, "read only"};
+  }
+
+ private:
+  class File final : public ReadableFile {
+   public:
+    explicit File(const std::string& bytes) : bytes_(bytes) {}
+    FileError length(std::uint64_t& bytes) override {
+      bytes = bytes_.size();
+      return FileError::kNone;
+    }
+    FileError read(std::uint64_t offset, std::size_t count, std::uint8_t* out,
+                   std::size_t& got) override {
+      got = offset >= bytes_.size() ? 0 : std::min<std::size_t>(count, bytes_.size() - offset);
+      if (got > 0) std::memcpy(out, bytes_.data() + offset, got);
+      return FileError::kNone;
+    }
+
+   private:
+    const std::string& bytes_;
+  };
+  const std::string& bytes_;
+};
+
+class AnsweringHost final : public LoadHost {
+ public:
+  AnsweringHost(std::optional<bool> inCalifornia, Progress& progress)
+      : inCalifornia_(inCalifornia), progress_(progress) {}
+  FileErrorDecision fileError(FileError) override { return FileErrorDecision::kGiveUp; }
+  LocationAnswer askLocation(const Context&) override {
+    if (!inCalifornia_) return LocationAnswer::kUnknown;
+    return *inCalifornia_ ? LocationAnswer::kInCalifornia : LocationAnswer::kOutsideCalifornia;
+  }
+  Progress& progress() override { return progress_; }
+
+ private:
+  std::optional<bool> inCalifornia_;
+  Progress& progress_;
+};
+
+}  // namespace
+
+LoadResult loadLogBytes(Context& context, const std::string& fileBytes,
+                        std::optional<bool> inCalifornia, Progress& progress) {
+  BytesFileSystem files(fileBytes);
+  AnsweringHost host(inCalifornia, progress);
+  return loadLog(context, files, host);
+}
+
+LoadOutcome loadFromBytes(Context& context, const std::string& fileBytes,
+                          std::optional<bool> inCalifornia, Progress& progress) {
+  return loadLogBytes(context, fileBytes, inCalifornia, progress).outcome;
+}
+
+}  // namespace korval

@@ -1,0 +1,116 @@
+#pragma once
+
+// Loading a log: the header first (contest, mode, the station's location),
+// then every record, the capacity checks and the tally pass. One sequence
+// serves the interactive program, batch mode and the tests; what differs
+// between them (what to do when a file operation fails, how the location
+// question is answered, where progress goes) is the LoadHost's.
+
+#include <optional>
+#include <string>
+
+#include "log/files/file_system.h"
+#include "log/qso/context.h"
+#include "log/qso/progress.h"
+
+namespace korval {
+
+enum class StationLocation { kInCalifornia, kOutsideCalifornia, kNotRecorded };
+
+/// What the header says: contest, mode and (QSO party) the station location.
+struct HeaderInfo {
+  Contest contest = Contest::kOldFormat;
+  bool isCw = false;  // WPX and Sweepstakes; the QSO party is both modes
+  StationLocation location = StationLocation::kNotRecorded;
+};
+
+HeaderInfo detectContest(const LogHeader& header);
+
+/// Sets the contest and mode from the header. inCalifornia is set true when
+/// the location is not recorded; the caller then asks the operator.
+void applyHeader(Context& context, const HeaderInfo& info);
+
+/// Reads bytes of a file of records (header first) into the context:
+/// headerBuffer, recordCount, logStore. A trailing partial record that
+/// counts reads as zeros beyond the end.
+void storeRecords(Context& context, const std::string& fileBytes);
+
+/// Why a log cannot be processed although its header was recognised.
+enum class CapacityError { kNone, kTooManyRecords, kTooManyPrefixes };
+/// The capacity check of a stored log: its records, and for WPX its prefixes
+/// (the non-blank exchanges).
+CapacityError checkCapacity(const Context& context);
+/// The log's own count of what the error is about (QSO records or prefixes).
+int capacityCount(const Context& context, CapacityError error);
+/// The one line that names the log's count and the limit, for the refusal
+/// box and for standard error, e.g. "The log holds 2401 QSO records; KORVAL
+/// handles at most 2400."; empty for kNone.
+std::string capacityMessage(CapacityError error, int count);
+std::string capacityMessage(const Context& context, CapacityError error);
+
+/// How a load ended.
+enum class LoadOutcome {
+  kLoaded,
+  kOldFormat,        // the header's contest code is not one of the three
+  kLocationUnknown,  // QSO party, location not recorded and no answer given
+  kTooManyRecords,
+  kTooManyPrefixes,
+  kFileError,  // a file operation failed and the host gave up on it
+  kStartOver,  // the host asked to go back to the choice of log
+  kQuit,       // the operator quit at the location question
+};
+
+/// What the host decides after a failed operation on the log.
+enum class FileErrorDecision { kRetry, kStartOver, kGiveUp };
+
+/// How the location question was answered.
+enum class LocationAnswer { kInCalifornia, kOutsideCalifornia, kUnknown, kStartOver, kQuit };
+
+class LoadHost {
+ public:
+  virtual ~LoadHost() = default;
+  /// A file operation on the log failed; kRetry runs it again.
+  virtual FileErrorDecision fileError(FileError error) = 0;
+  /// The header is the QSO party's without the station's location.
+  virtual LocationAnswer askLocation(const Context& context) = 0;
+  /// True to open the log afresh for the header and again for the records,
+  /// each time after a probe (an open and close that reports a missing file
+  /// before anything is read), as the interactive program does; false to
+  /// open it once for both.
+  virtual bool reopensTheLog() const { return false; }
+  /// The contest is known and accepted; the records are read next.
+  virtual void contestKnown(const Context& context) { (void)context; }
+  virtual Progress& progress() = 0;
+};
+
+struct LoadResult {
+  LoadOutcome outcome = LoadOutcome::kLoaded;
+  /// kFileError: the failure the host gave up on.
+  FileError error = FileError::kNone;
+  /// kTooManyRecords, kTooManyPrefixes: the log's own count.
+  int count = 0;
+  /// The same failure with the system's reason and the host path concerned.
+  FileFailure failure{};
+};
+
+/// The one load sequence. Fills the reference tables on the first load;
+/// opens the log (context.logFileName()), reads and recognises the header,
+/// asks the host for the location when needed, reads every record (a log
+/// longer than the store is refused by its length before its records are
+/// read), checks capacity and runs the tally pass. A failed open or read is
+/// put to the host, and tried again while it answers kRetry.
+LoadResult loadLog(Context& context, FileSystem& files, LoadHost& host);
+
+/// The capacity refusal text of a result (empty for other outcomes).
+std::string capacityMessage(const LoadResult& result);
+
+/// Loads a whole log from the bytes of its file through loadLog, as tests
+/// and benchmarks do: no failure is retried, and the location question is
+/// answered by inCalifornia (kLocationUnknown when it is not given).
+LoadResult loadLogBytes(Context& context, const std::string& fileBytes,
+                        std::optional<bool> inCalifornia, Progress& progress);
+/// The same, for callers that need only the outcome.
+LoadOutcome loadFromBytes(Context& context, const std::string& fileBytes,
+                          std::optional<bool> inCalifornia, Progress& progress);
+
+}  // namespace korval

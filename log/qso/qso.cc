@@ -1,0 +1,89 @@
+#include "log/qso/qso.h"
+
+#include <algorithm>
+
+#include "log/qso/tallies.h"
+#include "log/rules/reference_tables.h"
+
+namespace korval {
+namespace {
+
+int floorDiv(int a, int b) {
+  int q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+int countyIndex(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto begin = kCaliforniaCounties.begin() + 1;
+  const auto found = std::find(begin, kCaliforniaCounties.end(), text);
+  return found == kCaliforniaCounties.end() ? 0 : static_cast<int>(found - begin) + 1;
+}
+
+}  // namespace
+
+Qso::Qso(const QsoRecord& record, int recordNumber, ExchangeKind exchange)
+    : number(recordNumber),
+      rawDate(record.qsoDate),
+      hasDate(record.qsoDate >= 1000),
+      time(record.qsoTime),
+      rawBandModeCode(record.bandModeCode),
+      codeValid(record.bandModeCode >= 1 && record.bandModeCode <= 16),
+      code(clampedCode(record.bandModeCode)),
+      band(bandIndex(code)),
+      isPhone(isPhoneCode(code)),
+      rawCall(record.callSign),
+      sentSerial(record.sentSerial),
+      rcvdSerial(record.rcvdSerial),
+      exchangeChars(record.exchange),
+      pointsDigit(record.qsoPoints),
+      points(pointsValue(record.qsoPoints)),
+      isDupe(points == 0) {
+  if (hasDate) {
+    month = rawDate / 1000;
+    day = rawDate / 10 % 100;
+    yearDigit = rawDate % 10;
+  }
+
+  const std::string_view text = record.exchangeText();
+  switch (exchange) {
+    case ExchangeKind::kPartyMultiplier: {
+      const std::string_view trimmed = trimRight(text);
+      partyMultiplier = readNumber(trimmed);
+      partyMultiplierValid = partyMultiplier >= 1 && partyMultiplier <= kMultiplierCount;
+      county = countyIndex(trimmed);
+      break;
+    }
+    case ExchangeKind::kSweepstakes:
+      precedence = text[0];
+      section = readNumber(text.substr(3, 2));
+      sectionValid = section >= 1 && section <= kSectionCount;
+      break;
+    case ExchangeKind::kWpxPrefix:
+      wpxPrefixLength = static_cast<std::uint8_t>(trimRight(text).size());
+      break;
+    case ExchangeKind::kNone:
+      break;
+  }
+}
+
+std::vector<Qso> normaliseLog(const QsoRecord* records, int count, ExchangeKind exchange,
+                              std::int16_t& lastDay) {
+  std::vector<Qso> qsos;
+  qsos.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  int day = 1;
+  for (int k = 0; k < count; ++k) {
+    Qso& q = qsos.emplace_back(records[k], k + 1, exchange);
+    int stamp = floorDiv(q.time, 100) * 60 + (q.time - floorDiv(q.time, 100) * 100);
+    if (k > 0) {
+      if (records[k].qsoDate != records[k - 1].qsoDate && day < kMaxLogDays) ++day;
+      stamp += (day - 1) * 1440;
+    }
+    q.minuteStamp = static_cast<std::int16_t>(stamp);
+  }
+  lastDay = static_cast<std::int16_t>(day);
+  return qsos;
+}
+
+}  // namespace korval

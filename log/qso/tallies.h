@@ -1,0 +1,62 @@
+#pragma once
+
+// Every figure computed once after a log has been loaded. Arrays are indexed
+// from 1 as the log numbers things: band-mode codes 1..16, bands 1..8, WPX
+// bands 1..6, contest hours 1..48, QSO numbers 1..2400.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "log/format/log_format.h"
+
+namespace korval {
+
+struct Context;
+class Progress;
+
+constexpr int kMaxContestHours = 48;
+constexpr int kPartyContestHours = 30;
+constexpr int kWpxBands = 6;
+constexpr int kMaxLogDays = 18;
+
+using HourBandTable = std::array<std::array<std::int16_t, 9>, kMaxContestHours + 1>;
+
+struct LoadTallies {
+  std::array<std::int16_t, 17> qsosByBandMode{};
+  std::array<std::int16_t, 17> partyDupesByBandMode{};
+  std::int16_t partyPhoneQsos = 0;
+  std::int16_t partyCwQsos = 0;
+  std::int16_t ssDupes = 0;
+  std::int32_t totalQsoPoints = 0;
+  std::int16_t multiplierCount = 0;
+  std::int32_t claimedScore = 0;
+
+  /// WPX: the new prefixes (trailing blanks removed), sorted after the pass.
+  std::vector<std::string> wpxPrefixes;  // element 0 unused
+  std::int16_t wpxPrefixCount = 0;
+  std::array<std::int16_t, kWpxBands + 1> wpxBandQsos{};
+  std::array<std::int16_t, kWpxBands + 1> wpxBandPoints{};
+  std::array<std::int16_t, kWpxBands + 1> wpxBandPrefixes{};
+  std::array<float, kWpxBands + 1> wpxBandPointsPerQso{};
+
+  /// The log day of the last QSO (each QSO's minute stamp is in its Qso).
+  std::int16_t dayNumber = 1;
+  /// 32-bit: up to 2399 gaps of up to 59 minutes each, more than a 16-bit
+  /// count holds when the times of a damaged log run back and forth.
+  std::int32_t operatingMinutes = 0;
+
+  HourBandTable hourBandQsos{};
+  HourBandTable partyCwHourBandQsos{};  // hours 1..30 used
+  std::array<std::int16_t, kMaxContestHours + 1> wpxHourPoints{};
+  std::array<std::int16_t, kMaxContestHours + 1> wpxHourPrefixes{};
+};
+
+/// The load-time tallies: builds context.qsos from logStore(1 .. recordCount
+/// - 1) and counts them into context.tallies and the worked flags. Reports
+/// each record number as an item, a stage for the WPX prefix sort, and
+/// finishes.
+void tallyPass(Context& context, Progress& progress);
+
+}  // namespace korval
