@@ -9,8 +9,7 @@
 namespace korval {
 namespace {
 
-constexpr std::array<std::string_view, 7> kContinentCodes{"AF", "AN", "AS", "EU",
-                                                          "NA", "OC", "SA"};
+constexpr std::array<std::string_view, 7> kContinentCodes{"AF", "AN", "AS", "EU", "NA", "OC", "SA"};
 
 std::string_view trimBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -82,7 +81,12 @@ PrefixToken readPrefixToken(std::string_view token, const CallCountry& base) {
   }
   while (at < token.size()) {
     const char open = token[at];
-    const char close = open == '(' ? ')' : open == '[' ? ']' : open == '<' ? '>' : open == '{' ? '}' : open == '~' ? '~' : '\0';
+    const char close = open == '('   ? ')'
+                       : open == '[' ? ']'
+                       : open == '<' ? '>'
+                       : open == '{' ? '}'
+                       : open == '~' ? '~'
+                                     : '\0';
     if (close == '\0') {
       out.reason = "prefix '" + std::string(token) + "' holds '" + std::string(1, open) + "'";
       return out;
@@ -97,16 +101,22 @@ PrefixToken readPrefixToken(std::string_view token, const CallCountry& base) {
     bool good = true;
     switch (open) {
       case '(':
-        if (const auto zone = zoneNumber(value, kHighestCqZone)) out.match.cqZone = *zone;
-        else good = false;
+        if (const auto zone = zoneNumber(value, kHighestCqZone))
+          out.match.cqZone = *zone;
+        else
+          good = false;
         break;
       case '[':
-        if (const auto zone = zoneNumber(value, kHighestItuZone)) out.match.ituZone = *zone;
-        else good = false;
+        if (const auto zone = zoneNumber(value, kHighestItuZone))
+          out.match.ituZone = *zone;
+        else
+          good = false;
         break;
       case '{':
-        if (const auto continent = continentOf(value)) out.match.continent = *continent;
-        else good = false;
+        if (const auto continent = continentOf(value))
+          out.match.continent = *continent;
+        else
+          good = false;
         break;
       case '<': {
         const std::size_t slash = value.find('/');
@@ -289,7 +299,7 @@ std::optional<CallCountry> CountryFile::countryOf(std::string_view callText) con
   }
   // Suffixes that leave the country as it is, and those that take it away.
   static constexpr std::array<std::string_view, 8> kKeepCountry{"P", "M", "QRP", "QRPP",
-                                                                "A", "B", "LH", "R"};
+                                                                "A", "B", "LH",  "R"};
   std::optional<char> areaDigit;
   while (parts.size() > 1) {
     const std::string_view last = parts.back();
@@ -324,8 +334,8 @@ std::optional<CallCountry> CountryFile::countryOf(std::string_view callText) con
   }
   if (areaDigit) {
     // The digit replaces the call's area digit: K1ABC/4 is worked as K4ABC.
-    const auto digit = std::find_if(base.begin(), base.end(),
-                                    [](char c) { return c >= '0' && c <= '9'; });
+    const auto digit =
+        std::find_if(base.begin(), base.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (digit != base.end()) {
       *digit = *areaDigit;
     } else {

@@ -22,7 +22,15 @@
 
 namespace korval {
 
-enum class Continent : std::uint8_t { kAfrica, kAntarctica, kAsia, kEurope, kNorthAmerica, kOceania, kSouthAmerica };
+enum class Continent : std::uint8_t {
+  kAfrica,
+  kAntarctica,
+  kAsia,
+  kEurope,
+  kNorthAmerica,
+  kOceania,
+  kSouthAmerica
+};
 
 /// "AF", "AN", "AS", "EU", "NA", "OC", "SA".
 std::string_view continentCode(Continent continent);

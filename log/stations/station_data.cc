@@ -64,8 +64,8 @@ std::string StationData::readBytes(const StationDataPath& where, std::vector<std
   ++reads_;
   std::unique_ptr<ReadableFile> file;
   if (const auto failure = files_.openFile(where.path, file)) {
-    missing = !where.named &&
-              (failure->error == FileError::kFileNotFound || failure->error == FileError::kPathNotFound);
+    missing = !where.named && (failure->error == FileError::kFileNotFound ||
+                               failure->error == FileError::kPathNotFound);
     faults.push_back(where.path + ": " + failure->reason);
     return {};
   }

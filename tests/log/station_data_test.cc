@@ -1,6 +1,8 @@
 // The country file, the super check partial list, WPX points and where the
 // two files are found.
 
+#include "log/stations/station_data.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,7 +12,6 @@
 
 #include "log/stations/check_partial.h"
 #include "log/stations/country_file.h"
-#include "log/stations/station_data.h"
 #include "log/stations/wpx_points.h"
 
 namespace korval {
@@ -52,25 +53,25 @@ TEST(CountryFile, CountryOfACallTable) {
   };
   const Case cases[] = {
       {"K1ABC", "United States", 5},
-      {"k1abc", "United States", 5},     // any case
-      {"W6XYZ", "United States", 3},     // override on a longer prefix
-      {"KH6ABC", "United States", 5},    // exact call before the prefix KH6
-      {"KH6XYZ", "Hawaii", 31},          // longest prefix: KH6 over K
-      {"K1ABC/VE3", "Canada", 4},        // the shorter part names the place
+      {"k1abc", "United States", 5},   // any case
+      {"W6XYZ", "United States", 3},   // override on a longer prefix
+      {"KH6ABC", "United States", 5},  // exact call before the prefix KH6
+      {"KH6XYZ", "Hawaii", 31},        // longest prefix: KH6 over K
+      {"K1ABC/VE3", "Canada", 4},      // the shorter part names the place
       {"VE3/K1ABC", "Canada", 4},
       {"K1ABC/KH6", "Hawaii", 31},
-      {"G4ABC/P", "England", 14},        // suffixes that keep the country
+      {"G4ABC/P", "England", 14},  // suffixes that keep the country
       {"G4ABC/M", "England", 14},
       {"G4ABC/QRP", "England", 14},
-      {"K1ABC/4", "United States", 5},   // area digit replaced: K4ABC
-      {"K1ABC/6", "United States", 3},   // ... and the K6 override applies
-      {"G4ABC/MM", "", 0},               // maritime mobile: no country
-      {"N2NL/MM", "United States", 7},   // unless the exact call is listed
-      {"VE3XX/P", "Canada", 5},          // exact call with /P
+      {"K1ABC/4", "United States", 5},  // area digit replaced: K4ABC
+      {"K1ABC/6", "United States", 3},  // ... and the K6 override applies
+      {"G4ABC/MM", "", 0},              // maritime mobile: no country
+      {"N2NL/MM", "United States", 7},  // unless the exact call is listed
+      {"VE3XX/P", "Canada", 5},         // exact call with /P
       {"IT9ABC", "Sicily", 15},
       {"I1ABC", "Italy", 15},
       {"JA1ABC", "Japan", 25},
-      {"QQ1ABC", "", 0},                 // no prefix matches
+      {"QQ1ABC", "", 0},  // no prefix matches
       {"", "", 0},
       {"/P", "", 0},
   };
@@ -165,12 +166,12 @@ TEST(WpxPoints, ByContinentCountryBandAndEra) {
     int points;
   };
   const Case cases[] = {
-      {"K1ABC", "JA1ABC", 3, false, 3},  {"K1ABC", "JA1ABC", 4, false, 6},
-      {"K1ABC", "JA1ABC", 6, true, 6},   {"G4ABC", "I1ABC", 1, false, 1},
-      {"G4ABC", "I1ABC", 5, false, 2},   {"K1ABC", "VE3ABC", 2, false, 2},
-      {"K1ABC", "VE3ABC", 5, false, 4},  {"K1ABC", "VE3ABC", 2, true, 1},
-      {"K1ABC", "VE3ABC", 5, true, 2},   {"K1ABC", "W6XYZ", 3, false, 1},
-      {"K1ABC", "W6XYZ", 5, false, 1},   {"K1ABC", "W6XYZ", 3, true, 0},
+      {"K1ABC", "JA1ABC", 3, false, 3}, {"K1ABC", "JA1ABC", 4, false, 6},
+      {"K1ABC", "JA1ABC", 6, true, 6},  {"G4ABC", "I1ABC", 1, false, 1},
+      {"G4ABC", "I1ABC", 5, false, 2},  {"K1ABC", "VE3ABC", 2, false, 2},
+      {"K1ABC", "VE3ABC", 5, false, 4}, {"K1ABC", "VE3ABC", 2, true, 1},
+      {"K1ABC", "VE3ABC", 5, true, 2},  {"K1ABC", "W6XYZ", 3, false, 1},
+      {"K1ABC", "W6XYZ", 5, false, 1},  {"K1ABC", "W6XYZ", 3, true, 0},
       {"K1ABC", "KH6XYZ", 3, false, 3},
   };
   for (const Case& c : cases) {
