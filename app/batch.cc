@@ -14,6 +14,7 @@
 #include "app/generators.h"
 #include "app/log_pool.h"
 #include "log/figures/figures.h"
+#include "log/files/same_file.h"
 
 namespace korval {
 namespace {
@@ -41,7 +42,9 @@ std::string errorStyle(std::string text) {
 // comes from --california, and nothing is shown.
 class BatchLoadHost final : public LoadHost {
  public:
-  explicit BatchLoadHost(std::optional<bool> inCalifornia) : inCalifornia_(inCalifornia) {}
+  BatchLoadHost(std::optional<bool> inCalifornia, bool acceptsBadLines)
+      : inCalifornia_(inCalifornia), acceptsBadLines_(acceptsBadLines) {}
+  bool acceptsBadLines() const override { return acceptsBadLines_; }
   FileErrorDecision fileError(FileError) override { return FileErrorDecision::kGiveUp; }
   LocationAnswer askLocation(const Context&) override {
     if (!inCalifornia_) return LocationAnswer::kUnknown;
@@ -51,6 +54,7 @@ class BatchLoadHost final : public LoadHost {
 
  private:
   std::optional<bool> inCalifornia_;
+  bool acceptsBadLines_ = false;
   SilentProgress silent_;
 };
 
@@ -59,15 +63,18 @@ class BatchLoadHost final : public LoadHost {
 // problem(name, reason), the name being the host path as far as it was
 // found; returns whether the log is loaded.
 bool loadNamedLog(Context& context, FileSystem& files, const std::string& logArgument,
-                  std::optional<bool> inCalifornia,
+                  const BatchLoadSettings& settings,
                   const std::function<void(const std::string&, std::string)>& problem) {
   const LogName name = splitCommandLine(normalizeCommandLine(logArgument));
   context.logPath = name.logPath;
   context.logId = name.logId;
   context.logGivenOnCommandLine = true;
   context.typedLogName = typedLogFileName(logArgument);
+  context.logExtension = typedLogExtension(logArgument);
+  context.contestOption = settings.contest;
+  context.stationData = settings.stationData;
 
-  BatchLoadHost host(inCalifornia);
+  BatchLoadHost host(settings.inCalifornia, settings.acceptBadLines);
   const LoadResult result = loadLog(context, files, host);
   // Messages name the host path that was opened, or as much of it as was
   // found; the DOS-style name only when there is none (an unmapped drive).
@@ -103,18 +110,53 @@ bool loadNamedLog(Context& context, FileSystem& files, const std::string& logArg
     case LoadOutcome::kTooManyPrefixes:
       problem(logName, errorStyle(capacityMessage(result)));
       return false;
+    case LoadOutcome::kInputRefused:
+      problem(logName, result.message);
+      return false;
+    case LoadOutcome::kBadLines: {
+      // The first lines name the faults; the last says what became of the
+      // log.
+      const std::vector<std::string> lines = badLineMessages(logName, context.input.faults);
+      for (std::size_t i = 0; i + 1 < lines.size(); ++i) problem(lines[i], "");
+      if (!lines.empty()) problem(lines.back(), "");
+      return false;
+    }
   }
   return false;
 }
 
 }  // namespace
 
+std::vector<std::string> badLineMessages(const std::string& fileName, const LineFaults& faults) {
+  constexpr std::size_t kListed = 20;
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < faults.size() && i < kListed; ++i) {
+    const LineFault& fault = faults[i];
+    lines.push_back(fileName + (fault.line > 0 ? ":" + std::to_string(fault.line) : "") + ": " +
+                    fault.reason);
+  }
+  if (faults.size() > kListed) {
+    lines.push_back(fileName + ": " + std::to_string(faults.size() - kListed) +
+                    " more lines that cannot be read");
+  }
+  return lines;
+}
+
+bool loadLogAsBatch(Context& context, FileSystem& files, const std::string& log,
+                    const BatchLoadSettings& settings, std::ostream& err) {
+  return loadNamedLog(context, files, log, settings,
+                      [&](const std::string& name, const std::string& reason) {
+                        err << "korval: " << name;
+                        if (!reason.empty()) err << ": " << reason;
+                        err << "\n";
+                      });
+}
+
 bool loadLogAsBatch(Context& context, FileSystem& files, const std::string& log,
                     std::optional<bool> inCalifornia, std::ostream& err) {
-  return loadNamedLog(context, files, log, inCalifornia,
-                      [&](const std::string& name, const std::string& reason) {
-                        err << "korval: " << name << ": " << reason << "\n";
-                      });
+  BatchLoadSettings settings;
+  settings.inCalifornia = inCalifornia;
+  return loadLogAsBatch(context, files, log, settings, err);
 }
 
 int reportUsageError(const Invocation& invocation, std::ostream& err) {
@@ -225,16 +267,23 @@ std::string jsonReportLine(const LogReport& report, bool withFiles) {
 // Loads one log and writes its outputs; every line it has to say goes into
 // err, and into report.problems. Returns the log's exit status.
 int runOneLog(const Invocation& options, const std::string& logArgument, FileSystem& files,
-              LogReport& report, std::ostream& err) {
+              StationData* stationData, LogReport& report, std::ostream& err) {
   // "korval: NAME: reason" on err; the reason alone for the report, whose
   // first field already names the log, unless NAME is an output.
   auto problem = [&](const std::string& shownName, std::string reason, bool output = false) {
+    if (reason.empty()) {
+      // A line that names its own place (a bad line of the log).
+      err << "korval: " << shownName << "\n";
+      report.problems.push_back(shownName);
+      return;
+    }
     err << "korval: " << (output ? "cannot write " : "") << shownName << ": " << reason << "\n";
     report.problems.push_back(output ? "cannot write " + shownName + ": " + reason
                                      : std::move(reason));
   };
   Context context;
-  if (!loadNamedLog(context, files, logArgument, options.inCalifornia, problem)) {
+  BatchLoadSettings settings{options.inCalifornia, options.contest, stationData, false};
+  if (!loadNamedLog(context, files, logArgument, settings, problem)) {
     report.path = context.logHostPath;
     if (context.contest != Contest::kOldFormat) report.contest = contestName(context.contest);
     return kExitUsage;
@@ -295,7 +344,21 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
       if (!built.messages.empty()) report.problems.push_back(built.messages.back());
     }
   }
-  const CommitResult written = files.commitFiles(context.filesToWrite(outputs));
+  // No output may land on the file it was made from (a Cabrillo log read
+  // from LOGID.LOG and its own Cabrillo export): that one fails, the others
+  // are written.
+  std::vector<FileToWrite> toWrite = context.filesToWrite(outputs);
+  for (std::size_t i = toWrite.size(); i-- > 0;) {
+    if (!wouldReplaceFile(toWrite[i], context.logHostPath)) continue;
+    const std::string shown = toWrite[i].directory.empty()
+                                  ? toWrite[i].name
+                                  : hostDirectoryOf(context.logHostPath) + "/" + toWrite[i].name;
+    problem(shown, kWouldReplaceLog, true);
+    status = kExitWriteFailed;
+    toWrite.erase(toWrite.begin() + static_cast<std::ptrdiff_t>(i));
+    outputs.erase(outputs.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  const CommitResult written = files.commitFiles(toWrite);
   for (std::size_t i = 0; i < written.files.size(); ++i) {
     const WrittenFile& file = written.files[i];
     const std::string shown =
@@ -315,6 +378,8 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
 int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, std::ostream& err) {
   const unsigned jobs = options.jobs != 0 ? options.jobs : processorCount();
   const bool listFiles = options.verbose && options.report != ReportFormat::kJson;
+  // The country file and MASTER.SCP are read once for all the logs.
+  StationData stationData(files, options.stationData, processEnvironment(), hostFileExists());
   int status = runLogs(
       options.logs.size(), jobs,
       [&](std::size_t i) {
@@ -322,7 +387,8 @@ int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, st
         report.log = options.logs[i];
         std::ostringstream errors;
         LogResult result;
-        report.status = result.status = runOneLog(options, options.logs[i], files, report, errors);
+        report.status = result.status =
+            runOneLog(options, options.logs[i], files, &stationData, report, errors);
         result.err = errors.str();
         if (listFiles) {
           for (const std::string& name : report.written) result.out += name + "\n";

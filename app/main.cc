@@ -31,6 +31,10 @@ int runTerminalProgram(const korval::Invocation& invocation) {
   if (invocation.mode == korval::RunMode::kKeyEcho) return korval::runKeyEcho(console);
   korval::Context context;
   korval::HostFileSystem files;
+  korval::StationData stationData(files, invocation.stationData, korval::processEnvironment(),
+                                  korval::hostFileExists());
+  context.stationData = &stationData;
+  context.contestOption = invocation.contest;
   // The one log named is read as the whole command-line tail; its spelling
   // as typed goes beside the upper-cased one.
   const std::string tail = invocation.logs.empty() ? std::string() : invocation.logs.front();

@@ -98,6 +98,35 @@ struct InputLog {
   const InputHeader* find(std::string_view tag) const;
 };
 
+/// What a loaded Cabrillo or ADIF log keeps beyond its QSOs: its headers
+/// for the exports and the check, its faults and notes.
+struct InputLogFacts {
+  std::vector<InputHeader> headers;
+  /// The year of the first QSO (0 for a log without QSOs).
+  int year = 0;
+  /// The own call: CALLSIGN (ADIF: STATION_CALLSIGN), else the own call of
+  /// the first QSO line.
+  std::string ownCall;
+  /// The sent exchange of the first QSO as a station profile's EXCHANGE
+  /// takes it ("A 74 CT", "SCLA"); empty for WPX or when none is given.
+  std::string sentExchange;
+  /// Lines that could not be read, and what the loader found besides.
+  LineFaults faults;
+  /// The X-QSO: lines, left out of every figure.
+  std::vector<int> extraLines;
+  /// The QSO number k (1-based) of the log stood on this line of the file.
+  std::vector<int> qsoLines;
+  /// Every WPX points value was worked out from the country file.
+  bool pointsFromCountryFile = false;
+
+  const InputHeader* find(std::string_view tag) const {
+    for (const InputHeader& header : headers) {
+      if (header.tag == tag) return &header;
+    }
+    return nullptr;
+  }
+};
+
 /// Reads a Cabrillo log. The QSO lines are read by the template of the
 /// contest: the one given, else the CONTEST: tag's. Without a contest the
 /// log has one fault and no QSOs.

@@ -91,6 +91,7 @@ std::string StationData::readBytes(const StationDataPath& where, std::vector<std
 }
 
 const StationDataFile<CountryFile>& StationData::countryFile() {
+  const std::lock_guard<std::mutex> lock(mutex_);
   if (!countryFile_) {
     StationDataFile<CountryFile>& out = countryFile_.emplace();
     const StationDataPath where =
@@ -113,6 +114,7 @@ const StationDataFile<CountryFile>& StationData::countryFile() {
 }
 
 const StationDataFile<CheckPartialList>& StationData::checkPartialList() {
+  const std::lock_guard<std::mutex> lock(mutex_);
   if (!checkPartial_) {
     StationDataFile<CheckPartialList>& out = checkPartial_.emplace();
     const StationDataPath where =

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,7 +62,7 @@ struct StationDataFile {
 };
 
 /// Both files, each read the first time it is asked for and kept for the
-/// run.
+/// run; the logs of a batch run, worked on at once, share one.
 class StationData {
  public:
   StationData(FileSystem& files, StationDataSettings settings, EnvironmentLookup environment,
@@ -84,6 +85,7 @@ class StationData {
   std::optional<StationDataFile<CountryFile>> countryFile_;
   std::optional<StationDataFile<CheckPartialList>> checkPartial_;
   int reads_ = 0;
+  std::mutex mutex_;
 };
 
 /// The environment of the process and a test with stat(2), for StationData.

@@ -8,6 +8,7 @@
 
 #include "log/rules/call_prefix.h"
 #include "log/rules/off_time.h"
+#include "log/stations/wpx_points.h"
 
 namespace korval {
 namespace {
@@ -124,6 +125,9 @@ class Checker {
   void run();
 
  private:
+  void checkInputLines();
+  void checkWpxPoints();
+  void checkCalls();
   Finding& add(Severity severity, int qso, std::string_view rule, std::string text) {
     Finding finding{severity, qso, rule, std::move(text), {}};
     finding.values.reserve(2);
@@ -697,8 +701,78 @@ void Checker::finish() {
   }
 }
 
+void Checker::checkInputLines() {
+  if (!context_.isInputLog()) return;
+  for (const LineFault& fault : context_.input.faults) {
+    Finding& f = add(Severity::kError, 0, "input-line",
+                     (fault.line > 0 ? "line " + std::to_string(fault.line) + ": " : "") +
+                         fault.reason + "; the line is left out");
+    number(f, "line", fault.line);
+  }
+  for (const int line : context_.input.extraLines) {
+    Finding& f = add(
+        Severity::kNote, 0, "x-qso",
+        "line " + std::to_string(line) + ": an X-QSO: line, left out of every figure and score");
+    number(f, "line", line);
+  }
+}
+
+void Checker::checkWpxPoints() {
+  if (!isWpxContest(report_.contest)) return;
+  // The points of a Cabrillo or ADIF log were worked out from the country
+  // file at load: only a KMR log's digits are the logger's own.
+  if (context_.isInputLog()) return;
+  if (settings_.countries == nullptr) {
+    report_.pointsCheckSkipped = "no country file";
+    return;
+  }
+  const CountryFile& countries = *settings_.countries;
+  const std::optional<CallCountry> own = countries.countryOf(settings_.ownCall);
+  if (settings_.ownCall.empty()) {
+    report_.pointsCheckSkipped = "the own call is not known: give CALLSIGN in the station profile";
+    return;
+  }
+  if (!own) {
+    report_.pointsCheckSkipped = "the own call " + settings_.ownCall + " has no country";
+    return;
+  }
+  const bool zero = report_.rules->sameCountryScoresZero;
+  for (int k = 1; k <= context_.qsoCount(); ++k) {
+    const Qso& q = context_.qso(k);
+    if (q.isDupe || !q.codeValid) continue;
+    const std::optional<CallCountry> worked = countries.countryOf(q.call());
+    if (!worked) continue;
+    const int want = wpxQsoPoints(*own, *worked, q.band, zero);
+    if (want != q.points) {
+      Finding& f = add(Severity::kWarning, k, "wpx-points",
+                       "points " + std::to_string(q.points) + " for " + std::string(q.call()) +
+                           " (" + countries.country(*worked).name + ", " +
+                           std::string(continentCode(worked->continent)) + "); the rules of " +
+                           std::to_string(report_.year) + " give " + std::to_string(want));
+      number(f, "logged", q.points);
+      number(f, "expected", want);
+    }
+  }
+}
+
+void Checker::checkCalls() {
+  if (settings_.checkPartial == nullptr) return;
+  report_.checkPartialRead = true;
+  for (int k = 1; k <= context_.qsoCount(); ++k) {
+    const std::string_view call = context_.qso(k).call();
+    if (call.empty() || settings_.checkPartial->contains(call)) continue;
+    Finding& f =
+        add(Severity::kNote, k, "call-not-in-scp", std::string(call) + " is not in MASTER.SCP");
+    value(f, "call", std::string(call));
+    ++report_.callsNotInCheckPartial;
+  }
+}
+
 void Checker::run() {
-  report_.logName = context_.logId + ".KMR";
+  report_.logName = context_.logId + (context_.openedExtension.empty()
+                                          ? (context_.logExtension.empty() ? std::string(".KMR")
+                                                                           : context_.logExtension)
+                                          : context_.openedExtension);
   chooseYearAndRules();
   const auto size = static_cast<std::size_t>(context_.qsoCount()) + 1;
   facts_.assign(size, {});
@@ -712,7 +786,10 @@ void Checker::run() {
     prefixFirstQso_.reserve(size);
   }
   dupeOf_.assign(size, 0);
+  checkInputLines();
   for (int k = 1; k <= context_.qsoCount(); ++k) checkRecord(k);
+  checkWpxPoints();
+  checkCalls();
   checkDupes();
   checkTime();
   score();

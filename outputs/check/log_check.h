@@ -16,13 +16,16 @@
 
 #include "log/qso/contest_log.h"
 #include "log/rules/sponsor_rules.h"
+#include "log/stations/check_partial.h"
+#include "log/stations/country_file.h"
 
 namespace korval {
 
 enum class Severity { kError, kWarning, kNote };
 
 /// Where the year used came from.
-enum class YearSource { kLogDigit, kProfile, kOption };
+/// kLogDate: the full year of a Cabrillo or ADIF log's first QSO.
+enum class YearSource { kLogDigit, kProfile, kOption, kLogDate };
 
 struct CheckSettings {
   /// The year used; 0 takes 199Y from the first QSO's year digit (1990 for
@@ -32,6 +35,14 @@ struct CheckSettings {
   /// CATEGORY-OPERATOR of the station profile: true for SINGLE-OP, false
   /// for any other value; nothing when no profile says.
   std::optional<bool> singleOperator;
+  /// The country file, for the check of a KMR WPX log's points digits; null
+  /// when there is none (the check then says it skipped them).
+  const CountryFile* countries = nullptr;
+  /// The own call for that check (the station profile's CALLSIGN); the
+  /// check is skipped without it.
+  std::string ownCall{};
+  /// MASTER.SCP, for the calls it does not list; null: not checked.
+  const CheckPartialList* checkPartial = nullptr;
 };
 
 /// A value a finding is about, for the JSON form.
@@ -100,6 +111,12 @@ struct CheckReport {
 
   CheckScore sponsorScore;
   std::int64_t claimedScore = 0;
+  /// WPX: why the points digits were not checked against the country file
+  /// (empty when they were, or for another contest).
+  std::string pointsCheckSkipped;
+  /// The calls MASTER.SCP does not list, when it was read.
+  bool checkPartialRead = false;
+  int callsNotInCheckPartial = 0;
 };
 
 /// Judges a loaded log.
