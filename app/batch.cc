@@ -38,6 +38,11 @@ std::string errorStyle(std::string text) {
   return text;
 }
 
+// The log as messages name it: the host path opened, else its DOS name.
+std::string logName(const Context& context) {
+  return !context.logHostPath.empty() ? context.logHostPath : context.logFileName();
+}
+
 // Batch mode's side of the load: no failure is tried again, the location
 // comes from --california, and nothing is shown.
 class BatchLoadHost final : public LoadHost {
@@ -303,11 +308,23 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
   OutputOptions outputOptions = options.options;
   std::optional<StationProfile> profile;
   const bool needed = needsStationProfile(options.outputs);
-  if (needed || (readsStationProfile(options.outputs) &&
-                 profileGiven(options, files, context.outputName(".STN")))) {
+  // A Cabrillo or ADIF log without a profile file stands for its own: its
+  // headers, year and sent exchange, the options on top.
+  const bool ownProfile = context.isInputLog() && options.stationFile.empty() &&
+                          !profileGiven(Invocation{}, files, context.outputName(".STN"));
+  if (needed || ownProfile ||
+      (readsStationProfile(options.outputs) &&
+       profileGiven(options, files, context.outputName(".STN")))) {
     ProfileFaults faults;
-    profile = readStationProfile(files, {options.stationFile, context.outputName(".STN")},
-                                 options.profileOverrides, profileFacts(context), faults);
+    if (ownProfile) {
+      profile = profileFromLog(context.input, logName(context));
+      applyOverrides(*profile, options.profileOverrides, faults);
+      checkAgainstLog(*profile, profileFacts(context), faults);
+      if (!faults.empty()) profile.reset();
+    } else {
+      profile = readStationProfile(files, {options.stationFile, context.outputName(".STN")},
+                                   options.profileOverrides, profileFacts(context), faults);
+    }
     if (!profile) {
       for (const ProfileFault& fault : faults) {
         const std::string text = fault.text();

@@ -11,7 +11,9 @@ namespace {
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const auto lower = [](char c) {
+      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
     if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
@@ -30,7 +32,8 @@ bool wouldReplaceFile(const FileToWrite& file, const std::string& sourceHostPath
   struct stat source {};
   if (::stat(sourceHostPath.c_str(), &source) != 0) return false;
   if (file.directory.empty()) return sameInode(file.name, source);
-  const std::string directory = file.directory.back() == '/' ? file.directory : file.directory + "/";
+  const std::string directory =
+      file.directory.back() == '/' ? file.directory : file.directory + "/";
   if (sameInode(directory + file.name, source)) return true;
   // A file of the same name in another case is the one a commit replaces.
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(file.directory.c_str()), &::closedir);

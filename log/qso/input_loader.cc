@@ -194,8 +194,8 @@ InputBuild buildInputLog(Context& context, std::string_view bytes, LogFormat for
   for (int i = 0; i < count; ++i) {
     const InputQso& qso = log.qsos[static_cast<std::size_t>(i)];
     QsoRecord record;
-    record.qsoDate = static_cast<std::int16_t>(qso.date.month * 1000 + qso.date.day * 10 +
-                                               qso.date.year % 10);
+    record.qsoDate =
+        static_cast<std::int16_t>(qso.date.month * 1000 + qso.date.day * 10 + qso.date.year % 10);
     record.qsoTime = static_cast<std::int16_t>(qso.time);
     record.bandModeCode = static_cast<std::int16_t>(qso.band + (qso.isPhone ? 8 : 0));
     putText(record.callSign, qso.call);
