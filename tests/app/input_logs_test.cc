@@ -22,6 +22,7 @@
 #include "log/rules/call_prefix.h"
 #include "log/stations/station_data.h"
 #include "log/stations/wpx_points.h"
+#include "outputs/check/log_check.h"
 #include "tests/support/fixture.h"
 #include "tools/sample_log.h"
 
@@ -143,8 +144,8 @@ TEST(InputLogs, RoundTripOfRandomLogsGivesTheSameDesignOutputs) {
     for (std::uint64_t variant = 0; variant < 3; ++variant) {
       SCOPED_TRACE(std::string(code) + " variant " + std::to_string(variant));
       const std::string text = sampleLogText(code, 600, variant);
-      Context kmr = code.starts_with("WPX") ? withCountryPoints(text, countries)
-                                            : withRuleDupes(text, code);
+      Context kmr =
+          code.starts_with("WPX") ? withCountryPoints(text, countries) : withRuleDupes(text, code);
       const StationProfile profile = profileFor(kmr);
       const ExportResult exports = buildExports(kmr, profile, kBothExports, 0);
       ASSERT_EQ(exports.files.size(), 2u);
@@ -172,6 +173,66 @@ TEST(InputLogs, RoundTripOfRandomLogsGivesTheSameDesignOutputs) {
         EXPECT_TRUE(testing::bytesEqual(exported.bytes, same.bytes));
       }
     }
+  }
+}
+
+TEST(InputLogs, TwentyThousandQsosThroughEveryOutput) {
+  if (!haveCountryFile()) GTEST_SKIP() << "hamradio-files is not installed";
+  HostFileSystem files(noEnvironment);
+  StationDataSettings settings;
+  settings.countryFileOption = kDebianCty;
+  StationData stationData(files, settings, noEnvironment, hostFileExists());
+  for (std::string_view code : {"SS CW", "WPXCW"}) {
+    SCOPED_TRACE(std::string(code));
+    Context context;
+    context.stationData = &stationData;
+    SilentProgress progress;
+    const LoadResult result =
+        loadLogBytes(context, sampleCabrilloText(code, kMaxInputQsos), std::nullopt, progress);
+    ASSERT_EQ(result.outcome, LoadOutcome::kLoaded) << result.message;
+    ASSERT_EQ(context.qsoCount(), kMaxInputQsos);
+    if (context.isWpx()) EXPECT_EQ(context.tallies.wpxPrefixCount, kMaxInputPrefixes);
+    StationProfile profile = profileFromLog(context.input, "BIG.LOG");
+    ProfileFaults faults;
+    checkAgainstLog(profile, profileFacts(context), faults);
+    ASSERT_TRUE(faults.empty()) << faults.front().text();
+    OutputOptions options;
+    options.profile = &profile;
+    options.exports = kBothExports;
+    for (OutputId id : {OutputId::kDupes, OutputId::kAscii, OutputId::kDxBase, OutputId::kSummary,
+                        OutputId::kJson, OutputId::kCsv, OutputId::kChart, OutputId::kCabrillo}) {
+      OutputReport report;
+      const OutputFiles outputs =
+          outputRow(id).build(OutputRequest{context, options, progress, &report});
+      ASSERT_FALSE(outputs.empty()) << static_cast<int>(id);
+      EXPECT_FALSE(report.failed) << (report.messages.empty() ? "" : report.messages.back());
+      for (const OutputFile& file : outputs) {
+        SCOPED_TRACE(file.extension);
+        EXPECT_FALSE(file.bytes.empty());
+        if (file.extension == ".ASC" || file.extension == ".SDF") {
+          EXPECT_EQ(std::count(file.bytes.begin(), file.bytes.end(), '\n'), kMaxInputQsos);
+        }
+        // The summary pages widen their columns rather than mark overflow.
+        if (file.extension == ".SUM" || file.extension == ".BRK") {
+          EXPECT_EQ(file.bytes.find('%'), std::string::npos);
+        }
+        if (file.extension == ".LOG") {
+          int lines = 0;
+          for (std::size_t at = 0; (at = file.bytes.find("\nQSO: ", at)) != std::string::npos; ++at)
+            ++lines;
+          EXPECT_EQ(lines, kMaxInputQsos);
+        }
+      }
+    }
+    const CheckReport check = checkLog(context, {});
+    EXPECT_EQ(check.qsoCount, kMaxInputQsos);
+    // One more than the limit is refused with the limit named.
+    Context over;
+    over.stationData = &stationData;
+    const LoadResult refused =
+        loadLogBytes(over, sampleCabrilloText(code, kMaxInputQsos + 1), std::nullopt, progress);
+    EXPECT_EQ(refused.outcome, LoadOutcome::kInputRefused);
+    EXPECT_NE(refused.message.find("at most 20000 in a Cabrillo or ADIF log"), std::string::npos);
   }
 }
 
@@ -219,7 +280,8 @@ constexpr std::string_view kSweepstakesLog =
 TEST_F(InputLogsDir, BatchRefusesBadLinesAndWritesNothing) {
   std::string log(kSweepstakesLog);
   std::string bad;
-  for (int i = 0; i < 23; ++i) bad += "QSO: 14000 CW 1994-11-05 2199 K1ABC 3 A 74 CT W8X 1 A 80 OH\r\n";
+  for (int i = 0; i < 23; ++i)
+    bad += "QSO: 14000 CW 1994-11-05 2199 K1ABC 3 A 74 CT W8X 1 A 80 OH\r\n";
   log.insert(log.find("END-OF-LOG"), bad);
   write("SS1.LOG", log);
   std::string err;
@@ -252,8 +314,7 @@ TEST_F(InputLogsDir, NoOutputReplacesItsLog) {
   for (const char* name : {"SS2.LOG", "LINKED.LOG"}) {
     SCOPED_TRACE(name);
     std::string err;
-    EXPECT_EQ(batch({"--outputs=cabrillo,ascii", path(name)}, err),
-              kExitWriteFailed);
+    EXPECT_EQ(batch({"--outputs=cabrillo,ascii", path(name)}, err), kExitWriteFailed);
     EXPECT_NE(err.find("would replace the log it was made from"), std::string::npos) << err;
     EXPECT_EQ(read("SS2.LOG"), kSweepstakesLog);
   }
@@ -321,13 +382,12 @@ TEST_F(InputLogsDir, CheckComparesKmrWpxPointsWithTheCountryFile) {
   HostFileSystem files(noEnvironment);
   std::ostringstream out;
   std::ostringstream err;
-  runCheck({"--check", "--cty=" + std::string(kDebianCty), "--scp=" + path("none"),
-            path("93WPXCW.KMR")},
-           files, out, err);
+  runCheck(
+      {"--check", "--cty=" + std::string(kDebianCty), "--scp=" + path("none"), path("93WPXCW.KMR")},
+      files, out, err);
   EXPECT_NE(out.str().find("[wpx-points]"), std::string::npos) << out.str() << err.str();
   std::ostringstream without;
-  runCheck({"--check", "--cty=" + path("none.dat"), "--scp=" + path("none"),
-            path("93WPXCW.KMR")},
+  runCheck({"--check", "--cty=" + path("none.dat"), "--scp=" + path("none"), path("93WPXCW.KMR")},
            files, without, err);
   EXPECT_EQ(without.str().find("[wpx-points]"), std::string::npos);
   EXPECT_NE(without.str().find("points check: skipped (no country file)"), std::string::npos)
