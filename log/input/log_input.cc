@@ -47,6 +47,19 @@ bool allDigits(std::string_view text) {
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
+void splitBlanksInto(std::string_view text, std::vector<std::string_view>& tokens) {
+  tokens.clear();
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && isBlank(text[at])) ++at;
+    if (at >= text.size()) break;
+    std::size_t end = at;
+    while (end < text.size() && !isBlank(text[end])) ++end;
+    tokens.push_back(text.substr(at, end - at));
+    at = end;
+  }
+}
+
 std::vector<std::string_view> splitBlanks(std::string_view text) {
   std::vector<std::string_view> tokens;
   std::size_t at = 0;
@@ -458,15 +471,39 @@ int bandOfMegahertz(std::string_view frequency) {
   return bandOfKilohertz(khz);
 }
 
+namespace {
+
+void readQsoLine(InputLog& log, int line, bool isExtra, const std::vector<std::string_view>& tokens,
+                 const LogContest& contest) {
+  InputQso qso;
+  qso.line = line;
+  qso.isExtra = isExtra;
+  FieldReader reader;
+  readCabrilloQso(qso, tokens, contest, reader);
+  if (!reader.reason.empty()) {
+    log.faults.push_back({line, std::move(reader.reason)});
+  } else {
+    log.qsos.push_back(std::move(qso));
+  }
+}
+
+}  // namespace
+
 InputLog readCabrilloLog(std::string_view bytes, std::optional<LogContest> given) {
   InputLog log;
   log.format = LogFormat::kCabrillo;
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   TextLines lines(bytes);
   std::string_view line;
+  // Room for a QSO a line, so that a large log is not copied as it grows.
+  log.qsos.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
   bool started = false;
   bool ended = false;
+  // QSO lines are read at once when the contest is known (CONTEST: comes
+  // before them in every logger's file), else kept until the header's end.
   std::vector<PendingQso> pending;
+  std::optional<LogContest> known;
+  std::vector<std::string_view> tokens;
   while (lines.next(line)) {
     const int number = lines.number();
     if (trimBlanks(line).empty()) continue;
@@ -475,6 +512,24 @@ InputLog readCabrilloLog(std::string_view bytes, std::optional<LogContest> given
       continue;
     }
     const std::size_t colon = line.find(':');
+    // The QSO lines, nearly every line of a log, without a copy of the tag.
+    if (started && colon != std::string_view::npos) {
+      const std::string_view head = trimBlanks(line.substr(0, colon));
+      const bool qsoLine = equalsIgnoringCase(head, "QSO");
+      if (qsoLine || equalsIgnoringCase(head, "X-QSO")) {
+        splitBlanksInto(trimBlanks(line.substr(colon + 1)), tokens);
+        if (!known && pending.empty()) {
+          known = given ? given
+                        : (log.contestName.empty() ? std::nullopt : contestOfId(log.contestName));
+        }
+        if (known && pending.empty()) {
+          readQsoLine(log, number, !qsoLine, tokens, *known);
+        } else {
+          pending.push_back({number, !qsoLine, tokens});
+        }
+        continue;
+      }
+    }
     const std::string tag = upper(trimBlanks(line.substr(0, colon)));
     if (colon == std::string_view::npos || tag.empty() ||
         tag.find_first_of(" \t") != std::string::npos) {
@@ -494,10 +549,7 @@ InputLog readCabrilloLog(std::string_view bytes, std::optional<LogContest> given
       }
       continue;
     }
-    if (tag == "QSO" || tag == "X-QSO") {
-      pending.push_back({number, tag == "X-QSO", splitBlanks(value)});
-      continue;
-    }
+
     if (tag == "END-OF-LOG") {
       ended = true;
       continue;
@@ -518,20 +570,14 @@ InputLog readCabrilloLog(std::string_view bytes, std::optional<LogContest> given
   }
   if (!ended) log.faults.push_back({lines.number(), "the log does not end with END-OF-LOG:"});
   settleContest(log, given);
-  if (!log.contest) return log;
-  log.qsos.reserve(pending.size());
-  for (const PendingQso& p : pending) {
-    InputQso qso;
-    qso.line = p.line;
-    qso.isExtra = p.isExtra;
-    FieldReader reader;
-    readCabrilloQso(qso, p.tokens, *log.contest, reader);
-    if (!reader.reason.empty()) {
-      log.faults.push_back({p.line, std::move(reader.reason)});
-    } else {
-      log.qsos.push_back(std::move(qso));
-    }
+  if (!log.contest) {
+    // QSO lines read before a contest turned out unknown are not kept.
+    log.qsos.clear();
+    return log;
   }
+  for (const PendingQso& p : pending) readQsoLine(log, p.line, p.isExtra, p.tokens, *log.contest);
+  std::stable_sort(log.faults.begin(), log.faults.end(),
+                   [](const LineFault& a, const LineFault& b) { return a.line < b.line; });
   return log;
 }
 

@@ -122,16 +122,10 @@ InputBuild buildInputLog(Context& context, std::string_view bytes, LogFormat for
   const LogContest contest = *log.contest;
 
   // The X-QSO: lines are read and then left out.
-  std::vector<InputQso> qsos;
-  qsos.reserve(log.qsos.size());
-  for (InputQso& qso : log.qsos) {
-    if (qso.isExtra) {
-      facts.extraLines.push_back(qso.line);
-    } else {
-      qsos.push_back(std::move(qso));
-    }
+  for (const InputQso& qso : log.qsos) {
+    if (qso.isExtra) facts.extraLines.push_back(qso.line);
   }
-  log.qsos = std::move(qsos);
+  std::erase_if(log.qsos, [](const InputQso& qso) { return qso.isExtra; });
 
   if (const InputHeader* call = log.find("CALLSIGN")) facts.ownCall = call->value;
   for (char& c : facts.ownCall) {

@@ -191,7 +191,9 @@ TEST(InputLogs, TwentyThousandQsosThroughEveryOutput) {
         loadLogBytes(context, sampleCabrilloText(code, kMaxInputQsos), std::nullopt, progress);
     ASSERT_EQ(result.outcome, LoadOutcome::kLoaded) << result.message;
     ASSERT_EQ(context.qsoCount(), kMaxInputQsos);
-    if (context.isWpx()) EXPECT_EQ(context.tallies.wpxPrefixCount, kMaxInputPrefixes);
+    if (context.isWpx()) {
+      EXPECT_EQ(context.tallies.wpxPrefixCount, kMaxInputPrefixes);
+    }
     StationProfile profile = profileFromLog(context.input, "BIG.LOG");
     ProfileFaults faults;
     checkAgainstLog(profile, profileFacts(context), faults);
