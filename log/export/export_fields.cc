@@ -194,8 +194,7 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
   ExportLog log;
   const ContestRules& rules = context.rules();
   log.station = stationOf(context, profile);
-  log.claimedScore =
-      static_cast<long>(context.tallies.totalQsoPoints) * context.tallies.multiplierCount;
+  log.claimedScore = context.tallies.claimedScore;
   bool anyCw = false;
   bool anyPhone = false;
   for (const Qso& qso : context.qsos) {
@@ -235,9 +234,9 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
     out.isExtra = !rules.cabrilloTakesVhf && qso.band > 6;
     switch (context.contest) {
       case Contest::kWpx:
-        out.sentSerial = zeroPadded(qso.sentSerial, 3);
-        out.rcvdSerial = zeroPadded(qso.rcvdSerial, 3);
-        out.sentRst = out.rcvdRst = qso.isPhone ? "59" : "599";
+        out.sentSerial = zeroPadded(qso.sentSerial, rules.serialDigits);
+        out.rcvdSerial = zeroPadded(qso.rcvdSerial, rules.serialDigits);
+        if (rules.exchangesRst) out.sentRst = out.rcvdRst = qso.isPhone ? "59" : "599";
         if (!qso.wpxPrefix().empty()) out.prefix = asLogged(qso.wpxPrefix());
         break;
       case Contest::kSweepstakes:

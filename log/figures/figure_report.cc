@@ -114,21 +114,19 @@ void addTotals(FigureReport& report, const Context& context, const SummaryFigure
   totals.qsos = totals.qsoRecords - totals.dupes;
   totals.qsoPoints = figures.totalQsoPoints;
   totals.multipliers = figures.multiplierCount;
+  totals.claimedScore = figures.claimedScore;
   switch (report.contest) {
     case Contest::kQsoParty:
-      totals.claimedScore = figures.partyFinalScore;
       totals.cwQsos = figures.partyCwQsos;
       totals.phoneQsos = figures.partyPhoneQsos;
       totals.cwPoints = figures.partyCwPoints;
       totals.phonePoints = figures.partyPhonePoints;
       break;
     case Contest::kWpx:
-      totals.claimedScore = figures.claimedScore;
       totals.pointsPerQso = twoDecimals(figures.wpxPointsPerQso);
       totals.allBands = figures.wpxBandsWorked >= 2;
       break;
     default:
-      totals.claimedScore = figures.claimedScore;
       break;
   }
 }
@@ -194,21 +192,10 @@ FigureReport figureReport(const Context& context, const StationProfile* profile)
   FigureReport report;
   report.logId = context.logId;
   report.contest = context.contest;
+  report.rules = &rules;
   report.inCalifornia = context.inCalifornia;
-  switch (context.contest) {
-    case Contest::kQsoParty:
-      report.contestName = "California QSO Party";
-      report.mode = "MIXED";
-      break;
-    case Contest::kSweepstakes:
-      report.contestName = "ARRL November Sweepstakes";
-      report.mode = context.isCw() ? "CW" : "PHONE";
-      break;
-    default:
-      report.contestName = "CQ WPX";
-      report.mode = context.isCw() ? "CW" : "PHONE";
-      break;
-  }
+  report.contestName = rules.contestName;
+  report.mode = rules.modeId;
 
   // The year of the first QSO: the profile's decade, else the log's 199Y.
   std::optional<std::int64_t> firstDay;

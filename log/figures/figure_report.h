@@ -89,6 +89,8 @@ struct FigureReport {
   /// As named on the command line (host text, not from the log).
   std::string logId;
   Contest contest = Contest::kWpx;
+  /// The contest's row: its id, which columns it has.
+  const ContestRules* rules = &rulesFor(Contest::kWpx, ContestMode::kCw);
   /// "California QSO Party", "CQ WPX", "ARRL November Sweepstakes".
   std::string contestName;
   /// "CW", "PHONE", or "MIXED" for the QSO party.

@@ -46,6 +46,7 @@ HourlyTable hourlyTable(const Context& context) {
   const LoadTallies& t = context.tallies;
   HourlyTable table;
   table.contest = context.contest;
+  table.form = context.rules().summaryForm;
   table.hours = context.rules().breakdownHours;
   table.bands = context.rules().breakdownBands;
   const bool party = context.isQsoParty();

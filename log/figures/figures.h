@@ -28,8 +28,8 @@ struct SummaryFigures {
   std::int32_t operatingMinutes = 0;
   std::int32_t totalQsoPoints = 0;
   int multiplierCount = 0;
-  /// WPX and Sweepstakes: QSO points times multipliers (0 for the QSO party,
-  /// whose score is partyFinalScore).
+  /// QSO points times multipliers, for every contest (the QSO party's form
+  /// prints it as its final score, partyFinalScore).
   std::int32_t claimedScore = 0;
 
   /// QSO party: QSOs that are not dupes per band-mode code 1..16; the
@@ -68,6 +68,8 @@ struct HourRow {
 
 struct HourlyTable {
   Contest contest = Contest::kOldFormat;
+  /// The layout the breakdown is printed in.
+  SummaryForm form = SummaryForm::kPrefixForm;
   /// Hours 1..hours (element 0 unused), as the contest's breakdown counts them.
   int hours = 0;
   /// Bands 1..bands (from 10 m down) are counted; the others stay 0.

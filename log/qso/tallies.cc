@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "log/contests/contest_behaviour.h"
 #include "log/qso/contest_log.h"
 
 namespace korval {
@@ -136,9 +137,7 @@ void tallyPass(Context& context, Progress& progress) {
     // Every QSO record that is not a dupe is worth two points.
     t.totalQsoPoints = 2 * (count - t.ssDupes);
   }
-  if (rules.multipliers != MultiplierList::kStatesOrCounties) {
-    t.claimedScore = t.totalQsoPoints * t.multiplierCount;
-  }
+  t.claimedScore = static_cast<std::int32_t>(rules.behaviour().claimedScore(t));
 
   progress.finish();
 }

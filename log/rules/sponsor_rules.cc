@@ -34,7 +34,8 @@ constexpr std::string_view kSsLimit =
 // published, off-time wording, dupe rule, bands, precedences, same country 0.
 constexpr SponsorRules kRules[] = {
     {
-        .contest = SponsorContest::kQsoParty,
+        .contest = Contest::kQsoParty,
+        .mode = ContestMode::kBoth,
         .firstYear = 1990,
         .lastYear = 1999,
         .era = "1990s",
@@ -56,7 +57,8 @@ constexpr SponsorRules kRules[] = {
         .sameCountryScoresZero = false,
     },
     {
-        .contest = SponsorContest::kQsoParty,
+        .contest = Contest::kQsoParty,
+        .mode = ContestMode::kBoth,
         .firstYear = 2014,
         .lastYear = 2026,
         .era = "today",
@@ -78,7 +80,8 @@ constexpr SponsorRules kRules[] = {
         .sameCountryScoresZero = false,
     },
     {
-        .contest = SponsorContest::kWpxPhone,
+        .contest = Contest::kWpx,
+        .mode = ContestMode::kPhone,
         .firstYear = 1990,
         .lastYear = 1999,
         .era = "1990s",
@@ -100,7 +103,8 @@ constexpr SponsorRules kRules[] = {
         .sameCountryScoresZero = true,
     },
     {
-        .contest = SponsorContest::kWpxPhone,
+        .contest = Contest::kWpx,
+        .mode = ContestMode::kPhone,
         .firstYear = 2014,
         .lastYear = 2026,
         .era = "today",
@@ -122,7 +126,8 @@ constexpr SponsorRules kRules[] = {
         .sameCountryScoresZero = false,
     },
     {
-        .contest = SponsorContest::kWpxCw,
+        .contest = Contest::kWpx,
+        .mode = ContestMode::kCw,
         .firstYear = 1990,
         .lastYear = 1999,
         .era = "1990s",
@@ -144,7 +149,8 @@ constexpr SponsorRules kRules[] = {
         .sameCountryScoresZero = true,
     },
     {
-        .contest = SponsorContest::kWpxCw,
+        .contest = Contest::kWpx,
+        .mode = ContestMode::kCw,
         .firstYear = 2014,
         .lastYear = 2026,
         .era = "today",
@@ -166,7 +172,8 @@ constexpr SponsorRules kRules[] = {
         .sameCountryScoresZero = false,
     },
     {
-        .contest = SponsorContest::kSweepstakesCw,
+        .contest = Contest::kSweepstakes,
+        .mode = ContestMode::kCw,
         .firstYear = 1990,
         .lastYear = 1998,
         .era = "1990s",
@@ -188,7 +195,8 @@ constexpr SponsorRules kRules[] = {
         .sameCountryScoresZero = false,
     },
     {
-        .contest = SponsorContest::kSweepstakesCw,
+        .contest = Contest::kSweepstakes,
+        .mode = ContestMode::kCw,
         .firstYear = 1999,
         .lastYear = 1999,
         .era = "1990s",
@@ -210,7 +218,8 @@ constexpr SponsorRules kRules[] = {
         .sameCountryScoresZero = false,
     },
     {
-        .contest = SponsorContest::kSweepstakesCw,
+        .contest = Contest::kSweepstakes,
+        .mode = ContestMode::kCw,
         .firstYear = 2014,
         .lastYear = 2026,
         .era = "today",
@@ -232,7 +241,8 @@ constexpr SponsorRules kRules[] = {
         .sameCountryScoresZero = false,
     },
     {
-        .contest = SponsorContest::kSweepstakesPhone,
+        .contest = Contest::kSweepstakes,
+        .mode = ContestMode::kPhone,
         .firstYear = 1990,
         .lastYear = 1998,
         .era = "1990s",
@@ -254,7 +264,8 @@ constexpr SponsorRules kRules[] = {
         .sameCountryScoresZero = false,
     },
     {
-        .contest = SponsorContest::kSweepstakesPhone,
+        .contest = Contest::kSweepstakes,
+        .mode = ContestMode::kPhone,
         .firstYear = 1999,
         .lastYear = 1999,
         .era = "1990s",
@@ -276,7 +287,8 @@ constexpr SponsorRules kRules[] = {
         .sameCountryScoresZero = false,
     },
     {
-        .contest = SponsorContest::kSweepstakesPhone,
+        .contest = Contest::kSweepstakes,
+        .mode = ContestMode::kPhone,
         .firstYear = 2014,
         .lastYear = 2026,
         .era = "today",
@@ -406,11 +418,11 @@ CivilDate contestSaturday(const WeekendRule& rule, int year) {
   return {year, rule.month, firstSaturday + 7 * (rule.ordinal - 1)};
 }
 
-RulesChoice sponsorRulesFor(SponsorContest contest, int year) {
+RulesChoice sponsorRulesFor(const ContestRules& contest, int year) {
   RulesChoice choice;
   int best = 0;
   for (const SponsorRules& row : kRules) {
-    if (row.contest != contest) continue;
+    if (row.contest != contest.contest || row.mode != contest.mode) continue;
     const int distance = distanceToRows(row, year);
     if (choice.rules == nullptr || distance <= best) {
       choice.rules = &row;

@@ -17,11 +17,9 @@
 #include <string_view>
 #include <vector>
 
-namespace korval {
+#include "log/rules/contest_rules.h"
 
-/// The five contest weekends: the QSO party is one mixed-mode weekend; WPX
-/// and the Sweepstakes have one weekend per mode.
-enum class SponsorContest { kQsoParty, kWpxPhone, kWpxCw, kSweepstakesCw, kSweepstakesPhone };
+namespace korval {
 
 /// How the sponsor turns QSO times into operating time.
 enum class OffTimeModel {
@@ -72,7 +70,10 @@ struct WeekendRule {
 CivilDate contestSaturday(const WeekendRule& rule, int year);
 
 struct SponsorRules {
-  SponsorContest contest;
+  /// The contest weekend the row is for: the QSO party is one mixed-mode
+  /// weekend (kBoth); WPX and the Sweepstakes have one weekend per mode.
+  Contest contest;
+  ContestMode mode;
   /// The years the row's sources cover.
   int firstYear;
   int lastYear;
@@ -119,7 +120,7 @@ struct RulesChoice {
   const SponsorRules* rules = nullptr;
   bool nearest = false;
 };
-RulesChoice sponsorRulesFor(SponsorContest contest, int year);
+RulesChoice sponsorRulesFor(const ContestRules& contest, int year);
 
 /// Every row, for tests and documentation.
 std::span<const SponsorRules> allSponsorRules();
