@@ -52,10 +52,10 @@ class WpxPrefixCheck final : public ExchangeCheck {
         FindingSink::value(finding, "prefix_field", shownText(field));
         FindingSink::value(finding, "call_prefix", shownText(prefix));
       } else if (seenId >= 0) {
-        Finding& finding = sink.add(Severity::kWarning, k, "wpx-prefix",
-                                    "prefix " + shownText(prefix) + " was first worked at QSO " +
-                                        std::to_string(seenQso) +
-                                        "; the summary sheet counts it twice");
+        Finding& finding =
+            sink.add(Severity::kWarning, k, "wpx-prefix",
+                     "prefix " + shownText(prefix) + " was first worked at QSO " +
+                         std::to_string(seenQso) + "; the summary sheet counts it twice");
         FindingSink::value(finding, "call_prefix", shownText(prefix));
         FindingSink::number(finding, "first_qso", seenQso);
       }

@@ -1,17 +1,10 @@
 #include "log/export/export_fields.h"
 
 #include "log/export/export_codes.h"
+#include "log/rules/calendar.h"
 
 namespace korval {
 namespace {
-
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int daysInMonth(int month, int year) {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month == 2 && isLeapYear(year)) return 29;
-  return kDays[month - 1];
-}
 
 std::string upperCase(std::string_view text) {
   std::string out(text);
@@ -203,8 +196,7 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
     };
     const std::size_t refusedBefore = log.unformable.size();
     const int year = profile.qsoYear(qso.yearDigit);
-    if (!qso.hasDate || qso.month < 1 || qso.month > 12 || qso.day < 1 ||
-        qso.day > daysInMonth(qso.month, year)) {
+    if (!qso.hasDate || !isValidDate({year, qso.month, qso.day})) {
       refuse("date", std::to_string(qso.rawDate));
     }
     if (qso.time < 0 || qso.time > 2359 || qso.time % 100 > 59) {

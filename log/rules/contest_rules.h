@@ -46,6 +46,17 @@ enum class MultiplierList {
   kSections,
 };
 
+/// How the summary sheet reads the gap in minutes between two QSOs: a gap
+/// shorter than the threshold is operating time, a longer one an off time
+/// (the ASCII log's *ON mark, the data files' off_times). A gap of exactly
+/// the threshold is neither: it is left out of the operating time and not
+/// marked, as the printed forms count it.
+struct OffGapRule {
+  int threshold = 0;
+  bool isOperating(int gap) const { return gap > 0 && gap < threshold; }
+  bool isOff(int gap) const { return gap > threshold; }
+};
+
 struct ContestRules {
   Contest contest = Contest::kOldFormat;
   ContestMode mode = ContestMode::kNone;
@@ -106,6 +117,7 @@ struct ContestRules {
   bool takesPhone() const { return mode == ContestMode::kPhone || mode == ContestMode::kBoth; }
   /// Whether a log holds one mode only (the loader's screen shows it).
   bool hasOneMode() const { return mode == ContestMode::kCw || mode == ContestMode::kPhone; }
+  OffGapRule offGaps() const { return {offTimeThreshold}; }
   const ContestBehaviour& behaviour() const;
 };
 

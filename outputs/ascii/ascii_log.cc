@@ -35,7 +35,10 @@ void appendDate(std::string& line, const Qso& qso) {
 class AsciiLogWriter {
  public:
   explicit AsciiLogWriter(const Context& context)
-      : context_(context), rules_(context.rules()), behaviour_(rules_.behaviour()) {}
+      : context_(context),
+        rules_(context.rules()),
+        behaviour_(rules_.behaviour()),
+        offGaps_(rules_.offGaps()) {}
 
   void appendLine(std::string& out, int q) {
     const Qso& qso = context_.qso(q);
@@ -63,7 +66,7 @@ class AsciiLogWriter {
  private:
   bool isAfterOffTime(int q) const {
     if (q <= 1 || q > static_cast<int>(context_.qsos.size())) return false;
-    return context_.qso(q).minuteStamp - context_.qso(q - 1).minuteStamp > rules_.offTimeThreshold;
+    return offGaps_.isOff(context_.qso(q).minuteStamp - context_.qso(q - 1).minuteStamp);
   }
 
   void appendSerial(std::string& out, int serial, bool phone) const {
@@ -74,6 +77,7 @@ class AsciiLogWriter {
   const Context& context_;
   const ContestRules& rules_;
   const ContestBehaviour& behaviour_;
+  const OffGapRule offGaps_;
   /// Numbers the multipliers in log order with worked flags of its own, so
   /// that every run numbers them alike.
   MultiplierNumbering numbering_;

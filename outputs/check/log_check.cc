@@ -12,7 +12,7 @@
 namespace korval {
 namespace {
 
-constexpr int kDayMinutes = 24 * 60;
+constexpr int kDayMinutes = kMinutesPerDay;
 
 std::string twoDigits(int value) {
   std::string text = std::to_string(value);
@@ -21,9 +21,9 @@ std::string twoDigits(int value) {
 
 /// "1993-11-06 2100".
 std::string minuteText(std::int64_t minute) {
-  const std::int64_t days = (minute >= 0 ? minute : minute - kDayMinutes + 1) / kDayMinutes;
-  const int ofDay = static_cast<int>(minute - days * kDayMinutes);
-  const CivilDate date = civilFromDays(days);
+  const CivilMinute at = civilFromMinutes(minute);
+  const CivilDate& date = at.date;
+  const int ofDay = at.minuteOfDay;
   return std::to_string(date.year) + "-" + twoDigits(date.month) + "-" + twoDigits(date.day) + " " +
          twoDigits(ofDay / 60) + twoDigits(ofDay % 60);
 }

@@ -65,5 +65,20 @@ TEST(ContestRules, EveryRowHasOneIdAndItsOwnBehaviour) {
   EXPECT_TRUE(none.id.empty());
 }
 
+TEST(ContestRules, OffGapRuleLeavesAGapOfTheThresholdUncounted) {
+  const OffGapRule rule = rulesFor(Contest::kWpx, ContestMode::kCw).offGaps();
+  ASSERT_EQ(rule.threshold, 60);
+  struct Row {
+    int gap;
+    bool operating, off;
+  };
+  for (const Row& row : {Row{0, false, false}, Row{-5, false, false}, Row{1, true, false},
+                         Row{59, true, false}, Row{60, false, false}, Row{61, false, true}}) {
+    SCOPED_TRACE(row.gap);
+    EXPECT_EQ(rule.isOperating(row.gap), row.operating);
+    EXPECT_EQ(rule.isOff(row.gap), row.off);
+  }
+}
+
 }  // namespace
 }  // namespace korval

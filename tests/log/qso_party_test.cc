@@ -47,9 +47,9 @@ TEST(QsoPartyBehaviour, ExchangeCheckCreditsWhatTheSponsorCredits) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.exchange) + (row.inCalifornia ? " in" : " outside"));
-    const Context context = loadFixture(std::string("header|") +
-                                        (row.inCalifornia ? "KMRIN" : "KMROS") +
-                                        "\n10233|1700|11|K6AAA|1|1|" + row.exchange + "|2\n");
+    const Context context =
+        loadFixture(std::string("header|") + (row.inCalifornia ? "KMRIN" : "KMROS") +
+                    "\n10233|1700|11|K6AAA|1|1|" + row.exchange + "|2\n");
     const auto check = qsoPartyBehaviour()->exchangeCheck({nullptr, 1993, row.inCalifornia, 1});
     FindingList sink;
     EXPECT_EQ(check->check(1, context.qso(1), "K6AAA", sink), row.multiplier);
@@ -101,7 +101,7 @@ TEST(QsoPartyBehaviour, PointsScoreAndAdifFields) {
   FieldList fields;
   party.adifFields(qso, me, fields);
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"STATE", "CA"},  {"DXCC", "291"},  {"CNTY", "CA,San Francisco"},
+      {"STATE", "CA"},    {"DXCC", "291"}, {"CNTY", "CA,San Francisco"},
       {"MY_STATE", "NV"}, {"MY_DXCC", ""}, {"MY_CNTY", ""}};
   EXPECT_EQ(fields.fields, expected);
 }

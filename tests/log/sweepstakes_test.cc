@@ -84,11 +84,10 @@ TEST(SweepstakesBehaviour, AsciiNumbersSectionsPointsAndAdif) {
   me.adifSection = "EB";
   FieldList fields;
   ss.adifFields(qso, me, fields);
-  EXPECT_EQ(fields.fields, (std::vector<std::pair<std::string, std::string>>{
-                               {"PRECEDENCE", "A"},
-                               {"CHECK", "74"},
-                               {"ARRL_SECT", "SCV"},
-                               {"MY_ARRL_SECT", "EB"}}));
+  EXPECT_EQ(
+      fields.fields,
+      (std::vector<std::pair<std::string, std::string>>{
+          {"PRECEDENCE", "A"}, {"CHECK", "74"}, {"ARRL_SECT", "SCV"}, {"MY_ARRL_SECT", "EB"}}));
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST(WpxBehaviour, AsciiPointsZeroFindingAndAdif) {
   MultiplierNumbering numbering;
   std::string line;
   wpx.appendAsciiExchange(line, context.qso(1), context.tables, numbering);
-  EXPECT_EQ(line, " K6     ");  // no multiplier column
+  EXPECT_EQ(line, " K6     ");                      // no multiplier column
   EXPECT_EQ(wpx.sponsorPoints(context.qso(1)), 3);  // as logged
 
   for (const SponsorRules& rules : allSponsorRules()) {
@@ -66,9 +66,9 @@ TEST(WpxBehaviour, AsciiPointsZeroFindingAndAdif) {
     wpx.zeroPointsFinding(7, rules, sink);
     ASSERT_EQ(sink.findings.size(), 1u);
     EXPECT_EQ(sink.findings[0].severity, Severity::kNote);
-    EXPECT_NE(sink.findings[0].text.find(rules.sameCountryScoresZero ? "its prefix counts"
-                                                                     : "1 point"),
-              std::string::npos);
+    EXPECT_NE(
+        sink.findings[0].text.find(rules.sameCountryScoresZero ? "its prefix counts" : "1 point"),
+        std::string::npos);
   }
 
   ExportQso qso;
