@@ -26,14 +26,16 @@ class NoContest final : public ContestBehaviour {
 
 }  // namespace
 
-std::string MultiplierNumbering::creditIfNew(int key) {
+void MultiplierNumbering::appendIfNew(std::string& line, int key) {
   const auto index = static_cast<std::size_t>(key);
-  if (index >= worked_.size() || worked_[index]) return "  ";
+  if (key <= 0 || index >= worked_.size() || worked_[index]) {
+    line += "  ";
+    return;
+  }
   worked_[index] = true;
   ++count_;
-  std::string text = count_ < 10 ? "0" : "";
-  text += std::to_string(count_);
-  return text;
+  if (count_ < 10) line += '0';
+  line += std::to_string(count_);
 }
 
 const ContestBehaviour& noContestBehaviour() {

@@ -29,9 +29,10 @@ struct SponsorRules;
 /// numbers, 1..kSectionCount.
 class MultiplierNumbering {
  public:
-  /// The number of key when it is worked here for the first time, else the
-  /// two blanks that stand for no new multiplier.
-  std::string creditIfNew(int key);
+  /// Appends the number of key when it is worked here for the first time,
+  /// else the two blanks that stand for no new multiplier; key 0 (none)
+  /// appends the blanks.
+  void appendIfNew(std::string& line, int key);
 
  private:
   std::array<bool, kSectionCount + 1> worked_{};

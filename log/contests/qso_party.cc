@@ -81,18 +81,18 @@ class QsoParty final : public ContestBehaviour {
  public:
   void appendAsciiExchange(std::string& line, const Qso& qso, const MultiplierTables& tables,
                            MultiplierNumbering& numbering) const override {
-    std::string number = "  ";
+    int multiplier = 0;
     if (qso.partyMultiplierValid) {
-      number = numbering.creditIfNew(qso.partyMultiplier);
+      multiplier = qso.partyMultiplier;
       appendPadded(line, tables.multiplierNames[static_cast<std::size_t>(qso.partyMultiplier)], 5);
     } else {
       // Every county counts as the one "CA" multiplier, credited at its
       // first QSO of the run.
-      if (qso.county > 0) number = numbering.creditIfNew(kCaliforniaMultiplier);
+      if (qso.county > 0) multiplier = kCaliforniaMultiplier;
       line.append(qso.exchange());
     }
     line += "  ";
-    line += number;
+    numbering.appendIfNew(line, multiplier);
     line += "  ";
   }
 

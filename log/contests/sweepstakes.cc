@@ -65,20 +65,19 @@ class Sweepstakes final : public ContestBehaviour {
  public:
   void appendAsciiExchange(std::string& line, const Qso& qso, const MultiplierTables& tables,
                            MultiplierNumbering& numbering) const override {
-    std::string number = "  ";
-    line += qso.exchange()[0];
+    const std::string_view x = qso.exchange();
+    line += x[0];
     line += "   ";
-    line.append(qso.exchange(), 1, 2);
+    line.append(x.substr(1, 2));
     line += "   ";
     if (qso.sectionValid) {
       appendPadded(line, tables.sectionNames[static_cast<std::size_t>(qso.section)], 3);
-      number = numbering.creditIfNew(qso.section);
     } else {
       // A section outside the list names nothing and brings no multiplier.
       line += "   ";
     }
     line += "  ";
-    line += number;
+    numbering.appendIfNew(line, qso.sectionValid ? qso.section : 0);
     line += "  ";
   }
 

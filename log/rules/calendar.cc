@@ -47,7 +47,6 @@ bool isValidDate(const CivilDate& date) {
          date.day <= daysInMonth(date.year, date.month);
 }
 
-
 std::int64_t absoluteMinute(const CivilDate& date, int hour, int minute) {
   return daysFromCivil(date) * kMinutesPerDay + hour * 60 + minute;
 }

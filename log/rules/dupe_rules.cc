@@ -45,7 +45,6 @@ void forDupeKey(const DupeFields& q, DupeRule rule, Add add) {
   }
 }
 
-
 }  // namespace
 
 std::vector<int> findDupes(std::span<const DupeFields> qsos, DupeRule rule) {
@@ -129,6 +128,5 @@ std::vector<int> findDupes(std::span<const DupeFields> qsos, DupeRule rule) {
   }
   return earlier;
 }
-
 
 }  // namespace korval
