@@ -1,8 +1,11 @@
 #include "app/output_table.h"
 
+#include "app/menu_entries.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 
 namespace korval {
 namespace {
@@ -18,16 +21,20 @@ TEST(OutputTable, EveryRowIsFoundByItsNameIdAndKey) {
     EXPECT_EQ(&outputRow(row.id), &row);
     EXPECT_EQ(findOutput(row.batchName), &row);
     EXPECT_NE(row.build, nullptr);
-    if (row.menu != nullptr) {
-      EXPECT_TRUE(keys.insert(row.menu->key).second);
-      EXPECT_EQ(findMenuOutput(row.menu->key), &row);
-      EXPECT_EQ(findMenuOutput(static_cast<char>(row.menu->key - 'A' + 'a')), &row);
-      EXPECT_NE(row.menu->progress, nullptr);
-    }
+  }
+  for (const MenuEntry& entry : menuEntries()) {
+    SCOPED_TRACE(entry.key);
+    EXPECT_TRUE(keys.insert(entry.key).second);
+    EXPECT_EQ(findMenuEntry(entry.key), &entry);
+    EXPECT_EQ(findMenuEntry(static_cast<char>(entry.key - 'A' + 'a')), &entry);
+    EXPECT_NE(entry.progress, nullptr);
+    EXPECT_EQ(outputRow(entry.output).id, entry.output);
   }
   EXPECT_EQ(keys, (std::set<char>{'A', 'D', 'S', 'X'}));
   EXPECT_EQ(findOutput("pdf"), nullptr);
-  EXPECT_EQ(findMenuOutput('Q'), nullptr);  // quitting is the menu's own
+  EXPECT_EQ(findMenuEntry('Q'), nullptr);  // quitting is the menu's own
+  // An id no row has is an error, not the first row.
+  EXPECT_THROW(outputRow(static_cast<OutputId>(99)), std::out_of_range);
   EXPECT_EQ(outputNames(), "dupes, ascii, dxbase, summary, cabrillo, adif, json, csv, chart");
 }
 
