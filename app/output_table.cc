@@ -74,8 +74,7 @@ const OutputRow& outputRow(OutputId id) {
     if (row.id == id) return row;
   }
   // An id no row has is a fault of the caller: no output stands in for it.
-  throw std::out_of_range("korval: no output has the id " +
-                          std::to_string(static_cast<int>(id)));
+  throw std::out_of_range("korval: no output has the id " + std::to_string(static_cast<int>(id)));
 }
 
 const OutputRow* findOutput(std::string_view batchName) {

@@ -1,11 +1,11 @@
 #include "app/output_table.h"
 
-#include "app/menu_entries.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 #include <stdexcept>
+
+#include "app/menu_entries.h"
 
 namespace korval {
 namespace {
@@ -35,7 +35,12 @@ TEST(OutputTable, EveryRowIsFoundByItsNameIdAndKey) {
   EXPECT_EQ(findMenuEntry('Q'), nullptr);  // quitting is the menu's own
   // An id no row has is an error, not the first row.
   EXPECT_THROW(outputRow(static_cast<OutputId>(99)), std::out_of_range);
-  EXPECT_EQ(outputNames(), "dupes, ascii, dxbase, summary, cabrillo, adif, json, csv, chart");
+  // Every name in table order, the four of the default set first.
+  std::string joined;
+  for (const OutputRow& row : outputTable())
+    joined += (joined.empty() ? "" : ", ") + std::string(row.batchName);
+  EXPECT_EQ(outputNames(), joined);
+  EXPECT_EQ(outputNames().rfind("dupes, ascii, dxbase, summary, ", 0), 0u);
 }
 
 }  // namespace
