@@ -446,35 +446,43 @@ void checkAgainstLog(StationProfile& profile, const ProfileLogFacts& facts, Prof
     }
   }
   checkExchange(profile, facts, faults);
-  if (profile.year && facts.firstYearDigit) {
-    const int digit = profile.year->value.back() - '0';
-    if (digit != *facts.firstYearDigit) {
-      faults.push_back(faultAt(*profile.year,
-                               "year " + profile.year->value + " ends in " + std::to_string(digit) +
+  checkYearAgainstLog(profile, facts, faults);
+}
+
+void checkYearAgainstLog(const StationProfile& profile, const ProfileLogFacts& facts,
+                         ProfileFaults& faults) {
+  if (!profile.year || !facts.firstYearDigit) return;
+  const int digit = profile.year->value.back() - '0';
+  if (digit != *facts.firstYearDigit) {
+    faults.push_back(
+        faultAt(*profile.year, "year " + profile.year->value + " ends in " + std::to_string(digit) +
                                    " but the log's first QSO is dated in a year ending in " +
                                    std::to_string(*facts.firstYearDigit)));
-    }
   }
 }
 
-std::optional<StationProfile> readStationProfile(FileSystem& files, const ProfileSource& source,
-                                                 const ProfileOverrides& overrides,
-                                                 const ProfileLogFacts& facts,
-                                                 ProfileFaults& faults) {
-  const std::size_t faultsBefore = faults.size();
+std::string_view profileReadError(FileError error) {
+  return error == FileError::kFileNotFound   ? "file not found"
+         : error == FileError::kPathNotFound ? "path not found"
+         : error == FileError::kDiskNotReady ? "disk not ready"
+                                             : "cannot be read";
+}
+
+ProfileFile readProfileFile(FileSystem& files, const ProfileSource& source, ProfileFaults& faults) {
+  ProfileFile read;
   const bool named = !source.stationOption.empty();
-  const std::string name = named ? source.stationOption : source.defaultName;
-  StationProfile profile;
+  read.name = named ? source.stationOption : source.defaultName;
   std::unique_ptr<ReadableFile> file;
-  FileError error = files.openForReading(name, file);
+  FileError error = files.openForReading(read.name, file);
   std::string text;
   if (error == FileError::kNone) {
     std::uint64_t length = 0;
     constexpr std::uint64_t kLongest = 1 << 20;  // far beyond any profile
     error = file->length(length);
     if (error == FileError::kNone && length > kLongest) {
-      faults.push_back({name, 0, "too long for a station profile (over 1 MiB)"});
-      return std::nullopt;
+      faults.push_back({read.name, 0, "too long for a station profile (over 1 MiB)"});
+      read.tooLong = true;
+      return read;
     }
     if (error == FileError::kNone) {
       text.assign(static_cast<std::size_t>(length), '\0');
@@ -484,17 +492,27 @@ std::optional<StationProfile> readStationProfile(FileSystem& files, const Profil
     }
   }
   if (error == FileError::kNone) {
-    profile = parseStationProfile(name, text, faults);
+    read.profile = parseStationProfile(read.name, text, faults);
   } else if (named || (error != FileError::kFileNotFound && error != FileError::kPathNotFound)) {
-    const char* why = error == FileError::kFileNotFound   ? "file not found"
-                      : error == FileError::kPathNotFound ? "path not found"
-                      : error == FileError::kDiskNotReady ? "disk not ready"
-                                                          : "cannot be read";
-    faults.push_back({name, 0, why});
-    return std::nullopt;
+    read.error = error;
   } else {
-    profile.missingFileName = name;
+    read.profile.missingFileName = read.name;
   }
+  return read;
+}
+
+std::optional<StationProfile> readStationProfile(FileSystem& files, const ProfileSource& source,
+                                                 const ProfileOverrides& overrides,
+                                                 const ProfileLogFacts& facts,
+                                                 ProfileFaults& faults) {
+  const std::size_t faultsBefore = faults.size();
+  ProfileFile read = readProfileFile(files, source, faults);
+  if (read.error != FileError::kNone) {
+    faults.push_back({read.name, 0, std::string(profileReadError(read.error))});
+    return std::nullopt;
+  }
+  if (read.tooLong) return std::nullopt;
+  StationProfile& profile = read.profile;
   applyOverrides(profile, overrides, faults);
   checkAgainstLog(profile, facts, faults);
   if (faults.size() != faultsBefore) return std::nullopt;

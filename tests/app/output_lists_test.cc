@@ -72,11 +72,11 @@ TEST(OutputLists, ManualPageNamesEveryOutput) {
 
 TEST(OutputLists, ReadmeNamesEveryOutput) {
   // The words in backquotes of the --outputs item, up to "all".
-  const std::string item = between(readSourceFile("README.md"), "- `--outputs=LIST`:",
-                                   "- `--outputs=LIST`:", "\n- ");
+  const std::string item =
+      between(readSourceFile("README.md"), "- `--outputs=LIST`:", "- `--outputs=LIST`:", "\n- ");
   std::vector<std::string> names;
-  for (std::size_t at = item.find('`'); at != std::string::npos && (names.empty() ||
-                                                                    names.back() != "all");
+  for (std::size_t at = item.find('`');
+       at != std::string::npos && (names.empty() || names.back() != "all");
        at = item.find('`', at + 1)) {
     const std::size_t end = item.find('`', at + 1);
     if (end == std::string::npos) break;
