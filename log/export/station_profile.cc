@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "log/export/export_codes.h"
+#include "log/text/plain_text.h"
 #include "log/text/text_lines.h"
 
 namespace korval {
@@ -89,21 +90,6 @@ const TagRule* findRule(std::string_view tag) {
     if (rule.tag == tag) return &rule;
   }
   return nullptr;
-}
-
-std::string upperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
-std::string_view trimBlanks(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 // Printable ASCII and tabs only: the Cabrillo file is ASCII.
@@ -312,7 +298,7 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
     const auto fault = [&](std::string reason) {
       faults.push_back({profile.fileName, lineNumber, std::move(reason)});
     };
-    const std::string_view content = trimBlanks(line);
+    const std::string_view content = trimBlanksAndTabs(line);
     if (content.empty() || content.front() == '#') continue;
     if (!isPlainAscii(content)) {
       fault("not plain ASCII text (the Cabrillo file takes ASCII only)");
@@ -323,8 +309,8 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
       fault("not a TAG: value line (no colon)");
       continue;
     }
-    const std::string tag = upperCase(trimBlanks(content.substr(0, colon)));
-    const std::string_view value = trimBlanks(content.substr(colon + 1));
+    const std::string tag = upperCase(trimBlanksAndTabs(content.substr(0, colon)));
+    const std::string_view value = trimBlanksAndTabs(content.substr(colon + 1));
     if (tag.empty()) {
       fault("no tag before the colon");
       continue;
@@ -403,8 +389,8 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
 void applyOverrides(StationProfile& profile, const ProfileOverrides& overrides,
                     ProfileFaults& faults) {
   if (overrides.call) {
-    ProfileValue where{upperCase(trimBlanks(*overrides.call)), "--call=" + *overrides.call, 0,
-                       true};
+    ProfileValue where{upperCase(trimBlanksAndTabs(*overrides.call)), "--call=" + *overrides.call,
+                       0, true};
     if (std::string why = callSignFault(where.value); !why.empty()) {
       faults.push_back(faultAt(where, why));
     } else {
@@ -412,8 +398,8 @@ void applyOverrides(StationProfile& profile, const ProfileOverrides& overrides,
     }
   }
   if (overrides.year) {
-    ProfileValue where{std::string(trimBlanks(*overrides.year)), "--year=" + *overrides.year, 0,
-                       true};
+    ProfileValue where{std::string(trimBlanksAndTabs(*overrides.year)), "--year=" + *overrides.year,
+                       0, true};
     if (std::string why = yearFault(where.value); !why.empty()) {
       faults.push_back(faultAt(where, why));
     } else {
