@@ -120,9 +120,9 @@ void BM_EveryOutputPerQso(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(bytes);
   }
-  state.counters["per_qso"] = benchmark::Counter(
-      static_cast<double>(qsos), benchmark::Counter::kIsIterationInvariantRate |
-                                     benchmark::Counter::kInvert);
+  state.counters["per_qso"] =
+      benchmark::Counter(static_cast<double>(qsos), benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EveryOutputPerQso)->Arg(2400)->Arg(20000)->Unit(benchmark::kMillisecond);
 

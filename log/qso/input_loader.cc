@@ -5,25 +5,13 @@
 
 #include "log/export/export_codes.h"
 #include "log/rules/call_prefix.h"
+#include "log/rules/dupe_rules.h"
 #include "log/rules/sponsor_rules.h"
 #include "log/stations/station_data.h"
 #include "log/stations/wpx_points.h"
 
 namespace korval {
 namespace {
-
-SponsorContest sponsorContestOf(const LogContest& contest) {
-  switch (contest.contest) {
-    case Contest::kWpx:
-      return contest.mode == ContestMode::kPhone ? SponsorContest::kWpxPhone
-                                                 : SponsorContest::kWpxCw;
-    case Contest::kSweepstakes:
-      return contest.mode == ContestMode::kPhone ? SponsorContest::kSweepstakesPhone
-                                                 : SponsorContest::kSweepstakesCw;
-    default:
-      return SponsorContest::kQsoParty;
-  }
-}
 
 // The header's contest code, as a KMR log of the contest holds it.
 std::string_view contestCode(const LogContest& contest, bool inCalifornia) {
@@ -163,7 +151,8 @@ InputBuild buildInputLog(Context& context, std::string_view bytes, LogFormat for
 
   // The dupe rule of the sponsor of the log's year.
   const SponsorRules& sponsor =
-      *sponsorRulesFor(sponsorContestOf(contest), facts.year == 0 ? 1994 : facts.year).rules;
+      *sponsorRulesFor(rulesFor(contest.contest, contest.mode), facts.year == 0 ? 1994 : facts.year)
+           .rules;
   std::vector<DupeFields> dupeFields;
   dupeFields.reserve(log.qsos.size());
   for (const InputQso& qso : log.qsos) {

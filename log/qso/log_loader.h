@@ -92,6 +92,28 @@ class LoadHost {
   virtual bool acceptsBadLines() const { return false; }
 };
 
+/// The host of a load nobody watches (batch and check mode, tests): no
+/// failure is tried again, the location is the one given (unknown without
+/// one), progress goes where it is told.
+class UnattendedLoadHost final : public LoadHost {
+ public:
+  UnattendedLoadHost(std::optional<bool> inCalifornia, Progress& progress,
+                     bool acceptsBadLines = false)
+      : inCalifornia_(inCalifornia), progress_(progress), acceptsBadLines_(acceptsBadLines) {}
+  bool acceptsBadLines() const override { return acceptsBadLines_; }
+  FileErrorDecision fileError(FileError) override { return FileErrorDecision::kGiveUp; }
+  LocationAnswer askLocation(const Context&) override {
+    if (!inCalifornia_) return LocationAnswer::kUnknown;
+    return *inCalifornia_ ? LocationAnswer::kInCalifornia : LocationAnswer::kOutsideCalifornia;
+  }
+  Progress& progress() override { return progress_; }
+
+ private:
+  std::optional<bool> inCalifornia_;
+  Progress& progress_;
+  bool acceptsBadLines_ = false;
+};
+
 struct LoadResult {
   LoadOutcome outcome = LoadOutcome::kLoaded;
   /// kFileError: the failure the host gave up on.

@@ -13,12 +13,16 @@ OutputFiles buildSummaryFiles(const Context& context) {
   // may outgrow them, and its columns widen.
   if (context.isInputLog()) sheet.widenColumns();
   const SummaryFigures figures = summaryFigures(context);
-  if (context.isQsoParty()) {
-    writeQsoPartyForm(sheet, figures);
-  } else if (context.isSweepstakes()) {
-    writeSweepstakesForm(sheet, figures);
-  } else {
-    writeWpxForm(sheet, figures);
+  switch (context.rules().summaryForm) {
+    case SummaryForm::kPartyForm:
+      writeQsoPartyForm(sheet, figures);
+      break;
+    case SummaryForm::kSectionForm:
+      writeSweepstakesForm(sheet, figures);
+      break;
+    case SummaryForm::kPrefixForm:
+      writeWpxForm(sheet, figures);
+      break;
   }
   writeClosingBlock(sheet);
 
