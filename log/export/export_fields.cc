@@ -84,7 +84,7 @@ void partyExchange(ExportQso& out, const Qso& qso, bool inCalifornia) {
   }
 }
 
-void sweepstakesExchange(ExportQso& out, const Qso& qso) {
+void sweepstakesExchange(ExportQso& out, const Qso& qso, std::string_view readSection) {
   if (trim(qso.exchange()).empty()) {
     out.precedence = out.check = out.section = "?";
     out.warnings.push_back("no exchange logged; written as ? ? ?");
@@ -111,6 +111,11 @@ void sweepstakesExchange(ExportQso& out, const Qso& qso) {
   if (qso.sectionValid) {
     out.section = std::string(kSectionCodes[qso.section].logged);
     out.adifSection = std::string(kSectionCodes[qso.section].adif);
+  } else if (!readSection.empty()) {
+    // A section of today's list, read from a Cabrillo or ADIF log: the
+    // record has no number for it, the log's text stands.
+    out.section = std::string(readSection);
+    out.adifSection = out.section;
   } else {
     const std::string_view raw = qso.exchange().substr(3, 2);
     out.section = asLogged(raw);
@@ -227,7 +232,7 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
       case Contest::kSweepstakes:
         out.sentSerial = std::to_string(qso.sentSerial);
         out.rcvdSerial = std::to_string(qso.rcvdSerial);
-        sweepstakesExchange(out, qso);
+        sweepstakesExchange(out, qso, context.input.sectionOf(qso.number));
         out.stxString = out.sentSerial + " " + log.station.precedence + " " + log.station.check +
                         " " + log.station.section;
         out.srxString = out.rcvdSerial + " " + out.precedence + " " + out.check + " " + out.section;

@@ -118,6 +118,14 @@ struct InputLogFacts {
   std::vector<int> qsoLines;
   /// Every WPX points value was worked out from the country file.
   bool pointsFromCountryFile = false;
+  /// Sweepstakes: the received section of QSO k (1-based) when it is one of
+  /// today's that the record's 1-77 numbering has no number for; else empty.
+  std::vector<std::string> todaysSections;
+  std::string_view sectionOf(int qso) const {
+    const auto i = static_cast<std::size_t>(qso - 1);
+    return qso >= 1 && i < todaysSections.size() ? std::string_view(todaysSections[i])
+                                                 : std::string_view();
+  }
 
   const InputHeader* find(std::string_view tag) const {
     for (const InputHeader& header : headers) {

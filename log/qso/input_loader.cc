@@ -211,6 +211,10 @@ InputBuild buildInputLog(Context& context, std::string_view bytes, LogFormat for
       case Contest::kSweepstakes:
         points = dupe ? 0 : 2;
         putExchange(record.exchange, exchangeText(qso, contest, context.inCalifornia));
+        if (sectionNumberOf(qso.section == "QC" ? "PQ" : qso.section) == 0) {
+          facts.todaysSections.resize(static_cast<std::size_t>(stored + 1));
+          facts.todaysSections[static_cast<std::size_t>(stored)] = qso.section;
+        }
         break;
       case Contest::kQsoParty:
         points = dupe ? 0 : qso.isPhone ? 2 : 3;

@@ -544,7 +544,8 @@ void Checker::run() {
   facts_.assign(size, {});
   calls_.assign(size, {});
   exchangeCheck_ = behaviour_->exchangeCheck(
-      {report_.rules, report_.year, context_.inCalifornia, context_.qsoCount()});
+      {report_.rules, report_.year, context_.inCalifornia, context_.qsoCount(),
+       context_.isInputLog() ? &context_.input.todaysSections : nullptr});
   dupeOf_.assign(size, 0);
   checkInputLines();
   for (int k = 1; k <= context_.qsoCount(); ++k) checkRecord(k);

@@ -377,6 +377,25 @@ TEST_F(InputLogsDir, CheckReportsBadLinesExtraLinesAndCallsNotInScp) {
       << text;
 }
 
+// Today's sections, which the records' 1-77 numbering has no number for,
+// are not lost: the exports write them and the check credits them.
+TEST_F(InputLogsDir, TodaysSectionsSurviveTheExportsAndTheCheck) {
+  std::string log(kSweepstakesLog);
+  log.replace(log.find(" OR\r\n"), 3, " ONE");
+  write("T.CBR", log);
+  std::string err;
+  ASSERT_EQ(batch({"--outputs=cabrillo,adif", path("T.CBR")}, err), kExitOk) << err;
+  EXPECT_NE(read("T.LOG").find(" 13 Q 99 ONE\r\n"), std::string::npos) << read("T.LOG");
+  EXPECT_NE(read("T.ADI").find("<ARRL_SECT:3>ONE"), std::string::npos);
+  HostFileSystem files(noEnvironment);
+  std::ostringstream out;
+  std::ostringstream errors;
+  EXPECT_EQ(runCheck({"--check", "--scp=" + path("none"), path("T.CBR")}, files, out, errors), 0)
+      << out.str();
+  EXPECT_EQ(out.str().find("[ss-section]"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("2 sections"), std::string::npos) << out.str();
+}
+
 TEST_F(InputLogsDir, CheckComparesKmrWpxPointsWithTheCountryFile) {
   if (!haveCountryFile()) GTEST_SKIP() << "hamradio-files is not installed";
   write("93WPXCW.KMR", testing::readSourceFile("samples/93WPXCW.KMR"));
