@@ -1,0 +1,198 @@
+#include "log/crosscheck/cross_log.h"
+
+#include <algorithm>
+
+#include "log/export/export_codes.h"
+#include "log/export/station_profile.h"
+#include "log/qso/context.h"
+#include "log/rules/call_prefix.h"
+#include "log/rules/reference_tables.h"
+
+namespace korval {
+
+void ShortCode::assign(std::string_view text) {
+  size_ = static_cast<std::uint8_t>(std::min(text.size(), kCapacity));
+  for (std::size_t i = 0; i < size_; ++i) {
+    const char c = text[i];
+    chars_[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+}
+
+std::vector<std::string_view> crossFieldNames(SponsorContest contest) {
+  switch (contest) {
+    case SponsorContest::kSweepstakesCw:
+    case SponsorContest::kSweepstakesPhone:
+      return {"serial", "precedence", "check", "section"};
+    case SponsorContest::kQsoParty:
+      return {"serial", "qth"};
+    case SponsorContest::kWpxCw:
+    case SponsorContest::kWpxPhone:
+      break;
+  }
+  return {"serial"};
+}
+
+std::string_view crossContestTitle(SponsorContest contest) {
+  switch (contest) {
+    case SponsorContest::kQsoParty:
+      return "California QSO Party";
+    case SponsorContest::kWpxCw:
+      return "CQ WPX CW";
+    case SponsorContest::kWpxPhone:
+      return "CQ WPX SSB";
+    case SponsorContest::kSweepstakesCw:
+      return "ARRL Sweepstakes CW";
+    case SponsorContest::kSweepstakesPhone:
+      return "ARRL Sweepstakes phone";
+  }
+  return {};
+}
+
+std::string_view crossContestId(SponsorContest contest) {
+  switch (contest) {
+    case SponsorContest::kQsoParty:
+      return "qso-party";
+    case SponsorContest::kWpxCw:
+      return "wpx-cw";
+    case SponsorContest::kWpxPhone:
+      return "wpx-phone";
+    case SponsorContest::kSweepstakesCw:
+      return "ss-cw";
+    case SponsorContest::kSweepstakesPhone:
+      return "ss-phone";
+  }
+  return {};
+}
+
+namespace {
+
+SponsorContest sponsorContestOf(const Context& context) {
+  if (context.isWpx()) return context.isCw() ? SponsorContest::kWpxCw : SponsorContest::kWpxPhone;
+  if (context.isSweepstakes()) {
+    return context.isCw() ? SponsorContest::kSweepstakesCw : SponsorContest::kSweepstakesPhone;
+  }
+  return SponsorContest::kQsoParty;
+}
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t begin = text.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return {};
+  return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
+}
+
+// The UTC minute of a stored date and time, when both are real.
+std::optional<std::int64_t> qsoMinute(const Qso& q, int decade) {
+  if (!q.hasDate || q.time < 0 || q.time > 2359 || q.time % 100 > 59) return std::nullopt;
+  const CivilDate date{decade + q.yearDigit, q.month, q.day};
+  if (!isValidDate(date)) return std::nullopt;
+  return absoluteMinute(date, q.time / 100, q.time % 100);
+}
+
+// A QSO party QTH in one spelling for both sides: a county by its 1993
+// abbreviation, a state or province by its 1993 entry, anything else as
+// given.
+std::string_view partyQth(std::string_view code) {
+  if (const int county = countyNumber(code); county > 0) {
+    return kCaliforniaCounties[static_cast<std::size_t>(county)];
+  }
+  if (const int area = areaNumber(code); area > 0) {
+    return kStatesAndProvinces[static_cast<std::size_t>(area)];
+  }
+  return code;
+}
+
+// The QTH a QSO party QSO received: the multiplier number of the station's
+// list, or a county named in the exchange.
+std::string_view receivedPartyQth(const Qso& q, bool inCalifornia) {
+  if (q.partyMultiplierValid) {
+    const auto n = static_cast<std::size_t>(q.partyMultiplier);
+    return inCalifornia ? kStatesAndProvinces[n] : kCaliforniaCounties[n];
+  }
+  if (q.county > 0) return kCaliforniaCounties[static_cast<std::size_t>(q.county)];
+  return trimmed(q.exchange());
+}
+
+}  // namespace
+
+int crossLogYear(const Context& context, const StationProfile& profile) {
+  if (profile.year) return std::stoi(profile.year->value);
+  const int digit = context.qsoCount() > 0 && context.qso(1).hasDate ? context.qso(1).yearDigit : 0;
+  return 1990 + digit;
+}
+
+CrossLog crossLogFromContext(const Context& context, const StationProfile& profile, int year) {
+  CrossLog log;
+  log.logId = context.logId;
+  log.call = profile.call();
+  for (char& c : log.call) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  log.contest = sponsorContestOf(context);
+  log.year = year;
+  log.inCalifornia = context.inCalifornia;
+  const LoadTallies& t = context.tallies;
+  log.claimedScore = context.isQsoParty()
+                         ? static_cast<std::int64_t>(t.totalQsoPoints) * t.multiplierCount
+                         : t.claimedScore;
+  const SponsorRules& rules = *sponsorRulesFor(log.contest, year).rules;
+  const int decade = year - year % 10;
+  const bool sweepstakes = log.contest == SponsorContest::kSweepstakesCw ||
+                           log.contest == SponsorContest::kSweepstakesPhone;
+  const bool party = log.contest == SponsorContest::kQsoParty;
+
+  CrossExchange sent;
+  if (sweepstakes) {
+    sent[0] = std::string_view(&profile.sent.precedence, profile.sent.precedence == ' ' ? 0 : 1);
+    sent[1] = std::string_view(profile.sent.check);
+    const int number = sectionNumberOf(profile.sent.section);
+    sent[2] = number > 0 ? kArrlSections[static_cast<std::size_t>(number)]
+                         : std::string_view(profile.sent.section);
+  } else if (party && !profile.sent.qth.empty()) {
+    sent[0] = partyQth(profile.sent.qth);
+  }
+
+  const int n = context.qsoCount();
+  log.qsos.resize(static_cast<std::size_t>(n));
+  std::vector<DupeFields> dupeFields(static_cast<std::size_t>(n));
+  for (int k = 1; k <= n; ++k) {
+    const Qso& q = context.qso(k);
+    CrossQso& c = log.qsos[static_cast<std::size_t>(k - 1)];
+    c.qso = k;
+    c.line = k + 1;
+    c.call = std::string(q.call());
+    for (char& ch : c.call) {
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    }
+    if (const auto minute = qsoMinute(q, decade)) {
+      c.minute = *minute;
+      c.dated = true;
+    }
+    c.band = static_cast<std::int8_t>(q.band);
+    c.phone = q.isPhone;
+    c.xQso = !q.codeValid || !rules.bands[static_cast<std::size_t>(q.band)];
+    c.sentSerial = q.sentSerial;
+    c.rcvdSerial = q.rcvdSerial;
+    c.sent = sent;
+    if (sweepstakes) {
+      c.rcvd[0] = std::string_view(&q.precedence, q.precedence == ' ' ? 0 : 1);
+      c.rcvd[1] = trimmed(q.check());
+      c.rcvd[2] = q.sectionValid ? kArrlSections[static_cast<std::size_t>(q.section)]
+                                 : trimmed(q.exchange().substr(3, 2));
+      c.points = 2;
+      if (q.sectionValid) c.multiplier = kArrlSections[static_cast<std::size_t>(q.section)];
+    } else if (party) {
+      c.rcvd[0] = receivedPartyQth(q, context.inCalifornia);
+      c.points = q.isPhone ? 2 : 3;
+      if (q.partyMultiplierValid || q.county > 0) c.multiplier = c.rcvd[0];
+    } else {
+      c.points = q.points;
+      c.multiplier = std::string_view(callPrefix(c.call));
+    }
+    dupeFields[static_cast<std::size_t>(k - 1)] = {c.call, c.band, c.phone, q.exchange()};
+  }
+  const std::vector<int> earlier = findDupes(dupeFields, rules.dupeRule);
+  for (std::size_t i = 0; i < earlier.size(); ++i) log.qsos[i].dupe = earlier[i] >= 0;
+  return log;
+}
+
+}  // namespace korval
