@@ -11,7 +11,7 @@
 namespace korval {
 namespace {
 
-constexpr std::string_view kStems[] = {"K", "W", "N", "AA", "KB", "WA", "VE", "DL", "JA", "G",
+constexpr std::string_view kStems[] = {"K",  "W",  "N", "AA", "KB", "WA", "VE", "DL", "JA", "G",
                                        "OH", "SP", "I", "EA", "UA", "PY", "ZS", "VK", "LU", "OK"};
 constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr std::string_view kPrecedences = "ABMQSU";
@@ -106,7 +106,8 @@ void SimulatedContest::generate() {
   logs_.resize(static_cast<std::size_t>(spec_.entrants));
   offsets_.assign(static_cast<std::size_t>(spec_.entrants), 0);
   const std::int64_t total = static_cast<std::int64_t>(spec_.entrants) * spec_.qsosPerLog;
-  const std::int64_t withNonEntrants = spec_.nonEntrants > 0 ? total * spec_.nonEntrantPercent / 100 : 0;
+  const std::int64_t withNonEntrants =
+      spec_.nonEntrants > 0 ? total * spec_.nonEntrantPercent / 100 : 0;
   const std::int64_t events = withNonEntrants + (total - withNonEntrants) / 2;
   std::vector<int> serial(calls_.size(), 0);
   std::unordered_set<std::uint64_t> worked;
@@ -114,19 +115,23 @@ void SimulatedContest::generate() {
       contest == SponsorContest::kWpxPhone || contest == SponsorContest::kSweepstakesPhone;
   for (std::int64_t e = 0; e < events; ++e) {
     const std::int64_t minute = period.firstMinute + e * span / std::max<std::int64_t>(events, 1);
-    const bool nonEntrant = static_cast<std::int64_t>(random_() % static_cast<std::uint64_t>(events)) <
-                            withNonEntrants;
+    const bool nonEntrant =
+        static_cast<std::int64_t>(random_() % static_cast<std::uint64_t>(events)) < withNonEntrants;
     for (int attempt = 0; attempt < 20; ++attempt) {
-      const auto a = static_cast<std::size_t>(random_() % static_cast<std::uint64_t>(spec_.entrants));
+      const auto a =
+          static_cast<std::size_t>(random_() % static_cast<std::uint64_t>(spec_.entrants));
       const std::size_t b =
-          nonEntrant ? static_cast<std::size_t>(spec_.entrants) + random_() % static_cast<std::uint64_t>(spec_.nonEntrants)
-                     : static_cast<std::size_t>(random_() % static_cast<std::uint64_t>(spec_.entrants));
+          nonEntrant
+              ? static_cast<std::size_t>(spec_.entrants) +
+                    random_() % static_cast<std::uint64_t>(spec_.nonEntrants)
+              : static_cast<std::size_t>(random_() % static_cast<std::uint64_t>(spec_.entrants));
       if (a == b || (isParty(contest) && !inCalifornia_[a] && !inCalifornia_[b])) continue;
       const int band = bands[random_() % bands.size()];
       const bool phone = isParty(contest) ? random_() % 2 == 0 : phoneContest;
       // Each pair once by the contest's dupe rule.
       std::uint64_t key = std::min(a, b) * 1000003ull + std::max(a, b);
-      if (!isSweepstakes(contest)) key = key * 16 + static_cast<std::uint64_t>(band) * 2 + (phone ? 1 : 0);
+      if (!isSweepstakes(contest))
+        key = key * 16 + static_cast<std::uint64_t>(band) * 2 + (phone ? 1 : 0);
       if (!worked.insert(key).second) continue;
       const int serialA = ++serial[a];
       const int serialB = ++serial[b];
@@ -152,8 +157,9 @@ void SimulatedContest::generate() {
           q.qso.points = 1 + static_cast<int>(random_() % 3);
           q.qso.multiplier = std::string_view(callPrefix(q.qso.call));
         }
-        q.expected.status = other < static_cast<std::size_t>(spec_.entrants) ? CrossStatus::kConfirmed
-                                                                             : CrossStatus::kUnverified;
+        q.expected.status = other < static_cast<std::size_t>(spec_.entrants)
+                                ? CrossStatus::kConfirmed
+                                : CrossStatus::kUnverified;
         return q;
       };
       logs_[a].push_back(make(a, b, serialA, serialB));
@@ -374,8 +380,8 @@ std::vector<std::vector<ExpectedOutcome>> SimulatedContest::expected() const {
 std::string simulatedKmrText(const CrossLog& log) {
   const bool party = isParty(log.contest);
   const bool sweepstakes = isSweepstakes(log.contest);
-  std::string code = log.contest == SponsorContest::kWpxCw          ? "WPXCW"
-                     : log.contest == SponsorContest::kWpxPhone     ? "WPXPH"
+  std::string code = log.contest == SponsorContest::kWpxCw           ? "WPXCW"
+                     : log.contest == SponsorContest::kWpxPhone      ? "WPXPH"
                      : log.contest == SponsorContest::kSweepstakesCw ? "SS CW"
                      : sweepstakes                                   ? "SS PH"
                      : log.inCalifornia                              ? "KMRIN"

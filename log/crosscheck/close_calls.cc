@@ -74,7 +74,8 @@ void forEachForm(std::string_view call, Visit visit) {
 
 CloseCallIndex::CloseCallIndex(const std::vector<std::string>& calls) : calls_(calls) {
   for (std::size_t k = 0; k < calls.size(); ++k) {
-    forEachForm(calls[k], [&](std::uint64_t hash) { forms_.emplace_back(hash, static_cast<int>(k)); });
+    forEachForm(calls[k],
+                [&](std::uint64_t hash) { forms_.emplace_back(hash, static_cast<int>(k)); });
   }
   std::sort(forms_.begin(), forms_.end());
   forms_.erase(std::unique(forms_.begin(), forms_.end()), forms_.end());
@@ -84,7 +85,8 @@ void CloseCallIndex::find(std::string_view call, std::vector<Match>& out) const 
   out.clear();
   std::vector<int> candidates;
   forEachForm(call, [&](std::uint64_t hash) {
-    auto it = std::lower_bound(forms_.begin(), forms_.end(), std::pair<std::uint64_t, int>{hash, -1});
+    auto it =
+        std::lower_bound(forms_.begin(), forms_.end(), std::pair<std::uint64_t, int>{hash, -1});
     for (; it != forms_.end() && it->first == hash; ++it) candidates.push_back(it->second);
   });
   std::sort(candidates.begin(), candidates.end());

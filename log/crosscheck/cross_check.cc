@@ -64,7 +64,9 @@ constexpr int kOffsetSearchMinutes = 60;
 constexpr int kOffsetLeastPairs = 5;
 
 bool isParty(SponsorContest c) { return c == SponsorContest::kQsoParty; }
-bool isWpx(SponsorContest c) { return c == SponsorContest::kWpxCw || c == SponsorContest::kWpxPhone; }
+bool isWpx(SponsorContest c) {
+  return c == SponsorContest::kWpxCw || c == SponsorContest::kWpxPhone;
+}
 
 // The median of whole minutes (the lower of the two middle values).
 int median(std::vector<int>& values) {
@@ -128,10 +130,10 @@ class Engine {
   CrossCheckResult result_;
 
   std::vector<std::string_view> callNames_;
-  std::vector<std::int32_t> logOfCall_;   // per call id: the log of that call, or -1
-  std::vector<std::int32_t> ownCall_;     // per log
+  std::vector<std::int32_t> logOfCall_;            // per call id: the log of that call, or -1
+  std::vector<std::int32_t> ownCall_;              // per log
   std::vector<std::vector<std::int32_t>> callOf_;  // per log and QSO: the call id
-  std::vector<std::int32_t> workedBy_;    // per call id: the logs that logged it
+  std::vector<std::int32_t> workedBy_;             // per call id: the logs that logged it
 
   /// The QSOs that can pair, grouped by (band, mode, call pair).
   std::vector<Entry> entries_;
@@ -235,8 +237,10 @@ void Engine::measureClocks() {
         if (a.log == b.log) continue;
         const std::int64_t d = qso(b).minute - qso(a).minute;
         if (std::abs(d) > kOffsetSearchMinutes) continue;
-        differences[static_cast<std::size_t>(a.log)].push_back({b.log, static_cast<std::int32_t>(d)});
-        differences[static_cast<std::size_t>(b.log)].push_back({a.log, static_cast<std::int32_t>(-d)});
+        differences[static_cast<std::size_t>(a.log)].push_back(
+            {b.log, static_cast<std::int32_t>(d)});
+        differences[static_cast<std::size_t>(b.log)].push_back(
+            {a.log, static_cast<std::int32_t>(-d)});
       }
     }
   }
@@ -364,9 +368,8 @@ void Engine::findBustedCalls() {
              ++r) {
           const Entry b{y.index, r->qso};
           const std::int32_t z = callId(b);
-          const int dz = z == ownCall_[a]
-                             ? 0
-                             : callDistance(callNames_[static_cast<std::size_t>(z)], callA);
+          const int dz =
+              z == ownCall_[a] ? 0 : callDistance(callNames_[static_cast<std::size_t>(z)], callA);
           if (dz > 2 || (dz == 0 && y.distance == 0)) continue;
           candidates.push_back({(y.distance > 0 ? 1 : 0) + (dz > 0 ? 1 : 0), y.distance + dz,
                                 std::abs(r->minute - w.minute), q, b});
@@ -423,7 +426,7 @@ void Engine::judge() {
       } else if (q.dupe) {
         o.status = CrossStatus::kDupe;
       } else if (o.otherLog >= 0) {
-        o.status = o.bustedCall           ? CrossStatus::kBustedCall
+        o.status = o.bustedCall         ? CrossStatus::kBustedCall
                    : o.wrongFields != 0 ? CrossStatus::kBustedExchange
                                         : CrossStatus::kConfirmed;
       } else {
@@ -478,7 +481,8 @@ void Engine::score(std::size_t l) {
       units[q.phone ? 1 : 0] += credit;
       unitPoints[q.phone ? 1 : 0] = q.points;
       // The multiplier is the QTH the other station sent, when known.
-      if (o.otherLog >= 0 && !qso({o.otherLog, o.otherQso}).sent[0].empty() && !multiplier.empty()) {
+      if (o.otherLog >= 0 && !qso({o.otherLog, o.otherQso}).sent[0].empty() &&
+          !multiplier.empty()) {
         multiplier = qso({o.otherLog, o.otherQso}).sent[0].view();
       }
       if (!multiplier.empty()) multipliers.push_back(multiplier);
@@ -517,7 +521,8 @@ CrossCheckResult Engine::run() {
   window_ = settings_.windowMinutes > 0 ? settings_.windowMinutes : crossDefaultWindow(contest_);
   result_.windowMinutes = window_;
   result_.logs.resize(logs_.size());
-  for (std::size_t l = 0; l < logs_.size(); ++l) result_.logs[l].outcomes.resize(logs_[l].qsos.size());
+  for (std::size_t l = 0; l < logs_.size(); ++l)
+    result_.logs[l].outcomes.resize(logs_[l].qsos.size());
   internCalls();
   groupPairs();
   measureClocks();

@@ -64,6 +64,34 @@ std::string_view crossContestId(SponsorContest contest) {
   return {};
 }
 
+std::string_view crossContestShortName(SponsorContest contest) {
+  switch (contest) {
+    case SponsorContest::kQsoParty:
+      return "CQP";
+    case SponsorContest::kWpxCw:
+    case SponsorContest::kWpxPhone:
+      return "WPX";
+    case SponsorContest::kSweepstakesCw:
+    case SponsorContest::kSweepstakesPhone:
+      return "SS";
+  }
+  return {};
+}
+
+std::string_view crossModeName(SponsorContest contest) {
+  switch (contest) {
+    case SponsorContest::kQsoParty:
+      return "MIXED";
+    case SponsorContest::kWpxCw:
+    case SponsorContest::kSweepstakesCw:
+      return "CW";
+    case SponsorContest::kWpxPhone:
+    case SponsorContest::kSweepstakesPhone:
+      return "PHONE";
+  }
+  return {};
+}
+
 namespace {
 
 SponsorContest sponsorContestOf(const Context& context) {

@@ -27,9 +27,9 @@ class ShortCode {
   static constexpr std::size_t kCapacity = 11;
   ShortCode() = default;
   // Converts like a string.
-  ShortCode(std::string_view text) { assign(text); }      // NOLINT
-  ShortCode(const std::string& text) { assign(text); }    // NOLINT
-  ShortCode(const char* text) { assign(text); }           // NOLINT
+  ShortCode(std::string_view text) { assign(text); }    // NOLINT
+  ShortCode(const std::string& text) { assign(text); }  // NOLINT
+  ShortCode(const char* text) { assign(text); }         // NOLINT
   void assign(std::string_view text);
   std::string_view view() const { return {chars_.data(), size_}; }
   bool empty() const { return size_ == 0; }
@@ -103,6 +103,11 @@ std::string_view crossContestTitle(SponsorContest contest);
 /// The contest's id in the reports: "wpx-cw", "wpx-phone", "ss-cw",
 /// "ss-phone", "qso-party".
 std::string_view crossContestId(SponsorContest contest);
+
+/// The contest and mode as batch mode's report names them: "WPX", "SS" or
+/// "CQP"; "CW", "PHONE" or "MIXED".
+std::string_view crossContestShortName(SponsorContest contest);
+std::string_view crossModeName(SponsorContest contest);
 
 /// The contest year of a KMR log: the profile's YEAR (which --year sets),
 /// else 199Y by the first QSO's year digit (1990 for a log without QSOs).

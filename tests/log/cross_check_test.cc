@@ -20,10 +20,9 @@ TEST(CallDistance, CountsEachEditOnce) {
     int distance;
   };
   const Case cases[] = {
-      {"W1ABC", "W1ABC", 0}, {"W1ABC", "W1ABD", 1},  {"W1ABC", "W1AB", 1},
-      {"W1ABC", "W1ABCD", 1}, {"W1ABC", "W1BAC", 1}, {"W1ABC", "W1BCA", 2},
-      {"W1ABC", "K1ABD", 2},  {"W1ABC", "K2ABD", 3}, {"W1ABC", "W1", 3},
-      {"", "AB", 2},          {"DL1ABC", "LD1ABC", 1}, {"K1AB", "K1BA", 1},
+      {"W1ABC", "W1ABC", 0}, {"W1ABC", "W1ABD", 1}, {"W1ABC", "W1AB", 1},    {"W1ABC", "W1ABCD", 1},
+      {"W1ABC", "W1BAC", 1}, {"W1ABC", "W1BCA", 2}, {"W1ABC", "K1ABD", 2},   {"W1ABC", "K2ABD", 3},
+      {"W1ABC", "W1", 3},    {"", "AB", 2},         {"DL1ABC", "LD1ABC", 1}, {"K1AB", "K1BA", 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(callDistance(c.a, c.b), c.distance) << c.a << " " << c.b;
@@ -69,8 +68,8 @@ void expectFound(const SimulatedContest& contest, const CrossSettings& settings 
     for (std::size_t k = 0; k < expected[l].size(); ++k) {
       const CrossOutcome& got = result.logs[l].outcomes[k];
       const ExpectedOutcome& want = expected[l][k];
-      const std::string where = logs[l].call + " QSO " + std::to_string(k + 1) + " with " +
-                                logs[l].qsos[k].call;
+      const std::string where =
+          logs[l].call + " QSO " + std::to_string(k + 1) + " with " + logs[l].qsos[k].call;
       EXPECT_EQ(crossStatusName(got.status), crossStatusName(want.status)) << where;
       if (want.status == CrossStatus::kBustedCall && got.otherLog >= 0) {
         EXPECT_EQ(logs[static_cast<std::size_t>(got.otherLog)].call, want.worked) << where;
@@ -118,7 +117,8 @@ TEST(CrossCheck, FindsExactlyTheFaultsPutIn) {
   const Case cases[] = {
       {"busted call", [](SimulatedContest& s, int l) { return s.bustCall(l); }},
       {"both sides busted", [](SimulatedContest& s, int l) { return s.bustBothCalls(l); }},
-      {"busted call on another entrant", [](SimulatedContest& s, int) { return s.bustOntoEntrant(0); }},
+      {"busted call on another entrant",
+       [](SimulatedContest& s, int) { return s.bustOntoEntrant(0); }},
       {"busted serial", [](SimulatedContest& s, int l) { return s.bustExchange(l, 0); }},
       {"busted precedence", [](SimulatedContest& s, int l) { return s.bustExchange(l, 1); }, true},
       {"busted check", [](SimulatedContest& s, int l) { return s.bustExchange(l, 2); }, true},
@@ -242,7 +242,9 @@ TEST(CrossCheck, ScoresByEachSponsorsRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(crossContestId(c.contest)));
     const int pts = c.contest == SponsorContest::kQsoParty ? 3 : 0;
-    auto p = [&](int wpxPoints) { return c.contest == SponsorContest::kWpxCw ? wpxPoints : pts ? pts : 2; };
+    auto p = [&](int wpxPoints) {
+      return c.contest == SponsorContest::kWpxCw ? wpxPoints : pts ? pts : 2;
+    };
     std::vector<CrossLog> logs = {
         handLog(c.contest, "A1AA",
                 {handQso("B2BB", 100, 1, 1, p(3), "B"), handQso("C3CC", 110, 2, 9, p(2), "C"),
