@@ -33,9 +33,8 @@ KnownCallCheck masterScpCheck() {
   return [calls](std::string_view call) {
     std::call_once(calls->read, [&] {
       const char* named = std::getenv("KORVAL_SCP");
-      std::ifstream file(named != nullptr && *named != '\0'
-                             ? named
-                             : "/usr/share/hamradio-files/MASTER.SCP");
+      std::ifstream file(
+          named != nullptr && *named != '\0' ? named : "/usr/share/hamradio-files/MASTER.SCP");
       std::string line;
       while (std::getline(file, line)) {
         const std::size_t begin = line.find_first_not_of(" \t");
@@ -262,7 +261,8 @@ int runCrossCheck(const Invocation& options, FileSystem& files, std::ostream& ou
           line.status = kExitWriteFailed;
         }
         if (options.report != ReportFormat::kNone) {
-          line.out = reportLine(options, options.logs[i], log, &result.logs[k], line.status, problem);
+          line.out =
+              reportLine(options, options.logs[i], log, &result.logs[k], line.status, problem);
         } else if (options.jsonReport) {
           line.out = crossReportJson(subject, true);
         } else {

@@ -107,6 +107,12 @@ class Engine {
     return qso(e).minute + result_.logs[static_cast<std::size_t>(e.log)].clockOffset;
   }
   bool paired(Entry e) { return outcome(e).otherLog >= 0; }
+  /// A call that sent a log or that at most one log worked: no sign that
+  /// it is a real station of its own.
+  bool mayBeBusted(std::int32_t call) const {
+    const auto u = static_cast<std::size_t>(call);
+    return logOfCall_[u] >= 0 || workedBy_[u] <= 1;
+  }
   void pair(Entry a, Entry b) {
     outcome(a).otherLog = b.log;
     outcome(a).otherQso = b.qso;
@@ -126,6 +132,7 @@ class Engine {
   const std::vector<CrossLog>& logs_;
   const CrossSettings& settings_;
   SponsorContest contest_ = SponsorContest::kWpxCw;
+  std::size_t exchangeFields_ = 0;  // besides the serial
   int window_ = 0;
   CrossCheckResult result_;
 
@@ -371,6 +378,9 @@ void Engine::findBustedCalls() {
           const int dz =
               z == ownCall_[a] ? 0 : callDistance(callNames_[static_cast<std::size_t>(z)], callA);
           if (dz > 2 || (dz == 0 && y.distance == 0)) continue;
+          // Both copies wrong is the weakest evidence: not when either
+          // call logged is a station that other logs worked too.
+          if (dz > 0 && y.distance > 0 && (!mayBeBusted(x) || !mayBeBusted(z))) continue;
           candidates.push_back({(y.distance > 0 ? 1 : 0) + (dz > 0 ? 1 : 0), y.distance + dz,
                                 std::abs(r->minute - w.minute), q, b});
         }
@@ -397,8 +407,7 @@ void Engine::judgeExchange(Entry e) {
   const bool party = isParty(contest_);
   const int serialSlack = party ? 1 : 0;
   if (std::abs(mine.rcvdSerial - theirs.sentSerial) > serialSlack) o.wrongFields |= 1;
-  const std::size_t fields = crossFieldNames(contest_).size() - 1;
-  for (std::size_t k = 0; k < fields; ++k) {
+  for (std::size_t k = 0; k < exchangeFields_; ++k) {
     const std::string_view sent = theirs.sent[k].view();
     const std::string_view copied = mine.rcvd[k].view();
     if (sent.empty() || sent == copied) continue;
@@ -518,6 +527,7 @@ void Engine::score(std::size_t l) {
 
 CrossCheckResult Engine::run() {
   contest_ = logs_.empty() ? SponsorContest::kWpxCw : logs_.front().contest;
+  exchangeFields_ = crossFieldNames(contest_).size() - 1;
   window_ = settings_.windowMinutes > 0 ? settings_.windowMinutes : crossDefaultWindow(contest_);
   result_.windowMinutes = window_;
   result_.logs.resize(logs_.size());

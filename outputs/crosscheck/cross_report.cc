@@ -1,7 +1,5 @@
 #include "outputs/crosscheck/cross_report.h"
 
-#include <nlohmann/json.hpp>
-
 #include "log/rules/reference_tables.h"
 
 namespace korval {
@@ -37,15 +35,9 @@ std::string timeText(const CrossQso& q) {
   return dateText(p.date) + " " + twoDigits(p.hour) + twoDigits(p.minute);
 }
 
-// RFC 3339, "1993-05-29T00:12:00Z".
-nlohmann::ordered_json jsonTime(const CrossQso& q) {
-  if (!q.dated) return nullptr;
-  const MinuteParts p = partsOf(q.minute);
-  return dateText(p.date) + "T" + twoDigits(p.hour) + ":" + twoDigits(p.minute) + ":00Z";
-}
-
 std::string bandText(const CrossQso& q) {
-  static constexpr const char* kBands[] = {"?", "10m", "15m", "20m", "40m", "80m", "160m", "6m", "2m"};
+  static constexpr const char* kBands[] = {"?",   "10m",  "15m", "20m", "40m",
+                                           "80m", "160m", "6m",  "2m"};
   return q.band >= 1 && q.band <= 8 ? kBands[q.band] : "?";
 }
 
@@ -57,9 +49,7 @@ std::string padded(std::string text, std::size_t width, bool right = false) {
   return right ? fill + text : text + fill;
 }
 
-std::string offsetText(int offset) {
-  return (offset >= 0 ? "+" : "") + std::to_string(offset);
-}
+std::string offsetText(int offset) { return (offset >= 0 ? "+" : "") + std::to_string(offset); }
 
 struct Reader {
   const CrossReportSubject& s;
@@ -90,8 +80,8 @@ std::vector<WrongField> wrongFields(const Reader& r, const CrossQso& q, const Cr
     if (k == 0) {
       out.push_back({names[k], std::to_string(q.rcvdSerial), std::to_string(theirs.sentSerial)});
     } else {
-      out.push_back({names[k], std::string(q.rcvd[k - 1].view()),
-                     std::string(theirs.sent[k - 1].view())});
+      out.push_back(
+          {names[k], std::string(q.rcvd[k - 1].view()), std::string(theirs.sent[k - 1].view())});
     }
   }
   return out;
@@ -176,8 +166,8 @@ std::string crossReportText(const CrossReportSubject& subject) {
   t += "  " + padded("QSOs", 18) + padded(std::to_string(log.qsos.size()), 7, true) + "\n";
   for (std::size_t k = 0; k < kCrossStatusCount; ++k) {
     const auto status = static_cast<CrossStatus>(k);
-    t += "  " + padded(statusText(status), 18) + padded(std::to_string(res.total(status)), 7, true) +
-         "\n";
+    t += "  " + padded(statusText(status), 18) +
+         padded(std::to_string(res.total(status)), 7, true) + "\n";
   }
 
   t += "\nFindings\n";
@@ -214,59 +204,148 @@ std::string crossReportText(const CrossReportSubject& subject) {
   return t;
 }
 
+namespace {
+
+// JSON text written directly: a contest's reports hold millions of QSO
+// objects, and building a tree of each first costs more than the check.
+// Bytes outside ASCII are written as the code points of the same value, so
+// that any call from a log gives valid JSON.
+void appendJsonString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20 || byte >= 0x7F) {
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+// One object's members, separated as the form asks.
+class JsonObject {
+ public:
+  JsonObject(std::string& out, std::string_view indent) : out_(out), indent_(indent) {
+    out_ += '{';
+  }
+  std::string& key(std::string_view name) {
+    out_ += first_ ? "" : ",";
+    first_ = false;
+    out_ += indent_;
+    appendJsonString(out_, name);
+    out_ += indent_.empty() ? ":" : ": ";
+    return out_;
+  }
+  void text(std::string_view name, std::string_view value) { appendJsonString(key(name), value); }
+  void number(std::string_view name, std::int64_t value) { key(name) += std::to_string(value); }
+  void close(std::string_view closingIndent) {
+    out_ += closingIndent;
+    out_ += '}';
+  }
+
+ private:
+  std::string& out_;
+  std::string_view indent_;
+  bool first_ = true;
+};
+
+}  // namespace
+
 std::string crossReportJson(const CrossReportSubject& subject, bool oneLine) {
-  using Json = nlohmann::ordered_json;
   const Reader r{subject};
   const CrossLog& log = r.log();
   const CrossLogResult& res = r.result();
-  Json j;
-  j["korval_cross_check"] = 1;
-  j["log"] = log.logId;
-  j["call"] = log.call;
-  j["contest"] = crossContestId(log.contest);
-  j["contest_name"] = crossContestTitle(log.contest);
-  j["year"] = log.year;
-  j["logs_checked"] = subject.logs.size();
-  j["window_minutes"] = subject.result.windowMinutes;
-  j["clock_offset_minutes"] = res.clockOffset;
-  j["clock_pairs"] = res.offsetPairs;
-  Json totals = Json::object();
-  totals["qsos"] = log.qsos.size();
-  for (std::size_t k = 0; k < kCrossStatusCount; ++k) {
-    const auto status = static_cast<CrossStatus>(k);
-    totals[statusText(status)] = res.total(status);
+  std::string out;
+  out.reserve(200 + log.qsos.size() * 140);
+  // The file: a member a line, each QSO one line of its own.
+  const std::string_view top = oneLine ? "" : "\n  ";
+  const std::string_view inner = oneLine ? "" : "\n    ";
+  JsonObject j(out, top);
+  j.number("korval_cross_check", 1);
+  j.text("log", log.logId);
+  j.text("call", log.call);
+  j.text("contest", crossContestId(log.contest));
+  j.text("contest_name", crossContestTitle(log.contest));
+  j.number("year", log.year);
+  j.number("logs_checked", static_cast<std::int64_t>(subject.logs.size()));
+  j.number("window_minutes", subject.result.windowMinutes);
+  j.number("clock_offset_minutes", res.clockOffset);
+  j.number("clock_pairs", res.offsetPairs);
+  {
+    JsonObject totals(j.key("totals"), inner);
+    totals.number("qsos", static_cast<std::int64_t>(log.qsos.size()));
+    for (std::size_t k = 0; k < kCrossStatusCount; ++k) {
+      const auto status = static_cast<CrossStatus>(k);
+      totals.number(crossStatusName(status), res.total(status));
+    }
+    totals.close(top);
   }
-  j["totals"] = totals;
-  const CrossScore& s = res.score;
-  j["score"] = {{"claimed", s.claimed},     {"checked", s.checked},
-                {"qsos", s.qsos},           {"points", s.points},
-                {"penalty", s.penalty},     {"multipliers", s.multipliers},
-                {"rules", crossScoringRule(log.contest)}};
-  Json qsos = Json::array();
+  {
+    const CrossScore& s = res.score;
+    JsonObject score(j.key("score"), inner);
+    score.number("claimed", s.claimed);
+    score.number("checked", s.checked);
+    score.number("qsos", s.qsos);
+    score.number("points", s.points);
+    score.number("penalty", s.penalty);
+    score.number("multipliers", s.multipliers);
+    score.text("rules", crossScoringRule(log.contest));
+    score.close(top);
+  }
+  std::string& list = j.key("qsos");
+  list += '[';
   for (std::size_t k = 0; k < log.qsos.size(); ++k) {
     const CrossQso& q = log.qsos[k];
     const CrossOutcome& o = res.outcomes[k];
-    Json e;
-    e["qso"] = q.qso;
-    e["line"] = q.line;
-    e["call"] = q.call;
-    e["band"] = bandText(q);
-    e["mode"] = modeText(q);
-    e["time"] = jsonTime(q);
-    e["status"] = statusText(o.status);
-    if (o.status == CrossStatus::kBustedCall) e["worked"] = r.other(o).call;
-    if (const std::vector<WrongField> wrong = wrongFields(r, q, o); !wrong.empty()) {
-      Json fields = Json::array();
-      for (const WrongField& f : wrong) {
-        fields.push_back({{"name", f.name}, {"logged", f.logged}, {"sent", f.sent}});
-      }
-      e["fields"] = fields;
+    list += k == 0 ? "" : ",";
+    list += inner;
+    JsonObject e(list, "");
+    e.number("qso", q.qso);
+    e.number("line", q.line);
+    e.text("call", q.call);
+    e.text("band", bandText(q));
+    e.text("mode", modeText(q));
+    if (q.dated) {
+      const MinuteParts p = partsOf(q.minute);
+      e.text("time",
+             dateText(p.date) + "T" + twoDigits(p.hour) + ":" + twoDigits(p.minute) + ":00Z");
+    } else {
+      e.key("time") += "null";
     }
-    if (o.otherLog >= 0) e["other"] = {{"log", r.other(o).logId}, {"qso", r.otherQso(o).qso}};
-    qsos.push_back(std::move(e));
+    e.text("status", crossStatusName(o.status));
+    if (o.status == CrossStatus::kBustedCall) e.text("worked", r.other(o).call);
+    if (const std::vector<WrongField> wrong = wrongFields(r, q, o); !wrong.empty()) {
+      std::string& fields = e.key("fields");
+      fields += '[';
+      for (std::size_t f = 0; f < wrong.size(); ++f) {
+        fields += f == 0 ? "" : ",";
+        JsonObject field(fields, "");
+        field.text("name", wrong[f].name);
+        field.text("logged", wrong[f].logged);
+        field.text("sent", wrong[f].sent);
+        field.close("");
+      }
+      fields += ']';
+    }
+    if (o.otherLog >= 0) {
+      JsonObject other(e.key("other"), "");
+      other.text("log", r.other(o).logId);
+      other.number("qso", r.otherQso(o).qso);
+      other.close("");
+    }
+    e.close("");
   }
-  j["qsos"] = std::move(qsos);
-  return j.dump(oneLine ? -1 : 2, ' ', false, Json::error_handler_t::replace) + "\n";
+  list += log.qsos.empty() ? "]" : std::string(top) + "]";
+  j.close(oneLine ? "" : "\n");
+  out += '\n';
+  return out;
 }
 
 OutputFiles crossReportFiles(const CrossReportSubject& subject) {
@@ -276,14 +355,15 @@ OutputFiles crossReportFiles(const CrossReportSubject& subject) {
 std::string crossSummaryLine(const CrossReportSubject& subject, const std::string& name) {
   const Reader r{subject};
   const CrossLogResult& res = r.result();
-  std::string text = name + ": " + r.log().call + ": " + std::to_string(r.log().qsos.size()) +
-                     " QSOs: ";
+  std::string text =
+      name + ": " + r.log().call + ": " + std::to_string(r.log().qsos.size()) + " QSOs: ";
   for (std::size_t k = 0; k < kCrossStatusCount; ++k) {
     const auto status = static_cast<CrossStatus>(k);
     text += (k == 0 ? "" : ", ") + std::to_string(res.total(status)) + " " + statusText(status);
   }
-  text += "; clock " + offsetText(res.clockOffset) + "; score " + std::to_string(res.score.checked) +
-          ", claimed " + std::to_string(res.score.claimed) + "\n";
+  text += "; clock " + offsetText(res.clockOffset) + "; score " +
+          std::to_string(res.score.checked) + ", claimed " + std::to_string(res.score.claimed) +
+          "\n";
   return text;
 }
 
