@@ -59,6 +59,9 @@ struct NamedLog {
   /// Checked under an earlier name (the same file named twice).
   bool sameAsEarlier = false;
   CrossLog log;
+  /// What the report line says of it once its log has gone to the check.
+  std::size_t qsoCount = 0;
+  SponsorContest contest = SponsorContest::kWpxCw;
   std::string shown;  // the host path opened, else the log's DOS name
   std::string logPath;
   std::string logId;
@@ -106,6 +109,8 @@ int loadOne(const Invocation& options, const std::string& name, FileSystem& file
     return refuse(text);
   }
   out.log = crossLogFromContext(context, *profile, crossLogYear(context, *profile));
+  out.qsoCount = out.log.qsos.size();
+  out.contest = out.log.contest;
   out.loaded = true;
   return kExitOk;
 }
@@ -132,8 +137,8 @@ std::string contestOfLog(const CrossLog& log) {
 std::string reportLine(const Invocation& options, const std::string& name, const NamedLog& log,
                        const CrossLogResult* result, int status, const std::string& problem) {
   const bool known = log.loaded;
-  const std::string contest = known ? std::string(crossContestShortName(log.log.contest)) : "";
-  const std::string mode = known ? std::string(crossModeName(log.log.contest)) : "";
+  const std::string contest = known ? std::string(crossContestShortName(log.contest)) : "";
+  const std::string mode = known ? std::string(crossModeName(log.contest)) : "";
   const std::string outcome = problem.empty() ? "ok" : problem;
   if (options.report == ReportFormat::kJson) {
     using Json = nlohmann::ordered_json;
@@ -142,7 +147,7 @@ std::string reportLine(const Invocation& options, const std::string& name, const
     line["path"] = log.hostPath.empty() ? Json() : Json(log.hostPath);
     line["contest"] = known ? Json(contest) : Json();
     line["mode"] = known ? Json(mode) : Json();
-    line["qsos"] = known ? Json(log.log.qsos.size()) : Json();
+    line["qsos"] = known ? Json(log.qsoCount) : Json();
     line["score"] = result != nullptr ? Json(result->score.checked) : Json();
     line["status"] = status;
     line["result"] = outcome;
@@ -155,7 +160,7 @@ std::string reportLine(const Invocation& options, const std::string& name, const
     return text;
   };
   return field(name) + "\t" + field(contest) + "\t" + field(mode) + "\t" +
-         (known ? std::to_string(log.log.qsos.size()) : "-") + "\t" +
+         (known ? std::to_string(log.qsoCount) : "-") + "\t" +
          (result != nullptr ? std::to_string(result->score.checked) : "-") + "\t" + field(outcome) +
          "\n";
 }

@@ -227,8 +227,10 @@ bool SimulatedContest::bustOntoEntrant(int pair) {
       if (q.touched || q.dropped || q.partnerLog != right || partnerOf(q).touched) continue;
       // Neither side of the landing call may hold a QSO of the two on
       // this band and mode.
+      // (The Sweepstakes: in the whole log, as its dupe rule counts.)
       const auto sameSlot = [&](const SimQso& other) {
-        return other.qso.band == q.qso.band && other.qso.phone == q.qso.phone;
+        return isSweepstakes(spec_.contest) ||
+               (other.qso.band == q.qso.band && other.qso.phone == q.qso.phone);
       };
       const bool clash =
           std::any_of(qsos.begin(), qsos.end(),
