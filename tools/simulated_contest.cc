@@ -32,22 +32,35 @@ SimulatedContest::SimulatedContest(const SimulationSpec& spec) : spec_(spec), ra
   generate();
 }
 
-// A call one letter away from near and at least three edits from every
-// other call (when the calls are kept apart).
+// A call one letter away from near, at least three edits from every other
+// entrant's call (when the calls are kept apart), and no station's call nor
+// a call busted before.
 std::string SimulatedContest::farCall(const std::string& near) {
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    std::string call = near;
-    const std::size_t at = call.size() - 1 - random_() % 2;
-    const char letter = kLetters[random_() % kLetters.size()];
-    if (letter == call[at] || call[at] < 'A') continue;
-    call[at] = letter;
-    bool apart = true;
-    for (const std::string& other : calls_) {
-      if (other != near && callDistance(call, other) <= 2) apart = false;
+  std::vector<std::string> variants;
+  for (std::size_t at = 0; at < near.size(); ++at) {
+    if (near[at] < 'A') continue;
+    for (char letter : kLetters) {
+      if (letter == near[at]) continue;
+      std::string call = near;
+      call[at] = letter;
+      variants.push_back(call);
     }
-    if (apart || !spec_.separateCalls) return call;
   }
-  return near + "X";
+  std::shuffle(variants.begin(), variants.end(), random_);
+  const auto entrants = calls_.begin() + spec_.entrants;
+  for (const std::string& call : variants) {
+    const auto apart = [&](const std::string& other) {
+      return other == near || callDistance(call, other) > 2;
+    };
+    const bool used = std::find(calls_.begin(), calls_.end(), call) != calls_.end() ||
+                      std::find(busted_.begin(), busted_.end(), call) != busted_.end();
+    if (!used && (!spec_.separateCalls || std::all_of(calls_.begin(), entrants, apart))) {
+      busted_.push_back(call);
+      return call;
+    }
+  }
+  busted_.push_back(near + "X" + std::to_string(busted_.size()));
+  return busted_.back();
 }
 
 void SimulatedContest::generate() {
@@ -177,12 +190,13 @@ void SimulatedContest::generate() {
   }
 }
 
-std::optional<int> SimulatedContest::pickPaired(int log) {
+std::optional<int> SimulatedContest::pickPaired(int log, bool farCalls) {
   std::vector<int> fit;
   const auto& qsos = logs_[static_cast<std::size_t>(log)];
   for (std::size_t k = 0; k < qsos.size(); ++k) {
     const SimQso& q = qsos[k];
     if (q.touched || q.dropped || q.partnerLog < 0) continue;
+    if (farCalls && inClosePair(q.partnerLog)) continue;
     const SimQso& p = at(q.partnerLog, q.partnerQso);
     if (p.touched || p.dropped) continue;
     fit.push_back(static_cast<int>(k));
@@ -192,7 +206,7 @@ std::optional<int> SimulatedContest::pickPaired(int log) {
 }
 
 bool SimulatedContest::bustCall(int log) {
-  const auto k = pickPaired(log);
+  const auto k = pickPaired(log, true);
   if (!k) return false;
   SimQso& q = at(log, *k);
   SimQso& p = partnerOf(q);
@@ -203,7 +217,8 @@ bool SimulatedContest::bustCall(int log) {
 }
 
 bool SimulatedContest::bustBothCalls(int log) {
-  const auto k = pickPaired(log);
+  if (inClosePair(log)) return false;
+  const auto k = pickPaired(log, true);
   if (!k) return false;
   SimQso& q = at(log, *k);
   SimQso& p = partnerOf(q);

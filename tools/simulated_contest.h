@@ -61,9 +61,10 @@ class SimulatedContest {
   // The faults. Each takes a QSO (or a log) not touched before, picked at
   // random among those fit for it, and returns false when there is none.
 
-  /// A copies a wrong call (no one's) for B; B's QSO stays confirmed.
+  /// A copies a wrong call (no one's) for B; B's QSO stays confirmed. B is
+  /// never one of the close pairs.
   bool bustCall(int log);
-  /// Both sides copy each other's call wrong.
+  /// Both sides copy each other's call wrong (neither of a close pair).
   bool bustBothCalls(int log);
   /// A QSO with entrant 2k logged as entrant 2k + 1's call (close to it):
   /// a busted call that lands on another entrant.
@@ -89,7 +90,11 @@ class SimulatedContest {
     bool touched = false;
     bool dropped = false;
   };
-  std::optional<int> pickPaired(int log);
+  /// A QSO of the log with an entrant, neither side touched; with
+  /// farCalls, not with an entrant of a close pair, whose calls have no
+  /// wrong copy apart from both.
+  std::optional<int> pickPaired(int log, bool farCalls = false);
+  bool inClosePair(int station) const { return station < 2 * spec_.closeCallPairs; }
   SimQso& at(int log, int k) {
     return logs_[static_cast<std::size_t>(log)][static_cast<std::size_t>(k)];
   }
@@ -99,7 +104,8 @@ class SimulatedContest {
 
   SimulationSpec spec_;
   std::mt19937_64 random_;
-  std::vector<std::string> calls_;  // entrants first
+  std::vector<std::string> calls_;   // entrants first
+  std::vector<std::string> busted_;  // the wrong calls put in
   std::vector<bool> inCalifornia_;
   std::vector<CrossExchange> sent_;
   std::vector<std::vector<SimQso>> logs_;

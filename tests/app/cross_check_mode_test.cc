@@ -57,8 +57,8 @@ std::vector<std::string> lines(const std::string& text) {
 
 // The whole way from KMR files: the adapter, the check, the reports.
 TEST(CrossCheckMode, KmrLogsOfASimulatedContestGetExactlyTheirFaults) {
-  for (SponsorContest c : {SponsorContest::kWpxCw, SponsorContest::kSweepstakesCw,
-                           SponsorContest::kQsoParty}) {
+  for (SponsorContest c :
+       {SponsorContest::kWpxCw, SponsorContest::kSweepstakesCw, SponsorContest::kQsoParty}) {
     SCOPED_TRACE(std::string(crossContestId(c)));
     SimulationSpec spec;
     spec.contest = c;
@@ -77,7 +77,7 @@ TEST(CrossCheckMode, KmrLogsOfASimulatedContestGetExactlyTheirFaults) {
       ASSERT_TRUE(contest.dropOtherSide(l));
       ASSERT_TRUE(contest.addDupe(l));
     }
-    ASSERT_TRUE(contest.bustBothCalls(2));
+    ASSERT_TRUE(contest.bustBothCalls(7));
     ASSERT_TRUE(contest.bustOntoEntrant(0));
     const std::vector<CrossLog> logs = contest.logs();
     const auto expected = contest.expected();
@@ -114,8 +114,8 @@ TEST(CrossCheckMode, KmrLogsOfASimulatedContestGetExactlyTheirFaults) {
 TEST(CrossCheckMode, ReportsReadAsTheSponsorsReportsRead) {
   // A copies W2BBB's serial wrong and is not in C's log; B busts A's call.
   FakeFileSystem files;
-  files.files["C:\\KMR\\A.KMR"] = binaryOf(
-      "header|WPXCW\n05293|0100|3|W2BBB|1|12|W2|3\n05293|0110|3|W3CCC|2|1|W3|3\n");
+  files.files["C:\\KMR\\A.KMR"] =
+      binaryOf("header|WPXCW\n05293|0100|3|W2BBB|1|12|W2|3\n05293|0110|3|W3CCC|2|1|W3|3\n");
   files.files["C:\\KMR\\A.STN"] = "CALLSIGN: W1AAA\nYEAR: 1993\n";
   files.files["C:\\KMR\\B.KMR"] = binaryOf("header|WPXCW\n05293|0101|3|W1AAB|21|1|W1|3\n");
   files.files["C:\\KMR\\B.STN"] = "CALLSIGN: W2BBB\nYEAR: 1993\n";
@@ -275,8 +275,8 @@ TEST(CrossCheckMode, UsageErrors) {
   for (const Case& c : cases) {
     EXPECT_EQ(parseCommandLine(c.arguments).error, c.error);
   }
-  const Invocation ok = parseCommandLine({"--cross-check", "--window", "20", "--year=1993",
-                                          "--jobs=3", "--format=json", "A", "B"});
+  const Invocation ok = parseCommandLine(
+      {"--cross-check", "--window", "20", "--year=1993", "--jobs=3", "--format=json", "A", "B"});
   EXPECT_EQ(ok.error, "");
   EXPECT_EQ(ok.mode, RunMode::kCrossCheck);
   EXPECT_EQ(ok.windowMinutes, 20);

@@ -88,10 +88,13 @@ void expectFound(const SimulatedContest& contest, const CrossSettings& settings 
 SimulationSpec smallContest(SponsorContest contest, std::uint64_t seed) {
   SimulationSpec spec;
   spec.contest = contest;
-  spec.entrants = 12;
+  // The Sweepstakes works each station once: more stations, fewer QSOs, so
+  // that each log has stations it did not work.
+  const bool once = contest == SponsorContest::kSweepstakesPhone;
+  spec.entrants = once ? 30 : 12;
   spec.nonEntrants = 12;
-  spec.qsosPerLog = 60;
-  spec.closeCallPairs = 1;
+  spec.qsosPerLog = once ? 20 : 60;
+  spec.closeCallPairs = 3;
   spec.seed = seed;
   return spec;
 }
@@ -118,7 +121,7 @@ TEST(CrossCheck, FindsExactlyTheFaultsPutIn) {
       {"busted call", [](SimulatedContest& s, int l) { return s.bustCall(l); }},
       {"both sides busted", [](SimulatedContest& s, int l) { return s.bustBothCalls(l); }},
       {"busted call on another entrant",
-       [](SimulatedContest& s, int) { return s.bustOntoEntrant(0); }},
+       [](SimulatedContest& s, int l) { return s.bustOntoEntrant(l % 3); }},
       {"busted serial", [](SimulatedContest& s, int l) { return s.bustExchange(l, 0); }},
       {"busted precedence", [](SimulatedContest& s, int l) { return s.bustExchange(l, 1); }, true},
       {"busted check", [](SimulatedContest& s, int l) { return s.bustExchange(l, 2); }, true},
@@ -133,7 +136,8 @@ TEST(CrossCheck, FindsExactlyTheFaultsPutIn) {
       if (fault.exchangeField && c == SponsorContest::kWpxCw) continue;
       SCOPED_TRACE(std::string(crossContestId(c)) + ": " + fault.name);
       SimulatedContest contest(smallContest(c, 11));
-      for (int l = 2; l < 8; ++l) ASSERT_TRUE(fault.fault(contest, l));
+      // Logs outside the close pairs (entrants 0 to 5).
+      for (int l = 6; l < 12; ++l) ASSERT_TRUE(fault.fault(contest, l));
       expectFound(contest);
     }
   }
@@ -142,7 +146,7 @@ TEST(CrossCheck, FindsExactlyTheFaultsPutIn) {
 TEST(CrossCheck, QsoPartyFaultsAndItsWiderWindow) {
   SimulatedContest contest(smallContest(SponsorContest::kQsoParty, 5));
   ASSERT_TRUE(contest.bustCall(2));
-  ASSERT_TRUE(contest.bustBothCalls(3));
+  ASSERT_TRUE(contest.bustBothCalls(10));
   ASSERT_TRUE(contest.bustExchange(4, 0));
   ASSERT_TRUE(contest.bustExchange(5, 1));
   ASSERT_TRUE(contest.dropOtherSide(6));
