@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "tools/kmr_text.h"
@@ -72,23 +73,15 @@ int writeSample(const std::string& code, int qsos, unsigned long long variant,
 }
 
 int writeContest(const std::string& id, int logs, int qsos, const std::string& dir, bool faults) {
-  korval::SimulationSpec spec;
-  bool known = false;
+  std::optional<korval::SponsorContest> known;
   for (korval::SponsorContest c :
        {korval::SponsorContest::kWpxCw, korval::SponsorContest::kWpxPhone,
         korval::SponsorContest::kSweepstakesCw, korval::SponsorContest::kSweepstakesPhone,
         korval::SponsorContest::kQsoParty}) {
-    if (korval::crossContestId(c) == id) {
-      spec.contest = c;
-      known = true;
-    }
+    if (korval::crossContestId(c) == id) known = c;
   }
   if (!known || logs < 1) return usage();
-  spec.entrants = logs;
-  spec.nonEntrants = std::max(1, logs / 2);
-  spec.qsosPerLog = qsos;
-  spec.separateCalls = logs <= 200;
-  korval::SimulatedContest contest(spec);
+  korval::SimulatedContest contest(korval::contestOfSize(*known, logs, qsos));
   if (faults) {
     for (int l = 0; l < logs; ++l) {
       contest.bustCall(l);

@@ -28,6 +28,23 @@ std::string twoDigits(int value) {
 
 }  // namespace
 
+SimulationSpec contestOfSize(SponsorContest contest, int logs, int qsos) {
+  SimulationSpec spec;
+  spec.contest = contest;
+  spec.entrants = logs;
+  spec.qsosPerLog = qsos;
+  // How often two stations may work: once, per band (6), or per band and
+  // mode (12); the generator keeps to about half of that.
+  const int slots = isSweepstakes(contest) ? 1 : isParty(contest) ? 6 : 6;
+  const int withEntrants = std::max(0, (logs - 1) * slots / 2);
+  spec.nonEntrantPercent =
+      qsos == 0 ? 20 : std::clamp(100 - 100 * withEntrants / std::max(qsos, 1), 20, 95);
+  const int withOthers = qsos * spec.nonEntrantPercent / 100;
+  spec.nonEntrants = std::max({1, logs / 2, 2 * withOthers / slots});
+  spec.separateCalls = logs + spec.nonEntrants <= 300;
+  return spec;
+}
+
 SimulatedContest::SimulatedContest(const SimulationSpec& spec) : spec_(spec), random_(spec.seed) {
   generate();
 }

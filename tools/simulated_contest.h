@@ -37,6 +37,12 @@ struct SimulationSpec {
   std::uint64_t seed = 1;
 };
 
+/// A contest of logs with about qsos QSOs each, as many as the dupe rule
+/// allows between the entrants and the rest with stations that send no log
+/// (a contest of few logs works mostly stations without one), calls kept
+/// apart only for small contests.
+SimulationSpec contestOfSize(SponsorContest contest, int logs, int qsos);
+
 /// What the cross-check must say of one QSO.
 struct ExpectedOutcome {
   CrossStatus status = CrossStatus::kConfirmed;
