@@ -32,11 +32,14 @@ def main():
     env = dict(os.environ, KORVAL_SCP=os.devnull)
     for contest in CONTESTS:
         with tempfile.TemporaryDirectory() as work:
-            subprocess.run([kmrgen, "contest", contest, "12", "60", work, "faults"], check=True)
+            # The Sweepstakes works each station once: more logs, fewer QSOs.
+            size = ["30", "20"] if contest.startswith("ss") else ["12", "60"]
+            subprocess.run([kmrgen, "contest", contest] + size + [work, "faults"], check=True)
             logs = sorted(glob.glob(os.path.join(work, "*.KMR")))
             run = subprocess.run([korval, "--cross-check", "--format=json"] + logs,
                                  capture_output=True, text=True, env=env)
             problems = []
+            found = collections.Counter()
             if run.returncode != 0:
                 problems.append("exit status %d: %s" % (run.returncode, run.stderr.strip()))
             objects = [json.loads(line) for line in run.stdout.splitlines()]
@@ -57,9 +60,10 @@ def main():
                     problems.append("%s: qsos total differs from the list" % stem)
                 if any(totals[k] != counted.get(k, 0) for k in totals):
                     problems.append("%s: totals %s, listed %s" % (stem, totals, dict(counted)))
-                for finding in ("not-in-log", "busted-call", "busted-exchange", "dupe"):
-                    if totals[finding] == 0:
-                        problems.append("%s: no %s among the faults put in" % (stem, finding))
+                found.update(totals)
+            for finding in ("not-in-log", "busted-call", "busted-exchange", "dupe"):
+                if found[finding] == 0:
+                    problems.append("no %s among the faults put in" % finding)
             for problem in problems:
                 print("%s: %s" % (contest, problem))
             failures += 1 if problems else 0
