@@ -61,7 +61,7 @@ struct NamedLog {
   CrossLog log;
   /// What the report line says of it once its log has gone to the check.
   std::size_t qsoCount = 0;
-  SponsorContest contest = SponsorContest::kWpxCw;
+  const ContestRules* contest = nullptr;
   std::string shown;  // the host path opened, else the log's DOS name
   std::string logPath;
   std::string logId;
@@ -130,15 +130,15 @@ std::string identityOf(const NamedLog& log) {
 }
 
 std::string contestOfLog(const CrossLog& log) {
-  return std::string(crossContestTitle(log.contest)) + " " + std::to_string(log.year);
+  return std::string(log.contest->title) + " " + std::to_string(log.year);
 }
 
 // What --report says of a log, as batch mode's report says it.
 std::string reportLine(const Invocation& options, const std::string& name, const NamedLog& log,
                        const CrossLogResult* result, int status, const std::string& problem) {
   const bool known = log.loaded;
-  const std::string contest = known ? std::string(crossContestShortName(log.contest)) : "";
-  const std::string mode = known ? std::string(crossModeName(log.contest)) : "";
+  const std::string contest = known ? std::string(log.contest->id) : "";
+  const std::string mode = known ? std::string(log.contest->modeId) : "";
   const std::string outcome = problem.empty() ? "ok" : problem;
   if (options.report == ReportFormat::kJson) {
     using Json = nlohmann::ordered_json;

@@ -19,8 +19,8 @@ const std::vector<korval::CrossLog>& contestOf(int logs) {
   static std::map<int, std::vector<korval::CrossLog>> contests;
   auto it = contests.find(logs);
   if (it == contests.end()) {
-    korval::SimulatedContest contest(
-        korval::contestOfSize(korval::SponsorContest::kWpxCw, logs, 1000));
+    korval::SimulatedContest contest(korval::contestOfSize(
+        korval::rulesFor(korval::Contest::kWpx, korval::ContestMode::kCw), logs, 1000));
     for (int l = 0; l < logs; ++l) {
       contest.bustCall(l);
       contest.bustExchange(l);

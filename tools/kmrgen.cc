@@ -73,14 +73,22 @@ int writeSample(const std::string& code, int qsos, unsigned long long variant,
 }
 
 int writeContest(const std::string& id, int logs, int qsos, const std::string& dir, bool faults) {
-  std::optional<korval::SponsorContest> known;
-  for (korval::SponsorContest c :
-       {korval::SponsorContest::kWpxCw, korval::SponsorContest::kWpxPhone,
-        korval::SponsorContest::kSweepstakesCw, korval::SponsorContest::kSweepstakesPhone,
-        korval::SponsorContest::kQsoParty}) {
-    if (korval::crossContestId(c) == id) known = c;
+  using korval::Contest;
+  using korval::ContestMode;
+  const struct {
+    const char* id;
+    Contest contest;
+    ContestMode mode;
+  } kContests[] = {{"wpx-cw", Contest::kWpx, ContestMode::kCw},
+                   {"wpx-phone", Contest::kWpx, ContestMode::kPhone},
+                   {"ss-cw", Contest::kSweepstakes, ContestMode::kCw},
+                   {"ss-phone", Contest::kSweepstakes, ContestMode::kPhone},
+                   {"qso-party", Contest::kQsoParty, ContestMode::kBoth}};
+  const korval::ContestRules* known = nullptr;
+  for (const auto& c : kContests) {
+    if (id == c.id) known = &korval::rulesFor(c.contest, c.mode);
   }
-  if (!known || logs < 1) return usage();
+  if (known == nullptr || logs < 1) return usage();
   korval::SimulatedContest contest(korval::contestOfSize(*known, logs, qsos));
   if (faults) {
     for (int l = 0; l < logs; ++l) {

@@ -16,10 +16,8 @@ constexpr std::string_view kStems[] = {"K",  "W",  "N", "AA", "KB", "WA", "VE", 
 constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr std::string_view kPrecedences = "ABMQSU";
 
-bool isSweepstakes(SponsorContest c) {
-  return c == SponsorContest::kSweepstakesCw || c == SponsorContest::kSweepstakesPhone;
-}
-bool isParty(SponsorContest c) { return c == SponsorContest::kQsoParty; }
+bool isSweepstakes(const ContestRules* c) { return c->contest == Contest::kSweepstakes; }
+bool isParty(const ContestRules* c) { return c->contest == Contest::kQsoParty; }
 
 std::string twoDigits(int value) {
   return std::string(1, static_cast<char>('0' + value / 10 % 10)) +
@@ -28,8 +26,9 @@ std::string twoDigits(int value) {
 
 }  // namespace
 
-SimulationSpec contestOfSize(SponsorContest contest, int logs, int qsos) {
+SimulationSpec contestOfSize(const ContestRules& rules, int logs, int qsos) {
   SimulationSpec spec;
+  const ContestRules* contest = &rules;
   spec.contest = contest;
   spec.entrants = logs;
   spec.qsosPerLog = qsos;
@@ -109,8 +108,8 @@ void SimulatedContest::generate() {
     calls_.push_back(call);
   }
 
-  const SponsorContest contest = spec_.contest;
-  const SponsorRules& rules = *sponsorRulesFor(contest, spec_.year).rules;
+  const ContestRules* contest = spec_.contest;
+  const SponsorRules& rules = *sponsorRulesFor(*contest, spec_.year).rules;
   const ContestPeriod period = contestPeriod(rules, spec_.year);
   const std::int64_t span = std::min<std::int64_t>(period.lastMinute - period.firstMinute, 24 * 60);
   std::vector<int> bands;
@@ -141,8 +140,7 @@ void SimulatedContest::generate() {
   const std::int64_t events = withNonEntrants + (total - withNonEntrants) / 2;
   std::vector<int> serial(calls_.size(), 0);
   std::unordered_set<std::uint64_t> worked;
-  const bool phoneContest =
-      contest == SponsorContest::kWpxPhone || contest == SponsorContest::kSweepstakesPhone;
+  const bool phoneContest = contest->mode == ContestMode::kPhone;
   for (std::int64_t e = 0; e < events; ++e) {
     const std::int64_t minute = period.firstMinute + e * span / std::max<std::int64_t>(events, 1);
     const bool nonEntrant =
@@ -414,12 +412,10 @@ std::vector<std::vector<ExpectedOutcome>> SimulatedContest::expected() const {
 std::string simulatedKmrText(const CrossLog& log) {
   const bool party = isParty(log.contest);
   const bool sweepstakes = isSweepstakes(log.contest);
-  std::string code = log.contest == SponsorContest::kWpxCw           ? "WPXCW"
-                     : log.contest == SponsorContest::kWpxPhone      ? "WPXPH"
-                     : log.contest == SponsorContest::kSweepstakesCw ? "SS CW"
-                     : sweepstakes                                   ? "SS PH"
-                     : log.inCalifornia                              ? "KMRIN"
-                                                                     : "KMROS";
+  const bool cw = log.contest->mode == ContestMode::kCw;
+  const std::string code = party         ? (log.inCalifornia ? "KMRIN" : "KMROS")
+                           : sweepstakes ? (cw ? "SS CW" : "SS PH")
+                                         : (cw ? "WPXCW" : "WPXPH");
   std::string text = "header|" + code + "\n";
   std::unordered_set<std::string> prefixes;
   for (const CrossQso& q : log.qsos) {

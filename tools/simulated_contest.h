@@ -21,7 +21,7 @@
 namespace korval {
 
 struct SimulationSpec {
-  SponsorContest contest = SponsorContest::kWpxCw;
+  const ContestRules* contest = &rulesFor(Contest::kWpx, ContestMode::kCw);
   int year = 1993;
   /// Stations that send a log, and stations worked that send none.
   int entrants = 10;
@@ -41,7 +41,7 @@ struct SimulationSpec {
 /// allows between the entrants and the rest with stations that send no log
 /// (a contest of few logs works mostly stations without one), calls kept
 /// apart only for small contests.
-SimulationSpec contestOfSize(SponsorContest contest, int logs, int qsos);
+SimulationSpec contestOfSize(const ContestRules& contest, int logs, int qsos);
 
 /// What the cross-check must say of one QSO.
 struct ExpectedOutcome {

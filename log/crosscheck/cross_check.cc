@@ -33,40 +33,10 @@ std::string_view crossStatusName(CrossStatus status) {
   return {};
 }
 
-int crossDefaultWindow(SponsorContest contest) {
-  return contest == SponsorContest::kQsoParty ? 15 : 5;
-}
-
-std::string_view crossScoringRule(SponsorContest contest) {
-  switch (contest) {
-    case SponsorContest::kWpxCw:
-    case SponsorContest::kWpxPhone:
-      return "CQ: a busted call or a QSO not in the other log is removed and its point value "
-             "taken again; a busted exchange is removed without a further penalty; dupes are "
-             "removed; unverified and unique QSOs are kept";
-    case SponsorContest::kSweepstakesCw:
-    case SponsorContest::kSweepstakesPhone:
-      return "ARRL: a busted call or a QSO not in the other log is removed and one more QSO "
-             "taken; a busted exchange is removed without a further penalty (the practice of "
-             "ARRL's checking reports); dupes are removed; unverified and unique QSOs are kept";
-    case SponsorContest::kQsoParty:
-      return "the QSO party: one wrong item (call, serial or QTH) gives half credit, two or "
-             "more none; a QSO not in the other log gets none, and a unique call with a "
-             "received serial of 10 or more none; no further penalty; multipliers by the QTH "
-             "the other station sent";
-  }
-  return {};
-}
-
 namespace {
 
 constexpr int kOffsetSearchMinutes = 60;
 constexpr int kOffsetLeastPairs = 5;
-
-bool isParty(SponsorContest c) { return c == SponsorContest::kQsoParty; }
-bool isWpx(SponsorContest c) {
-  return c == SponsorContest::kWpxCw || c == SponsorContest::kWpxPhone;
-}
 
 // The median of whole minutes (the lower of the two middle values).
 int median(std::vector<int>& values) {
@@ -131,7 +101,7 @@ class Engine {
 
   const std::vector<CrossLog>& logs_;
   const CrossSettings& settings_;
-  SponsorContest contest_ = SponsorContest::kWpxCw;
+  const ContestRules* contest_ = nullptr;
   std::size_t exchangeFields_ = 0;  // besides the serial
   int window_ = 0;
   CrossCheckResult result_;
@@ -404,9 +374,11 @@ void Engine::judgeExchange(Entry e) {
   CrossOutcome& o = outcome(e);
   const CrossQso& mine = qso(e);
   const CrossQso& theirs = qso({o.otherLog, o.otherQso});
-  const bool party = isParty(contest_);
-  const int serialSlack = party ? 1 : 0;
-  if (std::abs(mine.rcvdSerial - theirs.sentSerial) > serialSlack) o.wrongFields |= 1;
+  // The QSO party's logs keep a California station as "CA".
+  const bool party = contest_->exchange == ExchangeKind::kPartyMultiplier;
+  if (std::abs(mine.rcvdSerial - theirs.sentSerial) > contest_->crossSerialSlack) {
+    o.wrongFields |= 1;
+  }
   for (std::size_t k = 0; k < exchangeFields_; ++k) {
     const std::string_view sent = theirs.sent[k].view();
     const std::string_view copied = mine.rcvd[k].view();
@@ -461,13 +433,14 @@ void Engine::score(std::size_t l) {
   s.claimed = log.claimedScore;
   std::vector<std::string_view> multipliers;
   // The QSO party counts half credits: two units a QSO, per mode.
+  const bool halfCredits = contest_->crossPenalty == CrossPenalty::kHalfCredit;
   std::array<std::int64_t, 2> units{};
   std::array<std::int64_t, 2> unitPoints{};
   for (std::size_t k = 0; k < log.qsos.size(); ++k) {
     const CrossQso& q = log.qsos[k];
     const CrossOutcome& o = r.outcomes[k];
     std::string_view multiplier = q.multiplier.view();
-    if (isParty(contest_)) {
+    if (halfCredits) {
       int credit = 0;
       switch (o.status) {
         case CrossStatus::kConfirmed:
@@ -508,13 +481,13 @@ void Engine::score(std::size_t l) {
       case CrossStatus::kBustedCall:
       case CrossStatus::kNotInLog:
         // CQ takes the QSO's own point value again, ARRL one more QSO.
-        s.penalty += isWpx(contest_) ? q.points : 2;
+        s.penalty += contest_->crossPenalty == CrossPenalty::kPointsAgain ? q.points : 2;
         break;
       default:
         break;
     }
   }
-  if (isParty(contest_)) {
+  if (halfCredits) {
     for (std::size_t m = 0; m < 2; ++m) {
       s.qsos += units[m] / 2;
       s.points += units[m] / 2 * unitPoints[m];
@@ -526,9 +499,9 @@ void Engine::score(std::size_t l) {
 }
 
 CrossCheckResult Engine::run() {
-  contest_ = logs_.empty() ? SponsorContest::kWpxCw : logs_.front().contest;
-  exchangeFields_ = crossFieldNames(contest_).size() - 1;
-  window_ = settings_.windowMinutes > 0 ? settings_.windowMinutes : crossDefaultWindow(contest_);
+  contest_ = logs_.empty() ? &rulesFor(Contest::kWpx, ContestMode::kCw) : logs_.front().contest;
+  exchangeFields_ = crossFieldNames(*contest_).size() - 1;
+  window_ = settings_.windowMinutes > 0 ? settings_.windowMinutes : contest_->crossWindowMinutes;
   result_.windowMinutes = window_;
   result_.logs.resize(logs_.size());
   for (std::size_t l = 0; l < logs_.size(); ++l)

@@ -37,16 +37,13 @@ std::string_view crossStatusName(CrossStatus status);
 
 struct CrossSettings {
   /// The time window in minutes, both ends included; 0 for the sponsor's
-  /// figure (crossDefaultWindow).
+  /// figure (the contest row's crossWindowMinutes).
   int windowMinutes = 0;
   /// Whether a call is known to be active in contests (MASTER.SCP); a call
   /// that no other log worked and that this does not know is unique. Null
   /// knows no call.
   std::function<bool(std::string_view)> knownCall;
 };
-
-/// The sponsor's window: 15 minutes for the QSO party, else 5.
-int crossDefaultWindow(SponsorContest contest);
 
 /// What the check found for one QSO.
 struct CrossOutcome {
@@ -97,8 +94,5 @@ struct CrossCheckResult {
 /// Checks the logs against each other. All logs must be of one contest and
 /// year, each with its own call (the caller refuses others).
 CrossCheckResult crossCheck(const std::vector<CrossLog>& logs, const CrossSettings& settings);
-
-/// How the sponsor scores the findings, one sentence for the reports.
-std::string_view crossScoringRule(SponsorContest contest);
 
 }  // namespace korval

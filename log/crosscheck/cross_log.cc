@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "log/contests/contest_behaviour.h"
 #include "log/export/export_codes.h"
 #include "log/export/station_profile.h"
 #include "log/qso/context.h"
@@ -18,89 +19,15 @@ void ShortCode::assign(std::string_view text) {
   }
 }
 
-std::vector<std::string_view> crossFieldNames(SponsorContest contest) {
-  switch (contest) {
-    case SponsorContest::kSweepstakesCw:
-    case SponsorContest::kSweepstakesPhone:
-      return {"serial", "precedence", "check", "section"};
-    case SponsorContest::kQsoParty:
-      return {"serial", "qth"};
-    case SponsorContest::kWpxCw:
-    case SponsorContest::kWpxPhone:
-      break;
+std::vector<std::string_view> crossFieldNames(const ContestRules& contest) {
+  std::vector<std::string_view> names;
+  for (std::string_view name : contest.crossFields) {
+    if (!name.empty()) names.push_back(name);
   }
-  return {"serial"};
-}
-
-std::string_view crossContestTitle(SponsorContest contest) {
-  switch (contest) {
-    case SponsorContest::kQsoParty:
-      return "California QSO Party";
-    case SponsorContest::kWpxCw:
-      return "CQ WPX CW";
-    case SponsorContest::kWpxPhone:
-      return "CQ WPX SSB";
-    case SponsorContest::kSweepstakesCw:
-      return "ARRL Sweepstakes CW";
-    case SponsorContest::kSweepstakesPhone:
-      return "ARRL Sweepstakes phone";
-  }
-  return {};
-}
-
-std::string_view crossContestId(SponsorContest contest) {
-  switch (contest) {
-    case SponsorContest::kQsoParty:
-      return "qso-party";
-    case SponsorContest::kWpxCw:
-      return "wpx-cw";
-    case SponsorContest::kWpxPhone:
-      return "wpx-phone";
-    case SponsorContest::kSweepstakesCw:
-      return "ss-cw";
-    case SponsorContest::kSweepstakesPhone:
-      return "ss-phone";
-  }
-  return {};
-}
-
-std::string_view crossContestShortName(SponsorContest contest) {
-  switch (contest) {
-    case SponsorContest::kQsoParty:
-      return "CQP";
-    case SponsorContest::kWpxCw:
-    case SponsorContest::kWpxPhone:
-      return "WPX";
-    case SponsorContest::kSweepstakesCw:
-    case SponsorContest::kSweepstakesPhone:
-      return "SS";
-  }
-  return {};
-}
-
-std::string_view crossModeName(SponsorContest contest) {
-  switch (contest) {
-    case SponsorContest::kQsoParty:
-      return "MIXED";
-    case SponsorContest::kWpxCw:
-    case SponsorContest::kSweepstakesCw:
-      return "CW";
-    case SponsorContest::kWpxPhone:
-    case SponsorContest::kSweepstakesPhone:
-      return "PHONE";
-  }
-  return {};
+  return names;
 }
 
 namespace {
-
-SponsorContest sponsorContestOf(const Context& context) {
-  if (context.isWpx()) return context.isCw() ? SponsorContest::kWpxCw : SponsorContest::kWpxPhone;
-  if (context.isSweepstakes()) {
-    return context.isCw() ? SponsorContest::kSweepstakesCw : SponsorContest::kSweepstakesPhone;
-  }
-  return SponsorContest::kQsoParty;
-}
 
 std::string_view trimmed(std::string_view text) {
   const std::size_t begin = text.find_first_not_of(' ');
@@ -155,18 +82,15 @@ CrossLog crossLogFromContext(const Context& context, const StationProfile& profi
   for (char& c : log.call) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  log.contest = sponsorContestOf(context);
+  log.contest = &context.rules();
   log.year = year;
   log.inCalifornia = context.inCalifornia;
-  const LoadTallies& t = context.tallies;
-  log.claimedScore = context.isQsoParty()
-                         ? static_cast<std::int64_t>(t.totalQsoPoints) * t.multiplierCount
-                         : t.claimedScore;
-  const SponsorRules& rules = *sponsorRulesFor(log.contest, year).rules;
+  log.claimedScore = context.rules().behaviour().claimedScore(context.tallies);
+  const SponsorRules& rules = *sponsorRulesFor(*log.contest, year).rules;
   const int decade = year - year % 10;
-  const bool sweepstakes = log.contest == SponsorContest::kSweepstakesCw ||
-                           log.contest == SponsorContest::kSweepstakesPhone;
-  const bool party = log.contest == SponsorContest::kQsoParty;
+  // The exchange is read the way the log's row reads it.
+  const bool sweepstakes = log.contest->exchange == ExchangeKind::kSweepstakes;
+  const bool party = log.contest->exchange == ExchangeKind::kPartyMultiplier;
 
   CrossExchange sent;
   if (sweepstakes) {
@@ -206,16 +130,14 @@ CrossLog crossLogFromContext(const Context& context, const StationProfile& profi
       c.rcvd[1] = trimmed(q.check());
       c.rcvd[2] = q.sectionValid ? kArrlSections[static_cast<std::size_t>(q.section)]
                                  : trimmed(q.exchange().substr(3, 2));
-      c.points = 2;
       if (q.sectionValid) c.multiplier = kArrlSections[static_cast<std::size_t>(q.section)];
     } else if (party) {
       c.rcvd[0] = receivedPartyQth(q, context.inCalifornia);
-      c.points = q.isPhone ? 2 : 3;
       if (q.partyMultiplierValid || q.county > 0) c.multiplier = c.rcvd[0];
     } else {
-      c.points = q.points;
       c.multiplier = std::string_view(callPrefix(c.call));
     }
+    c.points = context.rules().behaviour().sponsorPoints(q);
     dupeFields[static_cast<std::size_t>(k - 1)] = {c.call, c.band, c.phone, q.exchange()};
   }
   const std::vector<int> earlier = findDupes(dupeFields, rules.dupeRule);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "log/rules/contest_rules.h"
 #include "log/rules/sponsor_rules.h"
 
 namespace korval {
@@ -40,8 +41,8 @@ class ShortCode {
   std::uint8_t size_ = 0;
 };
 
-/// The exchange fields besides the serial, in the contest's order
-/// (crossFieldNames): Sweepstakes precedence, check and section; the QSO
+/// The exchange fields besides the serial, in the order of the contest
+/// row's crossFields: Sweepstakes precedence, check and section; the QSO
 /// party the QTH; none for WPX.
 inline constexpr std::size_t kCrossExchangeFields = 3;
 using CrossExchange = std::array<ShortCode, kCrossExchangeFields>;
@@ -84,7 +85,8 @@ struct CrossLog {
   std::string logId;
   /// The own call, upper case.
   std::string call;
-  SponsorContest contest = SponsorContest::kWpxCw;
+  /// The contest's row; never null in a log to check.
+  const ContestRules* contest = nullptr;
   int year = 0;
   /// The QSO party: where the station was (its score counts by the list of
   /// its side).
@@ -94,20 +96,8 @@ struct CrossLog {
   std::int64_t claimedScore = 0;
 };
 
-/// The names of a contest's compared fields, serial first ("serial",
-/// "precedence", "check", "section"; "serial", "qth"; "serial").
-std::vector<std::string_view> crossFieldNames(SponsorContest contest);
-
-/// "CQ WPX CW", "ARRL Sweepstakes phone", "California QSO Party".
-std::string_view crossContestTitle(SponsorContest contest);
-/// The contest's id in the reports: "wpx-cw", "wpx-phone", "ss-cw",
-/// "ss-phone", "qso-party".
-std::string_view crossContestId(SponsorContest contest);
-
-/// The contest and mode as batch mode's report names them: "WPX", "SS" or
-/// "CQP"; "CW", "PHONE" or "MIXED".
-std::string_view crossContestShortName(SponsorContest contest);
-std::string_view crossModeName(SponsorContest contest);
+/// The names of the contest's compared fields, the serial first.
+std::vector<std::string_view> crossFieldNames(const ContestRules& contest);
 
 /// The contest year of a KMR log: the profile's YEAR (which --year sets),
 /// else 199Y by the first QSO's year digit (1990 for a log without QSOs).

@@ -74,7 +74,7 @@ std::vector<WrongField> wrongFields(const Reader& r, const CrossQso& q, const Cr
   std::vector<WrongField> out;
   if (o.otherLog < 0 || o.wrongFields == 0) return out;
   const CrossQso& theirs = r.otherQso(o);
-  const std::vector<std::string_view> names = crossFieldNames(r.log().contest);
+  const std::vector<std::string_view> names = crossFieldNames(*r.log().contest);
   for (std::size_t k = 0; k < names.size(); ++k) {
     if ((o.wrongFields & (1u << k)) == 0) continue;
     if (k == 0) {
@@ -147,7 +147,7 @@ std::string crossReportText(const CrossReportSubject& subject) {
   const CrossLogResult& res = r.result();
   std::string t;
   t += "Log-checking report of " + log.call + " (" + log.logId + ")\n";
-  t += std::string(crossContestTitle(log.contest)) + " " + std::to_string(log.year) +
+  t += std::string(log.contest->title) + " " + std::to_string(log.year) +
        ", cross-checked against " + std::to_string(subject.logs.size() - 1) + " other log" +
        (subject.logs.size() == 2 ? "" : "s") + "\n";
   t += "Time window: " + std::to_string(subject.result.windowMinutes) +
@@ -200,7 +200,7 @@ std::string crossReportText(const CrossReportSubject& subject) {
   line("multipliers", s.multipliers);
   line("checked score", s.checked);
   line("claimed score", s.claimed);
-  t += "  Rules: " + std::string(crossScoringRule(log.contest)) + "\n";
+  t += "  Rules: " + std::string(log.contest->crossScoringText) + "\n";
   return t;
 }
 
@@ -271,8 +271,9 @@ std::string crossReportJson(const CrossReportSubject& subject, bool oneLine) {
   j.number("korval_cross_check", 1);
   j.text("log", log.logId);
   j.text("call", log.call);
-  j.text("contest", crossContestId(log.contest));
-  j.text("contest_name", crossContestTitle(log.contest));
+  j.text("contest", log.contest->id);
+  j.text("mode", log.contest->modeId);
+  j.text("contest_name", log.contest->title);
   j.number("year", log.year);
   j.number("logs_checked", static_cast<std::int64_t>(subject.logs.size()));
   j.number("window_minutes", subject.result.windowMinutes);
@@ -296,7 +297,7 @@ std::string crossReportJson(const CrossReportSubject& subject, bool oneLine) {
     score.number("points", s.points);
     score.number("penalty", s.penalty);
     score.number("multipliers", s.multipliers);
-    score.text("rules", crossScoringRule(log.contest));
+    score.text("rules", log.contest->crossScoringText);
     score.close(top);
   }
   std::string& list = j.key("qsos");

@@ -12,6 +12,11 @@
 namespace korval {
 namespace {
 
+const ContestRules* const kWpxCw = &rulesFor(Contest::kWpx, ContestMode::kCw);
+const ContestRules* const kSsCw = &rulesFor(Contest::kSweepstakes, ContestMode::kCw);
+const ContestRules* const kSsPhone = &rulesFor(Contest::kSweepstakes, ContestMode::kPhone);
+const ContestRules* const kParty = &rulesFor(Contest::kQsoParty, ContestMode::kBoth);
+
 using testing::FakeFileSystem;
 
 std::string binaryOf(const std::string& text) {
@@ -57,13 +62,12 @@ std::vector<std::string> lines(const std::string& text) {
 
 // The whole way from KMR files: the adapter, the check, the reports.
 TEST(CrossCheckMode, KmrLogsOfASimulatedContestGetExactlyTheirFaults) {
-  for (SponsorContest c :
-       {SponsorContest::kWpxCw, SponsorContest::kSweepstakesCw, SponsorContest::kQsoParty}) {
-    SCOPED_TRACE(std::string(crossContestId(c)));
+  for (const ContestRules* c : {kWpxCw, kSsCw, kParty}) {
+    SCOPED_TRACE(std::string(c->title));
     SimulationSpec spec;
     spec.contest = c;
     // The Sweepstakes works each station once: more stations, fewer QSOs.
-    const bool once = c == SponsorContest::kSweepstakesCw;
+    const bool once = c == kSsCw;
     spec.entrants = once ? 30 : 8;
     spec.nonEntrants = 8;
     spec.qsosPerLog = once ? 20 : 50;
@@ -73,7 +77,7 @@ TEST(CrossCheckMode, KmrLogsOfASimulatedContestGetExactlyTheirFaults) {
     contest.slowClock(5, 7);
     for (int l = 2; l < 8; ++l) {
       ASSERT_TRUE(contest.bustCall(l));
-      ASSERT_TRUE(contest.bustExchange(l, c == SponsorContest::kWpxCw ? 0 : 1));
+      ASSERT_TRUE(contest.bustExchange(l, c == kWpxCw ? 0 : 1));
       ASSERT_TRUE(contest.dropOtherSide(l));
       ASSERT_TRUE(contest.addDupe(l));
     }
@@ -160,7 +164,7 @@ TEST(CrossCheckMode, ReportsReadAsTheSponsorsReportsRead) {
   ASSERT_EQ(objects.size(), 3u);
   EXPECT_EQ(nlohmann::json::parse(objects[1]), b);
   const RunResult report = run(files, {"--report", "A", "B", "C"});
-  EXPECT_EQ(lines(report.out)[0], "A\tWPX\tCW\t2\t0\tok");
+  EXPECT_EQ(lines(report.out)[0], "A\twpx\tCW\t2\t0\tok");
 }
 
 TEST(CrossCheckMode, ALogNamedTwiceIsCheckedOnceAndFindsNothingAgainstItself) {
@@ -197,7 +201,7 @@ TEST(CrossCheckMode, ARefusedLogCountsAsAbsentAndTheOthersAreChecked) {
   const std::vector<std::string> report = lines(r.out);
   ASSERT_EQ(report.size(), 4u) << r.out;
   // B's log is absent: A's QSO with W2BBB is unverified, not "not in log".
-  EXPECT_EQ(report[0], "A\tWPX\tCW\t1\t3\tok");
+  EXPECT_EQ(report[0], "A\twpx\tCW\t1\t3\tok");
   EXPECT_EQ(report[1].rfind("B\t-\t-\t-\t-\tC:\\KMR\\B.STN: no station profile", 0), 0u);
   EXPECT_EQ(report[3], "D\t-\t-\t-\t-\tC:\\KMR\\D.KMR: file not found");
   const auto a = nlohmann::json::parse(files.files.at("C:\\KMR\\A.LCR.JSON"));

@@ -13,6 +13,11 @@
 namespace korval {
 namespace {
 
+const ContestRules* const kWpxCw = &rulesFor(Contest::kWpx, ContestMode::kCw);
+const ContestRules* const kSsCw = &rulesFor(Contest::kSweepstakes, ContestMode::kCw);
+const ContestRules* const kSsPhone = &rulesFor(Contest::kSweepstakes, ContestMode::kPhone);
+const ContestRules* const kParty = &rulesFor(Contest::kQsoParty, ContestMode::kBoth);
+
 TEST(CallDistance, CountsEachEditOnce) {
   struct Case {
     const char* a;
@@ -85,12 +90,12 @@ void expectFound(const SimulatedContest& contest, const CrossSettings& settings 
   }
 }
 
-SimulationSpec smallContest(SponsorContest contest, std::uint64_t seed) {
+SimulationSpec smallContest(const ContestRules* contest, std::uint64_t seed) {
   SimulationSpec spec;
   spec.contest = contest;
   // The Sweepstakes works each station once: more stations, fewer QSOs, so
   // that each log has stations it did not work.
-  const bool once = contest == SponsorContest::kSweepstakesPhone;
+  const bool once = contest == kSsPhone;
   spec.entrants = once ? 30 : 12;
   spec.nonEntrants = 12;
   spec.qsosPerLog = once ? 20 : 60;
@@ -99,12 +104,11 @@ SimulationSpec smallContest(SponsorContest contest, std::uint64_t seed) {
   return spec;
 }
 
-constexpr SponsorContest kContests[] = {SponsorContest::kWpxCw, SponsorContest::kSweepstakesPhone,
-                                        SponsorContest::kQsoParty};
+const ContestRules* const kContests[] = {kWpxCw, kSsPhone, kParty};
 
 TEST(CrossCheck, AContestWithoutFaultsIsConfirmedExceptCallsWithoutALog) {
-  for (SponsorContest c : kContests) {
-    SCOPED_TRACE(std::string(crossContestId(c)));
+  for (const ContestRules* c : kContests) {
+    SCOPED_TRACE(std::string(c->title));
     SimulatedContest contest(smallContest(c, 3));
     expectFound(contest);
   }
@@ -131,10 +135,10 @@ TEST(CrossCheck, FindsExactlyTheFaultsPutIn) {
       {"time at the window's edge", [](SimulatedContest& s, int l) { return s.moveTime(l, 5, 5); }},
       {"time past the window", [](SimulatedContest& s, int l) { return s.moveTime(l, -6, 5); }},
   };
-  for (SponsorContest c : {SponsorContest::kWpxCw, SponsorContest::kSweepstakesPhone}) {
+  for (const ContestRules* c : {kWpxCw, kSsPhone}) {
     for (const Case& fault : cases) {
-      if (fault.exchangeField && c == SponsorContest::kWpxCw) continue;
-      SCOPED_TRACE(std::string(crossContestId(c)) + ": " + fault.name);
+      if (fault.exchangeField && c == kWpxCw) continue;
+      SCOPED_TRACE(std::string(c->title) + ": " + fault.name);
       SimulatedContest contest(smallContest(c, 11));
       // Logs outside the close pairs (entrants 0 to 5).
       for (int l = 6; l < 12; ++l) ASSERT_TRUE(fault.fault(contest, l));
@@ -144,7 +148,7 @@ TEST(CrossCheck, FindsExactlyTheFaultsPutIn) {
 }
 
 TEST(CrossCheck, QsoPartyFaultsAndItsWiderWindow) {
-  SimulatedContest contest(smallContest(SponsorContest::kQsoParty, 5));
+  SimulatedContest contest(smallContest(kParty, 5));
   ASSERT_TRUE(contest.bustCall(2));
   ASSERT_TRUE(contest.bustBothCalls(10));
   ASSERT_TRUE(contest.bustExchange(4, 0));
@@ -157,8 +161,8 @@ TEST(CrossCheck, QsoPartyFaultsAndItsWiderWindow) {
 }
 
 TEST(CrossCheck, AllFaultsTogetherAndASlowClock) {
-  for (SponsorContest c : kContests) {
-    SCOPED_TRACE(std::string(crossContestId(c)));
+  for (const ContestRules* c : kContests) {
+    SCOPED_TRACE(std::string(c->title));
     SimulatedContest contest(smallContest(c, 17));
     contest.slowClock(3, 7);
     for (int l = 0; l < 12; ++l) {
@@ -173,7 +177,7 @@ TEST(CrossCheck, AllFaultsTogetherAndASlowClock) {
 }
 
 TEST(CrossCheck, TheWindowOptionWidensTheMatch) {
-  SimulatedContest contest(smallContest(SponsorContest::kWpxCw, 23));
+  SimulatedContest contest(smallContest(kWpxCw, 23));
   ASSERT_TRUE(contest.moveTime(4, 9, 10));
   CrossSettings settings;
   settings.windowMinutes = 10;
@@ -182,7 +186,7 @@ TEST(CrossCheck, TheWindowOptionWidensTheMatch) {
 }
 
 TEST(CrossCheck, ACallTheSuperCheckPartialListKnowsIsNotUnique) {
-  SimulatedContest contest(smallContest(SponsorContest::kWpxCw, 29));
+  SimulatedContest contest(smallContest(kWpxCw, 29));
   const std::vector<CrossLog> logs = contest.logs();
   CrossSettings settings;
   settings.knownCall = [](std::string_view) { return true; };
@@ -198,7 +202,7 @@ TEST(CrossCheck, ACallTheSuperCheckPartialListKnowsIsNotUnique) {
 }
 
 // Two logs written by hand, for the scores.
-CrossLog handLog(SponsorContest contest, const std::string& call, std::vector<CrossQso> qsos) {
+CrossLog handLog(const ContestRules* contest, const std::string& call, std::vector<CrossQso> qsos) {
   CrossLog log;
   log.logId = call;
   log.call = call;
@@ -228,7 +232,7 @@ CrossQso handQso(const std::string& call, std::int64_t minute, int sent, int rcv
 
 TEST(CrossCheck, ScoresByEachSponsorsRules) {
   struct Case {
-    SponsorContest contest;
+    const ContestRules* contest;
     std::int64_t qsos, points, penalty, multipliers, checked;
   };
   // A: a confirmed QSO with B, a busted serial with C, a QSO not in D's
@@ -236,19 +240,17 @@ TEST(CrossCheck, ScoresByEachSponsorsRules) {
   // a log (unique).
   const Case cases[] = {
       // CQ: the busted call and the not-in-log QSO cost their points again.
-      {SponsorContest::kWpxCw, 2, 3 + 1, 1 + 1, 2, 4},
+      {kWpxCw, 2, 3 + 1, 1 + 1, 2, 4},
       // ARRL: one QSO (2 points) more for each of the two.
-      {SponsorContest::kSweepstakesCw, 2, 4, 4, 2, 0},
+      {kSsCw, 2, 4, 4, 2, 0},
       // The QSO party: full credit for B and the unique (serial below 10),
       // half for the busted serial and the busted call.
-      {SponsorContest::kQsoParty, 3, 9, 0, 4, 36},
+      {kParty, 3, 9, 0, 4, 36},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(crossContestId(c.contest)));
-    const int pts = c.contest == SponsorContest::kQsoParty ? 3 : 0;
-    auto p = [&](int wpxPoints) {
-      return c.contest == SponsorContest::kWpxCw ? wpxPoints : pts ? pts : 2;
-    };
+    SCOPED_TRACE(std::string(c.contest->title));
+    const int pts = c.contest == kParty ? 3 : 0;
+    auto p = [&](int wpxPoints) { return c.contest == kWpxCw ? wpxPoints : pts ? pts : 2; };
     std::vector<CrossLog> logs = {
         handLog(c.contest, "A1AA",
                 {handQso("B2BB", 100, 1, 1, p(3), "B"), handQso("C3CC", 110, 2, 9, p(2), "C"),
