@@ -20,6 +20,7 @@
 #include "log/crosscheck/cross_check.h"
 #include "log/export/station_profile.h"
 #include "log/qso/context.h"
+#include "log/text/plain_text.h"
 #include "outputs/crosscheck/cross_report.h"
 
 namespace korval {
@@ -37,14 +38,10 @@ KnownCallCheck masterScpCheck() {
           named != nullptr && *named != '\0' ? named : "/usr/share/hamradio-files/MASTER.SCP");
       std::string line;
       while (std::getline(file, line)) {
-        const std::size_t begin = line.find_first_not_of(" \t");
-        if (begin == std::string::npos || line[begin] == '#') continue;
-        const std::size_t end = line.find_last_not_of(" \t\r");
-        std::string entry = line.substr(begin, end - begin + 1);
-        for (char& c : entry) {
-          if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        }
-        calls->calls.insert(std::move(entry));
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string_view entry = trimBlanksAndTabs(line);
+        if (entry.empty() || entry.front() == '#') continue;
+        calls->calls.insert(upperCase(entry));
       }
     });
     return calls->calls.count(std::string(call)) != 0;
@@ -122,11 +119,7 @@ std::string identityOf(const NamedLog& log) {
   if (!log.hostPath.empty() && ::stat(log.hostPath.c_str(), &info) == 0) {
     return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
   }
-  std::string name = log.logPath + log.logId;
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return name;
+  return upperCase(log.logPath + log.logId);
 }
 
 std::string contestOfLog(const CrossLog& log) {

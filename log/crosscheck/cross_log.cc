@@ -8,6 +8,7 @@
 #include "log/qso/context.h"
 #include "log/rules/call_prefix.h"
 #include "log/rules/reference_tables.h"
+#include "log/text/plain_text.h"
 
 namespace korval {
 
@@ -28,12 +29,6 @@ std::vector<std::string_view> crossFieldNames(const ContestRules& contest) {
 }
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-  const std::size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string_view::npos) return {};
-  return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
-}
 
 // The UTC minute of a stored date and time, when both are real.
 std::optional<std::int64_t> qsoMinute(const Qso& q, int decade) {
@@ -64,7 +59,7 @@ std::string_view receivedPartyQth(const Qso& q, bool inCalifornia) {
     return inCalifornia ? kStatesAndProvinces[n] : kCaliforniaCounties[n];
   }
   if (q.county > 0) return kCaliforniaCounties[static_cast<std::size_t>(q.county)];
-  return trimmed(q.exchange());
+  return trim(q.exchange());
 }
 
 }  // namespace
@@ -78,10 +73,7 @@ int crossLogYear(const Context& context, const StationProfile& profile) {
 CrossLog crossLogFromContext(const Context& context, const StationProfile& profile, int year) {
   CrossLog log;
   log.logId = context.logId;
-  log.call = profile.call();
-  for (char& c : log.call) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  log.call = upperCase(profile.call());
   log.contest = &context.rules();
   log.year = year;
   log.inCalifornia = context.inCalifornia;
@@ -111,10 +103,7 @@ CrossLog crossLogFromContext(const Context& context, const StationProfile& profi
     CrossQso& c = log.qsos[static_cast<std::size_t>(k - 1)];
     c.qso = k;
     c.line = k + 1;
-    c.call = std::string(q.call());
-    for (char& ch : c.call) {
-      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    }
+    c.call = upperCase(q.call());
     if (const auto minute = qsoMinute(q, decade)) {
       c.minute = *minute;
       c.dated = true;
@@ -127,9 +116,9 @@ CrossLog crossLogFromContext(const Context& context, const StationProfile& profi
     c.sent = sent;
     if (sweepstakes) {
       c.rcvd[0] = std::string_view(&q.precedence, q.precedence == ' ' ? 0 : 1);
-      c.rcvd[1] = trimmed(q.check());
+      c.rcvd[1] = trim(q.check());
       c.rcvd[2] = q.sectionValid ? kArrlSections[static_cast<std::size_t>(q.section)]
-                                 : trimmed(q.exchange().substr(3, 2));
+                                 : trim(q.exchange().substr(3, 2));
       if (q.sectionValid) c.multiplier = kArrlSections[static_cast<std::size_t>(q.section)];
     } else if (party) {
       c.rcvd[0] = receivedPartyQth(q, context.inCalifornia);

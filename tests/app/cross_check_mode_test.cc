@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -285,6 +288,30 @@ TEST(CrossCheckMode, UsageErrors) {
   EXPECT_EQ(ok.mode, RunMode::kCrossCheck);
   EXPECT_EQ(ok.windowMinutes, 20);
   EXPECT_EQ(ok.logs, (std::vector<std::string>{"A", "B"}));
+}
+
+}  // namespace
+}  // namespace korval
+
+namespace korval {
+namespace {
+
+// The super check partial list named by KORVAL_SCP: comments skipped, any
+// case, CR LF line ends; read once, when first asked.
+TEST(CrossCheckMode, TheSuperCheckPartialListFromKorvalScp) {
+  const std::string name = ::testing::TempDir() + "korval_master.scp";
+  {
+    std::ofstream file(name, std::ios::binary);
+    file << "# MASTER.SCP\r\nW1AAA\r\n  k2bbb \r\n\r\n#W3CCC\r\n";
+  }
+  ::setenv("KORVAL_SCP", name.c_str(), 1);
+  const KnownCallCheck known = masterScpCheck();
+  EXPECT_FALSE(known("W3CCC"));  // the file is read here, and never again
+  std::remove(name.c_str());
+  ::unsetenv("KORVAL_SCP");
+  EXPECT_TRUE(known("W1AAA"));
+  EXPECT_TRUE(known("K2BBB"));
+  EXPECT_FALSE(known("#W3CCC"));
 }
 
 }  // namespace
