@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "support/fake_file_system.h"
+#include "support/fixture.h"
 #include "tools/kmr_text.h"
 #include "tools/simulated_contest.h"
 
@@ -184,6 +185,33 @@ TEST(CrossCheckMode, ALogNamedTwiceIsCheckedOnceAndFindsNothingAgainstItself) {
             "busted-call, 0 busted-exchange, 0 unverified, 2 unique, 0 x-qso; clock +0; score "
             "12, claimed 12\n");
   EXPECT_EQ(files.commits.size(), 1u);
+}
+
+// The samples, all three at once by name and again by another spelling:
+// each checked once, and a log against itself finds nothing (its calls sent
+// no log; only its own dupes are findings).
+TEST(CrossCheckMode, TheSamplesAgainstThemselves) {
+  FakeFileSystem files;
+  const char* kSamples[][2] = {{"93WPXCW", "CALLSIGN: W6AAA\nYEAR: 1993\n"},
+                               {"93SSPH", "CALLSIGN: W6BBB\nYEAR: 1993\nEXCHANGE: A 74 SCV\n"},
+                               {"93CQP", "CALLSIGN: W6CCC\nYEAR: 1993\nEXCHANGE: SCLA\n"}};
+  for (const auto& [log, profile] : kSamples) {
+    files.files["C:\\KMR\\" + std::string(log) + ".KMR"] =
+        testing::readSourceFile("samples/" + std::string(log) + ".KMR");
+    files.files["C:\\KMR\\" + std::string(log) + ".STN"] = profile;
+  }
+  for (const auto& [log, profile] : kSamples) {
+    SCOPED_TRACE(log);
+    const RunResult r = run(files, {"--california=yes", log, std::string(log) + ".kmr"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(r.out).size(), 1u) << r.out;
+    const auto report =
+        nlohmann::json::parse(files.files.at("C:\\KMR\\" + std::string(log) + ".LCR.JSON"));
+    for (const char* finding : {"confirmed", "not-in-log", "busted-call", "busted-exchange"}) {
+      EXPECT_EQ(report["totals"][finding], 0) << finding;
+    }
+    EXPECT_GT(report["totals"]["qsos"], 0);
+  }
 }
 
 TEST(CrossCheckMode, ARefusedLogCountsAsAbsentAndTheOthersAreChecked) {
