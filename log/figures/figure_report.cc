@@ -50,6 +50,12 @@ bool isCalendarDate(int year, int month, int day) {
   return !(month == 2 && day == 29 && !leap);
 }
 
+// The contest hour (1 for the first) of a minute of the log.
+int hourOf(int minuteStamp, int hourOneStartMinute) {
+  const int minutes = minuteStamp - hourOneStartMinute;
+  return (minutes >= 0 ? minutes / 60 : -((-minutes + 59) / 60)) + 1;
+}
+
 double twoDecimals(double value) { return std::round(value * 100.0) / 100.0; }
 
 std::string hoursText(std::int32_t minutes) {
@@ -264,17 +270,31 @@ FigureReport figureReport(const Context& context, const StationProfile* profile)
       report.hourColumns.push_back({band, !context.isCw()});
     }
   }
+  // Each QSO in the column of its own band and mode (only the QSO party has
+  // a column per mode), in the hour the breakdown puts it in.
+  const auto columns = static_cast<std::size_t>(report.hourColumns.size());
+  std::vector<std::vector<int>> qsos(static_cast<std::size_t>(table.hours) + 1,
+                                     std::vector<int>(columns, 0));
+  std::vector<std::vector<int>> dupes = qsos;
+  for (const Qso& q : context.qsos) {
+    const int h =
+        std::clamp(hourOf(q.minuteStamp, rules.hourOneStartMinute), 1, rules.lastTalliedHour);
+    if (h > table.hours || q.band < 1 || q.band > table.bands) continue;
+    const auto column =
+        static_cast<std::size_t>(party ? 2 * (q.band - 1) + (q.isPhone ? 1 : 0) : q.band - 1);
+    ++(q.isDupe ? dupes : qsos)[static_cast<std::size_t>(h)][column];
+  }
+  std::int64_t cumulative = 0;
   for (int h = 1; h <= table.hours; ++h) {
     const HourRow& row = table.rows[h];
     ReportHour hour;
     hour.hour = h;
     hour.start = timeAt(rules.hourOneStartMinute + (h - 1) * 60);
-    for (const BandColumn& column : report.hourColumns) {
-      hour.qsos.push_back(party && !column.isPhone ? row.cwQsos[column.band]
-                                                   : row.qsos[column.band]);
-    }
-    hour.total = row.total;
-    hour.cumulative = row.cumulative;
+    hour.qsos = std::move(qsos[static_cast<std::size_t>(h)]);
+    hour.dupes = std::move(dupes[static_cast<std::size_t>(h)]);
+    for (const int n : hour.qsos) hour.total += n;
+    cumulative += hour.total;
+    hour.cumulative = cumulative;
     if (context.contest == Contest::kWpx) {
       hour.points = row.points;
       hour.pointsPerQso = twoDecimals(row.pointsPerQso);
