@@ -79,6 +79,9 @@ ExportResult buildExports(const Context& context, const StationProfile& profile,
     result.failed = true;
     return result;
   }
+  for (const std::string& warning : log.stationWarnings) {
+    result.messages.push_back((request.cabrillo ? logName : adifName) + ": " + warning);
+  }
   if (request.cabrillo) {
     CabrilloOutput cabrillo = writeCabrillo(log, context, profile, version);
     if (tamper) tamper(".LOG", cabrillo.bytes);

@@ -86,6 +86,7 @@ std::string writeAdif(const ExportLog& log, const Context& context, std::string_
         if (!q.adifPrecedence.empty()) field(b, "PRECEDENCE", q.adifPrecedence);
         if (!q.adifCheck.empty()) field(b, "CHECK", q.adifCheck);
         if (!q.adifSection.empty()) field(b, "ARRL_SECT", q.adifSection);
+        if (!q.appSection.empty()) field(b, "APP_KORVAL_ARRL_SECT", q.appSection);
         if (!me.adifSection.empty()) field(b, "MY_ARRL_SECT", me.adifSection);
         break;
       case Contest::kQsoParty:
@@ -175,7 +176,11 @@ std::vector<AdifReadBackFault> checkAdif(std::string_view bytes, const ExportLog
       case Contest::kSweepstakes:
         want("PRECEDENCE", x.adifPrecedence);
         want("CHECK", x.adifCheck);
-        want("ARRL_SECT", qso.sectionValid ? kSectionCodes[qso.section].adif : "");
+        if (qso.sectionValid) {
+          const DatedSection dated = sectionOnDate(qso.section, qsoDateNumber(qso, profile));
+          want("ARRL_SECT", dated.adif);
+          if (dated.adif.empty()) want("APP_KORVAL_ARRL_SECT", kSectionCodes[qso.section].logged);
+        }
         want("MY_ARRL_SECT", me.adifSection);
         break;
       case Contest::kQsoParty:

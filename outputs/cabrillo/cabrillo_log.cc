@@ -211,7 +211,7 @@ std::vector<ReadBackFault> checkCabrillo(std::string_view bytes, const ExportLog
     }
     if (qso.sectionValid) {
       compare.expect(n, "received section", token(QsoField::kRcvdSection),
-                     kSectionCodes[qso.section].logged);
+                     sectionOnDate(qso.section, qsoDateNumber(qso, profile)).cabrillo);
     }
   }
   if (!file.ended) compare.fault(0, "END-OF-LOG", "no END-OF-LOG: line");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -147,6 +148,64 @@ TEST(Exports, PartyCountiesAsTheOperatorLoggedThem) {
   EXPECT_EQ(log.qsos[2].adifCounty, "");
   ASSERT_EQ(log.qsos[2].warnings.size(), 1u);
   EXPECT_EQ(log.qsos[2].warnings[0], "QTH 'sf' is no county; written as logged");
+}
+
+// A Sweepstakes section gone by the QSO's date: a rename is written as the
+// code of that date in both files; a split code is written as logged in
+// Cabrillo, left out of ARRL_SECT (kept in APP_KORVAL_ARRL_SECT) and warned
+// about with the QSO named. The files pass their read-back.
+TEST(Exports, SweepstakesSectionsAreWrittenInTheCodesOfTheQsosDate) {
+  struct Case {
+    const char* year;
+    const char* section;  // the two logged digits
+    const char* cabrillo;
+    const char* adif;  // empty: left out
+    bool warned;
+  };
+  const Case kCases[] = {
+      {"1993", "71", "PQ", "QC", false},   {"1993", "77", "NWT", "NWT", false},
+      {"1993", "72", "ON", "ON", false},   {"1993", "70", "MAR", "MAR", false},
+      {"2012", "72", "ON", "", true},      {"2003", "77", "NT", "NT", false},
+      {"2022", "71", "QC", "QC", false},   {"2022", "77", "NT", "NT", false},
+      {"2022", "72", "ON", "", true},      {"2022", "70", "MAR", "MAR", false},
+      {"2023", "77", "TER", "TER", false}, {"2023", "70", "MAR", "", true},
+  };
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(std::string(k.year) + " section " + k.section);
+    const char digit = k.year[3];
+    // The first full weekend of November, at its start, in every year asked.
+    ExportCase c = loadCase(
+        std::string("header|SS CW\n1110") + digit + "|2105|3|VE3AAA|1|1|A74" + k.section + "|2\n",
+        std::string("CALLSIGN: W6XYZ\nYEAR: ") + k.year + "\nEXCHANGE: A 74 SCV\n");
+    const ExportLog log = prepareExport(c.context, c.profile);
+    ASSERT_EQ(log.qsos.size(), 1u);
+    const ExportQso& q = log.qsos[0];
+    EXPECT_EQ(q.section, k.cabrillo);
+    EXPECT_EQ(q.adifSection, k.adif);
+    EXPECT_EQ(q.appSection, k.warned ? k.cabrillo : "");
+    EXPECT_EQ(q.warnings.size(), k.warned ? 1u : 0u);
+    const ExportResult result = buildExports(c.context, c.profile, kBothExports, kCreated);
+    ASSERT_FALSE(result.failed) << joinLines(result.messages);
+    const OutputFile* adif = fileWith(result, ".ADI");
+    ASSERT_NE(adif, nullptr);
+    const std::string field =
+        std::string("<ARRL_SECT:") + std::to_string(std::strlen(k.adif)) + ">" + k.adif + " ";
+    EXPECT_EQ(adif->bytes.find(field) != std::string::npos, !k.warned) << adif->bytes;
+    EXPECT_EQ(adif->bytes.find(std::string("<APP_KORVAL_ARRL_SECT:") +
+                               std::to_string(std::strlen(k.cabrillo)) + ">" + k.cabrillo) !=
+                  std::string::npos,
+              k.warned);
+    if (k.warned) {
+      ASSERT_EQ(result.messages.size(), 1u);
+      EXPECT_EQ(result.messages[0].rfind("C:\\KMR\\93TEST.LOG:", 0), 0u) << result.messages[0];
+      EXPECT_NE(
+          result.messages[0].find(": QSO 1: section " + std::string(k.cabrillo) + " was split on "),
+          std::string::npos)
+          << result.messages[0];
+    } else {
+      EXPECT_TRUE(result.messages.empty()) << joinLines(result.messages);
+    }
+  }
 }
 
 TEST(Exports, TheReadBackCatchesAWriterFault) {
