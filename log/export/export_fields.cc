@@ -89,6 +89,9 @@ void partyExchange(ExportQso& out, const Qso& qso, bool inCalifornia) {
     return;
   }
   out.qth = asLogged(logged);
+  // A station outside the USA and Canada sends DX, which the sponsor's
+  // robot takes; ADIF has no subdivision for it.
+  if (out.qth == "DX") return;
   if (logged.empty()) {
     out.warnings.push_back("no QTH logged; written as ?");
   } else if (qso.partyMultiplier != 0 || (logged.front() >= '0' && logged.front() <= '9')) {

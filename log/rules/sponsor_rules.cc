@@ -31,7 +31,15 @@ constexpr std::string_view kSsLimit =
 // Columns: contest, years, era, weekend, window start and last minute after
 // 00:00 UTC Saturday, window wording, limit, limit for single operators only,
 // limit a warning, limit wording, off-time model, minimum off, rule
-// published, off-time wording, dupe rule, bands, precedences, same country 0.
+// published, off-time wording, dupe rule, county-line entries scoring once,
+// bands, precedences, same country 0.
+//
+// The QSO party's dupe rule today is the sponsor's scoring software's: the
+// same call on the same band and mode with the same QTHs is a dupe, so a
+// mobile in a new county may be worked again. A county-line contact is
+// logged once per county ("enter the second county as a separate, duplicate
+// QSO", the sponsor's FAQ); it counts once for QSO points, and each county
+// as a multiplier.
 constexpr SponsorRules kRules[] = {
     {
         .contest = SponsorContest::kQsoParty,
@@ -51,6 +59,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = false,
         .offTimeText = kPartyOffTime,
         .dupeRule = DupeRule::kCallBandModeQth,
+        .countyLineEntriesScoreOnce = false,
         .bands = kAllBands,
         .precedences = "",
         .sameCountryScoresZero = false,
@@ -73,6 +82,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = false,
         .offTimeText = kPartyOffTime,
         .dupeRule = DupeRule::kCallBandModeQth,
+        .countyLineEntriesScoreOnce = true,
         .bands = kAllBands,
         .precedences = "",
         .sameCountryScoresZero = false,
@@ -95,6 +105,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kWpxOffTime,
         .dupeRule = DupeRule::kCallBand,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "",
         .sameCountryScoresZero = true,
@@ -117,6 +128,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kWpxOffTime,
         .dupeRule = DupeRule::kCallBand,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "",
         .sameCountryScoresZero = false,
@@ -139,6 +151,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kWpxOffTime,
         .dupeRule = DupeRule::kCallBand,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "",
         .sameCountryScoresZero = true,
@@ -161,6 +174,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kWpxOffTime,
         .dupeRule = DupeRule::kCallBand,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "",
         .sameCountryScoresZero = false,
@@ -183,6 +197,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kSsOffTime,
         .dupeRule = DupeRule::kCall,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "ABQ",
         .sameCountryScoresZero = false,
@@ -205,6 +220,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kSsOffTime,
         .dupeRule = DupeRule::kCall,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "ABQUMS",
         .sameCountryScoresZero = false,
@@ -227,6 +243,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kSsOffTime,
         .dupeRule = DupeRule::kCall,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "ABQUMS",
         .sameCountryScoresZero = false,
@@ -249,6 +266,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kSsOffTime,
         .dupeRule = DupeRule::kCall,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "ABQ",
         .sameCountryScoresZero = false,
@@ -271,6 +289,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kSsOffTime,
         .dupeRule = DupeRule::kCall,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "ABQUMS",
         .sameCountryScoresZero = false,
@@ -293,6 +312,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kSsOffTime,
         .dupeRule = DupeRule::kCall,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "ABQUMS",
         .sameCountryScoresZero = false,
@@ -340,6 +360,9 @@ void forDupeKey(const DupeFields& q, DupeRule rule, Add add) {
   if (rule == DupeRule::kCallBandModeQth) {
     add(q.isPhone ? 'P' : 'C');
     forNormalQth(q.qth, add);
+  } else if (rule == DupeRule::kCallBandModeSerial) {
+    add(q.isPhone ? 'P' : 'C');
+    for (char c : std::to_string(q.rcvdSerial)) add(c);
   }
 }
 

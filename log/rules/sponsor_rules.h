@@ -40,6 +40,10 @@ enum class DupeRule {
   kCallBandModeQth,  // QSO party: a mobile in a new county is a new QSO
   kCallBand,         // WPX
   kCall,             // Sweepstakes: once in the contest
+  /// Not a sponsor's dupe rule: the same contact entered again (call, band,
+  /// mode and received serial), which is how a county-line contact is
+  /// logged, once per county.
+  kCallBandModeSerial,
 };
 
 /// Days of the week, Sunday first.
@@ -103,6 +107,12 @@ struct SponsorRules {
   bool offTimeRulePublished;
   std::string_view offTimeText;
   DupeRule dupeRule;
+  /// QSO party: whether a county-line contact logged once per county (the
+  /// same call, band, mode and received serial with another QTH) earns its
+  /// QSO points once, the further entries crediting their county as a
+  /// multiplier only (today's rules), or each entry scores (the 1990s, whose
+  /// rules say only that each county may be claimed as a multiplier).
+  bool countyLineEntriesScoreOnce;
   /// Band indexes 1..8 (10, 15, 20, 40, 80, 160, 6, 2 m) the contest has.
   std::array<bool, 9> bands;
   /// Sweepstakes: the precedence letters valid in these years; empty for
@@ -143,6 +153,7 @@ struct DupeFields {
   int band = 0;           // band index 1..8
   bool isPhone = false;
   std::string_view qth;  // the received location as logged
+  int rcvdSerial = 0;
 };
 
 /// For each QSO in log order, the index of the earlier QSO it repeats under

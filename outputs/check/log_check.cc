@@ -96,6 +96,13 @@ int countyIndex(std::string_view text) {
   return 0;
 }
 
+/// Whether two records are the same contact entered twice: the same call,
+/// band and mode.
+bool isSameContact(const Qso& a, const Qso& b) {
+  return a.codeValid && b.codeValid && a.rawBandModeCode == b.rawBandModeCode &&
+         !a.call().empty() && upper(a.call()) == upper(b.call());
+}
+
 /// What one QSO record says once its fields are read. Kept small: the
 /// checker holds one per QSO.
 struct QsoFacts {
@@ -161,6 +168,9 @@ class Checker {
   /// Each QSO's call without the blanks around it, read once.
   std::vector<std::string_view> calls_;
   std::vector<int> dupeOf_;  // element 0 unused; QSO number or 0
+  /// QSO party, where a county-line contact scores once: the QSO whose
+  /// further county-line entry each QSO is, or 0.
+  std::vector<int> countyLineOf_;
   std::vector<bool> pastLimit_;
   std::optional<std::int64_t> previousMinute_;
   std::array<std::string, 256> precedenceTexts_;
@@ -321,6 +331,9 @@ void Checker::checkPartyExchange(int k, const Qso& r, QsoFacts& f) {
       f.partyMultiplier = static_cast<std::int16_t>(m);
       return;
     }
+  } else if (context_.inCalifornia && upper(x) == "DX") {
+    // A station outside the USA and Canada: QSO points, no multiplier.
+    return;
   } else if (const int county = countyIndex(x); county != 0) {
     if (context_.inCalifornia) {
       f.partyMultiplier = kCaliforniaMultiplier;
@@ -429,7 +442,11 @@ void Checker::checkSerials(int k, const Qso& r) {
   }
   const int sent = r.sentSerial;
   const int expected = previousSent_ + 1;
-  if (sent != expected) {
+  // A county-line contact is entered once per county with the one serial
+  // sent: the same call, band and mode as the record before.
+  const bool countyLineEntry = report_.contest == SponsorContest::kQsoParty && k > 1 &&
+                               sent == previousSent_ && isSameContact(context_.qso(k - 1), r);
+  if (sent != expected && !countyLineEntry) {
     const std::string text = k > 1 && sent == previousSent_
                                  ? "sent serial " + std::to_string(sent) + " repeats the one before"
                              : k == 1 ? "first sent serial is " + std::to_string(sent) + ", not 1"
@@ -479,6 +496,15 @@ void Checker::checkDupes() {
                                                f.isPhone, context_.qso(k).exchange()};
   }
   const std::vector<int> earlier = findDupes(fields, report_.rules->dupeRule);
+  std::vector<int> sameContact;
+  const bool countyLines =
+      report_.contest == SponsorContest::kQsoParty && report_.rules->countyLineEntriesScoreOnce;
+  if (countyLines) {
+    for (int k = 1; k <= n; ++k) {
+      fields[static_cast<std::size_t>(k - 1)].rcvdSerial = context_.qso(k).rcvdSerial;
+    }
+    sameContact = findDupes(fields, DupeRule::kCallBandModeSerial);
+  }
   const std::string_view same = report_.rules->dupeRule == DupeRule::kCall ? "same call"
                                 : report_.rules->dupeRule == DupeRule::kCallBand
                                     ? "same call and band"
@@ -488,7 +514,23 @@ void Checker::checkDupes() {
     const Qso& r = context_.qso(k);
     const int points = r.points;
     dupeOf_[static_cast<std::size_t>(k)] = first;
-    if (first > 0 && points != 0) {
+    const int entryOf =
+        countyLines && first == 0 ? sameContact[static_cast<std::size_t>(k - 1)] + 1 : 0;
+    countyLineOf_[static_cast<std::size_t>(k)] = entryOf;
+    if (entryOf > 0) {
+      // Another county of a county-line contact: its QTH is a multiplier,
+      // its points were earned by the first entry.
+      if (points != 0) {
+        Finding& finding =
+            add(Severity::kWarning, k, "dupe-unmarked",
+                "county-line entry of QSO " + std::to_string(entryOf) +
+                    " (same call, band, mode and received serial, another QTH) scored " +
+                    std::to_string(points) +
+                    " points; the sponsor counts the contact once, its QTH as a multiplier only");
+        number(finding, "dupe_of", entryOf);
+        number(finding, "points", points);
+      }
+    } else if (first > 0 && points != 0) {
       Finding& finding =
           add(Severity::kWarning, k, "dupe-unmarked",
               "dupe of QSO " + std::to_string(first) + " (" + std::string(same) + ") scored " +
@@ -504,6 +546,9 @@ void Checker::checkDupes() {
             report_.rules->sameCountryScoresZero
                 ? "0 points and no dupe: a same-country QSO under these rules; its prefix counts"
                 : "0 points and no dupe: today's rules give a same-country QSO 1 point");
+      } else if (countyLines) {
+        add(Severity::kNote, k, "zero-points",
+            "0 points, but no dupe and no further county-line entry: the sponsor scores it");
       } else {
         add(Severity::kNote, k, "zero-points",
             "0 points and no dupe: a county-line second entry credits its multiplier only");
@@ -596,6 +641,10 @@ void Checker::score() {
     const QsoFacts& f = facts_[index];
     if (f.hasError || dupeOf_[index] != 0 || pastLimit_[index]) continue;
     const Qso& r = context_.qso(k);
+    if (countyLineOf_[index] != 0) {
+      worked[static_cast<std::size_t>(f.partyMultiplier)] = true;
+      continue;
+    }
     ++s.qsos;
     if (isSweepstakesContest(report_.contest)) {
       s.points += 2;
@@ -712,6 +761,7 @@ void Checker::run() {
     prefixFirstQso_.reserve(size);
   }
   dupeOf_.assign(size, 0);
+  countyLineOf_.assign(size, 0);
   for (int k = 1; k <= context_.qsoCount(); ++k) checkRecord(k);
   checkDupes();
   checkTime();

@@ -208,6 +208,25 @@ TEST(Exports, SweepstakesSectionsAreWrittenInTheCodesOfTheQsosDate) {
   }
 }
 
+// A California station's QSO with a station outside the USA and Canada is
+// logged as DX, which the sponsor's robot takes: written as DX without a
+// warning, and without STATE, DXCC or CNTY in ADIF.
+TEST(Exports, PartyDxIsWrittenAsDxWithoutAWarning) {
+  ExportCase c =
+      loadCase("header|KMRIN\n10023|1600|3|DL1AA|1|1|DX|3\n10023|1601|3|JA1AA|2|2|dx|3\n",
+               "CALLSIGN: W6XYZ\nEXCHANGE: SCLA\n");
+  const ExportResult result = buildExports(c.context, c.profile, kBothExports, kCreated);
+  ASSERT_FALSE(result.failed) << joinLines(result.messages);
+  EXPECT_TRUE(result.messages.empty()) << joinLines(result.messages);
+  const ExportLog log = prepareExport(c.context, c.profile);
+  for (const ExportQso& q : log.qsos) {
+    EXPECT_EQ(q.qth, "DX");
+    EXPECT_EQ(q.adifState, "");
+    EXPECT_EQ(q.dxcc, 0);
+    EXPECT_EQ(q.srxString, std::to_string(q.number) + " DX");
+  }
+}
+
 TEST(Exports, TheReadBackCatchesAWriterFault) {
   const char* log =
       "header|SS CW\n"
