@@ -227,6 +227,60 @@ TEST(Exports, PartyDxIsWrittenAsDxWithoutAWarning) {
   }
 }
 
+// The sponsors' checkers refuse a Cabrillo log whose lines go back in
+// time (as a multi-operator log, merged from several stations, does): the
+// QSO lines are in time order, a minute's QSOs in log order, and standard
+// error says how many QSOs had to move. The ADIF file keeps the log order.
+TEST(Exports, CabrilloLinesAreInTimeOrderAndTheAdifKeepsTheLogOrder) {
+  struct Case {
+    const char* name;
+    const char* qsos;
+    std::vector<std::string> cabrilloCalls;
+    std::size_t moved;
+  };
+  const Case kCases[] = {
+      {"in order", "10023|1600|3|K6AA|1|1|SF|3\n10023|1600|3|K6BB|2|2|SF|3\n", {"K6AA", "K6BB"}, 0},
+      {"one late entry",
+       "10023|1605|3|K6AA|1|1|SF|3\n10023|1600|3|K6BB|2|2|SF|3\n10023|1600|3|K6CC|3|3|SF|3\n"
+       "10023|1610|3|K6DD|4|4|SF|3\n",
+       {"K6BB", "K6CC", "K6AA", "K6DD"},
+       1},
+      {"across midnight",
+       "10023|2359|3|K6AA|1|1|SF|3\n10033|0001|3|K6BB|2|2|SF|3\n10023|2358|3|K6CC|3|3|SF|3\n",
+       {"K6CC", "K6AA", "K6BB"},
+       1},
+  };
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.name);
+    ExportCase c =
+        loadCase(std::string("header|KMROS\n") + k.qsos, "CALLSIGN: W6XYZ\nEXCHANGE: QUE\n");
+    const ExportResult result = buildExports(c.context, c.profile, kBothExports, kCreated);
+    ASSERT_FALSE(result.failed) << joinLines(result.messages);
+    LineFaults faults;
+    const CabrilloFile cabrillo = readCabrillo(fileWith(result, ".LOG")->bytes, faults);
+    const AdifFile adif = readAdif(fileWith(result, ".ADI")->bytes, faults);
+    ASSERT_TRUE(faults.empty());
+    std::vector<std::string> calls;
+    for (const CabrilloQsoLine& line : cabrillo.qsos) {
+      calls.emplace_back(qsoToken(line, c.context.rules().cabrilloQsoLine, QsoField::kCall));
+    }
+    EXPECT_EQ(calls, k.cabrilloCalls);
+    ASSERT_EQ(adif.records.size(), c.context.qsos.size());
+    for (std::size_t i = 0; i < adif.records.size(); ++i) {
+      EXPECT_EQ(*adif.records[i].find("CALL"), c.context.qsos[i].call());
+    }
+    if (k.moved == 0) {
+      EXPECT_TRUE(result.messages.empty()) << joinLines(result.messages);
+    } else {
+      ASSERT_EQ(result.messages.size(), 1u);
+      EXPECT_EQ(result.messages[0], "C:\\KMR\\93TEST.LOG: " + std::to_string(k.moved) + " of " +
+                                        std::to_string(c.context.qsos.size()) +
+                                        " QSOs logged out of time order; the QSO lines are in "
+                                        "time order (the ADIF file keeps the log order)");
+    }
+  }
+}
+
 TEST(Exports, TheReadBackCatchesAWriterFault) {
   const char* log =
       "header|SS CW\n"
@@ -377,9 +431,25 @@ TEST(Exports, RoundTripOfRandomLogs) {
       ASSERT_EQ(log.qsos.size(), static_cast<std::size_t>(qsos));
       ASSERT_EQ(adi.records.size(), static_cast<std::size_t>(qsos));
       const QsoLineLayout layout = c.context.rules().cabrilloQsoLine;
+      // The Cabrillo lines go in time order, a minute's QSOs in log order;
+      // the ADIF records in log order.
+      std::vector<int> lineOf(static_cast<std::size_t>(qsos) + 1);
+      {
+        std::vector<int> byTime(static_cast<std::size_t>(qsos));
+        for (int k = 1; k <= qsos; ++k) byTime[static_cast<std::size_t>(k - 1)] = k;
+        const auto key = [&](int k) {
+          const QsoRecord& r = c.context.record(k);
+          return (r.qsoDate / 1000 * 100 + r.qsoDate / 10 % 100) * 10000 + r.qsoTime;
+        };
+        std::stable_sort(byTime.begin(), byTime.end(),
+                         [&](int a, int b) { return key(a) < key(b); });
+        for (int j = 0; j < qsos; ++j)
+          lineOf[static_cast<std::size_t>(byTime[static_cast<std::size_t>(j)])] = j;
+      }
       for (int k = 1; k <= qsos; ++k) {
         const QsoRecord& r = c.context.record(k);
-        const CabrilloQsoLine& line = log.qsos[static_cast<std::size_t>(k - 1)];
+        const CabrilloQsoLine& line =
+            log.qsos[static_cast<std::size_t>(lineOf[static_cast<std::size_t>(k)])];
         const AdifRecord& record = adi.records[static_cast<std::size_t>(k - 1)];
         ASSERT_TRUE(checkQsoLayout(line, layout, faults));
         const std::string call(trim(r.call()));
