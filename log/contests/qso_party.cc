@@ -4,6 +4,7 @@
 #include "log/qso/qso.h"
 #include "log/qso/tallies.h"
 #include "log/rules/sponsor_rules.h"
+#include "log/text/plain_text.h"
 
 namespace korval {
 namespace {
@@ -22,10 +23,7 @@ class PartyExchangeCheck final : public ExchangeCheck {
     }
     if (digits && m >= 1 && m <= kMultiplierCount) return checkNumber(k, m, x, sink);
     // A station outside the USA and Canada: QSO points, no multiplier.
-    if (inCalifornia_ && x.size() == 2 && (x[0] == 'D' || x[0] == 'd') &&
-        (x[1] == 'X' || x[1] == 'x')) {
-      return -1;
-    }
+    if (inCalifornia_ && upperCase(x) == "DX") return -1;
     if (!digits) {
       if (const int county = californiaCountyIndex(x); county != 0)
         return checkCounty(k, county, x, sink);

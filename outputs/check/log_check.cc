@@ -8,6 +8,7 @@
 
 #include "log/contests/contest_behaviour.h"
 #include "log/rules/off_time.h"
+#include "log/text/plain_text.h"
 
 namespace korval {
 namespace {
@@ -44,14 +45,7 @@ bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 /// band and mode.
 bool isSameContact(const Qso& a, const Qso& b) {
   if (!a.codeValid || !b.codeValid || a.rawBandModeCode != b.rawBandModeCode) return false;
-  const std::string_view x = a.call();
-  const std::string_view y = b.call();
-  if (x.empty() || x.size() != y.size()) return false;
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    if (upper(x[i]) != upper(y[i])) return false;
-  }
-  return true;
+  return !a.call().empty() && upperCase(a.call()) == upperCase(b.call());
 }
 
 /// What one QSO record says once its fields are read. Kept small: the
