@@ -208,6 +208,29 @@ TEST(Exports, SweepstakesSectionsAreWrittenInTheCodesOfTheQsosDate) {
   }
 }
 
+// The own section follows the same rule, on the date of the first QSO.
+TEST(Exports, TheOwnSectionIsWrittenInTheCodesOfTheLogsDate) {
+  const char* log = "header|SS CW\n11052|2105|3|W1AW|1|1|A7401|2\n";
+  ExportCase renamed = loadCase(log, "CALLSIGN: VE8XX\nYEAR: 2022\nEXCHANGE: A 74 NWT\n");
+  ExportLog prepared = prepareExport(renamed.context, renamed.profile);
+  EXPECT_EQ(prepared.station.section, "NT");
+  EXPECT_EQ(prepared.station.adifSection, "NT");
+  EXPECT_TRUE(prepared.stationWarnings.empty());
+
+  ExportCase split = loadCase(log, "CALLSIGN: VE3XX\nYEAR: 2022\nEXCHANGE: A 74 ON\n");
+  prepared = prepareExport(split.context, split.profile);
+  EXPECT_EQ(prepared.station.section, "ON");
+  EXPECT_EQ(prepared.station.adifSection, "");
+  const ExportResult result = buildExports(split.context, split.profile, kBothExports, kCreated);
+  ASSERT_FALSE(result.failed) << joinLines(result.messages);
+  ASSERT_EQ(result.messages.size(), 1u);
+  EXPECT_EQ(
+      result.messages[0].rfind("C:\\KMR\\93TEST.LOG: own section ON was split on 2012-09-01", 0),
+      0u)
+      << result.messages[0];
+  EXPECT_EQ(fileWith(result, ".ADI")->bytes.find("MY_ARRL_SECT"), std::string::npos);
+}
+
 // A California station's QSO with a station outside the USA and Canada is
 // logged as DX, which the sponsor's robot takes: written as DX without a
 // warning, and without STATE, DXCC or CNTY in ADIF.
