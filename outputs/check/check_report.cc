@@ -76,6 +76,11 @@ std::string multipliersText(SponsorContest c, std::int64_t n) {
   return plural(n, "multiplier", "multipliers");
 }
 
+// "1990-1998", or "1999" for a range of one year.
+std::string yearsText(int first, int last) {
+  return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
+}
+
 std::string hoursAndMinutes(std::int64_t minutes) {
   return std::to_string(minutes / 60) + " h " + std::to_string(minutes % 60) + " min";
 }
@@ -129,7 +134,7 @@ std::string writeCheckText(const CheckReport& report) {
          std::to_string(report.year) + " (" + std::string(yearSourceText(report.yearSource)) +
          ")\n";
   out += "rules: " + std::string(rules.era == "today" ? "today's" : "the 1990s") + " rules (" +
-         std::to_string(rules.firstYear) + "-" + std::to_string(rules.lastYear) + ")";
+         yearsText(rules.firstYear, rules.lastYear) + ")";
   if (report.nearestRules) {
     out += ", the nearest to " + std::to_string(report.year) + ": no rules are on record for it";
   }
@@ -139,7 +144,7 @@ std::string writeCheckText(const CheckReport& report) {
          "\n";
   out += "off time: " + std::string(rules.offTimeText) + "; " +
          plural(static_cast<std::int64_t>(report.offPeriods.size()), "off period", "off periods") +
-         "\n";
+         " in this log\n";
   for (const CheckOffPeriod& off : report.offPeriods)
     out += "  " + offPeriodText(report, off) + "\n";
   out += "operating time: " + plural(report.sponsorMinutes, "minute", "minutes") + " (" +
