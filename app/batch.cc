@@ -90,6 +90,10 @@ bool loadNamedLog(Context& context, FileSystem& files, const std::string& logArg
       return false;
     }
     case LoadOutcome::kOldFormat:
+      if (std::string reason = shortFileReason(result); !reason.empty()) {
+        problem(logName, std::move(reason));
+        return false;
+      }
       problem(logName,
               "not a log of the current format (written by KMR 3.5 or earlier); "
               "convert it with KMR 4.5 or later");
@@ -240,6 +244,11 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
     return kExitUsage;
   }
   report.path = context.logHostPath;
+  // A cut log keeps the outputs its whole records give, and says so.
+  if (const std::string partial = partialRecordText(context); !partial.empty()) {
+    err << "korval: " << context.logHostPath << ": warning: " << partial << "; "
+        << partialRecordFate(context) << "\n";
+  }
   report.contest = contestName(context.contest);
   report.mode = modeName(context.mode);
   report.qsos = context.qsoCount();

@@ -23,6 +23,8 @@ std::string_view yearSourceText(YearSource source) {
       return "from YEAR in the station profile";
     case YearSource::kOption:
       return "from --year";
+    case YearSource::kAssumed:
+      return "assumed: no QSO carries a date to take the year digit from; give --year";
     default:
       return "from the log's year digit, read as the 1990s; give --year for another decade";
   }
@@ -34,6 +36,8 @@ std::string_view yearSourceId(YearSource source) {
       return "profile";
     case YearSource::kOption:
       return "option";
+    case YearSource::kAssumed:
+      return "assumed";
     default:
       return "log-digit";
   }

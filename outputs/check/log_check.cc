@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "log/qso/log_loader.h"
 #include "log/rules/call_prefix.h"
 #include "log/rules/off_time.h"
 
@@ -186,12 +187,13 @@ void Checker::chooseYearAndRules() {
   report_.yearSource = settings_.yearSource;
   if (report_.year == 0) {
     // The log stores only the last digit of the year; read as the 1990s.
-    report_.yearSource = YearSource::kLogDigit;
+    report_.yearSource = YearSource::kAssumed;
     report_.year = 1990;
     for (int k = 1; k <= context_.qsoCount(); ++k) {
       const int date = context_.qso(k).rawDate;
       if (date >= 1000) {
         report_.year = 1990 + date % 10;
+        report_.yearSource = YearSource::kLogDigit;
         break;
       }
     }
@@ -712,6 +714,18 @@ void Checker::run() {
     prefixFirstQso_.reserve(size);
   }
   dupeOf_.assign(size, 0);
+  if (const std::string partial = partialRecordText(context_); !partial.empty()) {
+    const PartialRecord cut = partialRecordOf(context_);
+    Finding& finding =
+        add(Severity::kError, 0, "partial-record",
+            cut.readAsRecord ? partial + "; " + partialRecordFate(context_) : partial);
+    number(finding, "bytes", cut.bytes);
+    value(finding, "fate", partialRecordFate(context_));
+  }
+  if (context_.qsoCount() == 0) {
+    add(Severity::kNote, 0, "empty-log",
+        "the log holds no QSO records: the header alone, nothing to judge");
+  }
   for (int k = 1; k <= context_.qsoCount(); ++k) checkRecord(k);
   checkDupes();
   checkTime();

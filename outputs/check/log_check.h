@@ -22,7 +22,13 @@ namespace korval {
 enum class Severity { kError, kWarning, kNote };
 
 /// Where the year used came from.
-enum class YearSource { kLogDigit, kProfile, kOption };
+enum class YearSource {
+  kLogDigit,
+  kProfile,
+  kOption,
+  /// No year given and no dated QSO to take a year digit from: 1990.
+  kAssumed,
+};
 
 struct CheckSettings {
   /// The year used; 0 takes 199Y from the first QSO's year digit (1990 for
