@@ -37,6 +37,34 @@ std::string errorStyle(std::string text) {
   return text;
 }
 
+// When a log could not be found: the argument names a directory (".",
+// "logs/"), reported as such instead of the log name made from it.
+std::optional<FileFailure> directoryNamed(FileSystem& files, const std::string& logArgument) {
+  const std::size_t start = logArgument.find_first_not_of(' ');
+  if (start == std::string::npos) return std::nullopt;
+  std::string name = logArgument.substr(start);
+  while (name.size() > 1 && (name.back() == '/' || name.back() == '\\')) name.pop_back();
+  std::unique_ptr<ReadableFile> file;
+  std::optional<FileFailure> failure = files.openFile(name, file);
+  if (!failure || failure->reason != "is a directory") return std::nullopt;
+  if (failure->hostPath.empty()) failure->hostPath = name;
+  return failure;
+}
+
+// When a bare name was not found in the default directory but names a log
+// in the current one: how to name that log.
+std::string currentDirectoryHint(FileSystem& files, const std::string& logArgument) {
+  const std::size_t start = logArgument.find_first_not_of(' ');
+  if (start == std::string::npos) return {};
+  const std::string typed = logArgument.substr(start);
+  if (typed.find_first_of("\\/:") != std::string::npos) return {};
+  const std::string here = typedLogFileName("./" + typed);
+  std::unique_ptr<ReadableFile> file;
+  if (files.openFile(here, file)) return {};
+  return "a name without a directory is looked for in " + std::string(kDefaultLogPath) +
+         "; write " + here + " for a log here";
+}
+
 // Batch mode's side of the load: no failure is tried again, the location
 // comes from --california, and nothing is shown.
 class BatchLoadHost final : public LoadHost {
@@ -80,10 +108,23 @@ bool loadNamedLog(Context& context, FileSystem& files, const std::string& logArg
     case LoadOutcome::kStartOver:
     case LoadOutcome::kQuit: {
       const FileFailure& failure = result.failure;
+      const bool notFound =
+          result.error == FileError::kFileNotFound || result.error == FileError::kPathNotFound;
+      if (notFound) {
+        if (const std::optional<FileFailure> directory = directoryNamed(files, logArgument)) {
+          problem(directory->hostPath, directory->reason);
+          return false;
+        }
+      }
       std::string reason = failure.reason.empty() ? failureText(result.error) : failure.reason;
       if (result.error == FileError::kPathNotFound || result.error == FileError::kDiskNotReady) {
         if (const std::string note = files.driveNote(context.logFileName()); !note.empty()) {
           reason += " (" + note + ")";
+        }
+      }
+      if (notFound) {
+        if (const std::string hint = currentDirectoryHint(files, logArgument); !hint.empty()) {
+          reason += "; " + hint;
         }
       }
       problem(failure.hostPath.empty() ? logName : failure.hostPath, std::move(reason));

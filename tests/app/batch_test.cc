@@ -211,6 +211,50 @@ TEST_F(BatchOnDisk, CutAndShortLogsAreSaid) {
   }
 }
 
+TEST_F(BatchOnDisk, ADirectoryOrALogHereIsSaid) {
+  // C: is HOME, whose KMR directory holds no logs; the current directory
+  // holds HERE.KMR and the directory SUB.
+  const fs::path home = root_ / "home";
+  fs::create_directories(home / "KMR");
+  fs::create_directories(root_ / "work" / "SUB");
+  make(root_ / "work" / "HERE.KMR", binaryLog(kWpxLog));
+  HostFileSystem files([&](const std::string& name) -> std::optional<std::string> {
+    if (name == "HOME") return home.string();
+    return std::nullopt;
+  });
+  const fs::path before = fs::current_path();
+  fs::current_path(root_ / "work");
+  const std::string kmr = (home / "KMR").string();
+  struct Row {
+    std::string log;
+    std::string err;
+  };
+  const Row rows[] = {
+      {"here.kmr", "korval: " + kmr +
+                       "/here.kmr: no such file or directory; a name without a "
+                       "directory is looked for in C:\\KMR\\; write ./here.kmr for a log here\n"},
+      {"HERE", "korval: " + kmr +
+                   "/HERE.KMR: no such file or directory; a name without a "
+                   "directory is looked for in C:\\KMR\\; write ./HERE.KMR for a log here\n"},
+      {"NONE", "korval: " + kmr + "/NONE.KMR: no such file or directory\n"},
+      {".", "korval: .: is a directory\n"},
+      {"SUB/", "korval: SUB: is a directory\n"},
+      {(root_ / "work" / "SUB").string(),
+       "korval: " + (root_ / "work" / "SUB").string() + ": is a directory\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.log);
+    const BatchRun run = batch(files, {row.log});
+    EXPECT_EQ(run.status, kExitUsage);
+    EXPECT_EQ(run.err, row.err);
+    std::ostringstream out, err;
+    Context context;
+    EXPECT_FALSE(loadLogAsBatch(context, files, row.log, std::nullopt, err));
+    EXPECT_EQ(err.str(), row.err);  // --check loads the same way
+  }
+  fs::current_path(before);
+}
+
 TEST_F(BatchOnDisk, LongNamesAreWritten) {
   const std::string id(251, 'L');
   make(root_ / (id + ".KMR"), binaryLog(kWpxLog));
