@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <climits>
 #include <filesystem>
 
 #include "support/fake_file_system.h"
@@ -304,6 +305,34 @@ TEST_F(ShellTest, LocationQuestionScreenAndStartOver) {
   EXPECT_EQ(run("93CQP"), -1);
   EXPECT_EQ(screenRow(12).substr(3, 20), "Chosen log file is: ");
   EXPECT_FALSE(context_.firstLoad);
+}
+
+TEST_F(ShellTest, ADeepDirectoryScrollsInItsField) {
+  // 27 characters in the 20-cell field: the log is looked for in all of it.
+  addLog("/HOME/OP/CONTEST-LOGS/2023/93WPXCW.KMR", kWpxLog);
+  type("93wpxcw\r");
+  type("/home/op/contest-logs/2023/");
+  EXPECT_EQ(run(), -1);  // waits in the directory field
+  EXPECT_EQ(screenRow(20).substr(54, 26), "/CONTEST-LOGS/2023/" + std::string(6, ' ') + "\xB3");
+  EXPECT_EQ(cell(20, 75).attribute, makeAttribute(kLightGrey, kBlack));
+  EXPECT_EQ(console_.screen().cursorColumn(), 74);
+  EXPECT_EQ(device_.bells(), 0);
+
+  reset();
+  type("93wpxcw\r");
+  type("/home/op/contest-logs/2023/");
+  keys({kKeyEnter});
+  EXPECT_EQ(run(), -1);  // at the menu
+  EXPECT_EQ(context_.logPath, "/HOME/OP/CONTEST-LOGS/2023/");
+  EXPECT_EQ(context_.qsoCount(), 2);
+
+  // The field takes as long a directory as the host takes, then rings.
+  reset();
+  type("93wpxcw\r");
+  type(std::string(PATH_MAX, 'd'));
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(device_.bells(), 1);
+  EXPECT_EQ(screenRow(20).substr(54, 20), std::string(19, 'D') + " ");
 }
 
 TEST_F(ShellTest, ACutLogIsSaidBeforeTheMenu) {
