@@ -201,7 +201,9 @@ TEST(CheckMode, CutEmptyAndShortLogs) {
     for (const std::string& line : row.outLines) {
       EXPECT_NE(out.str().find(line + "\n"), std::string::npos) << out.str();
     }
-    if (row.outLines.empty()) EXPECT_EQ(out.str(), "");
+    if (row.outLines.empty()) {
+      EXPECT_EQ(out.str(), "");
+    }
     EXPECT_EQ(err.str(), row.err);
   }
   // The JSON form names where the year came from.
