@@ -13,6 +13,7 @@
 #include "app/command_line.h"
 #include "app/generators.h"
 #include "app/log_pool.h"
+#include "log/export/profile_fit.h"
 #include "log/figures/figures.h"
 
 namespace korval {
@@ -291,6 +292,11 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
       return kExitUsage;
     }
     outputOptions.profile = &*profile;
+    // The header says what the profile says; where the QSOs do not bear it
+    // out, the operator hears of it before the sponsor classes the entry.
+    for (const ProfileMisfit& misfit : categoryMisfits(*profile, context)) {
+      err << misfit.text() << "\n";
+    }
   }
   if (needed) {
     outputOptions.created = exportTimestamp();

@@ -457,6 +457,11 @@ void checkAgainstLog(StationProfile& profile, const ProfileLogFacts& facts, Prof
   }
 }
 
+void checkSentExchange(StationProfile& profile, const ProfileLogFacts& facts,
+                       ProfileFaults& faults) {
+  if (profile.exchange) checkExchange(profile, facts, faults);
+}
+
 std::optional<StationProfile> readStationProfile(FileSystem& files, const ProfileSource& source,
                                                  const ProfileOverrides& overrides,
                                                  const ProfileLogFacts& facts,

@@ -482,6 +482,12 @@ void Checker::run() {
     number(finding, "bytes", cut.bytes);
     value(finding, "fate", partialRecordFate(context_));
   }
+  for (const ProfileMisfit& misfit : settings_.profileMisfits) {
+    Finding& finding = add(Severity::kWarning, 0, misfit.rule,
+                           "station profile " + misfit.where() + ": " + misfit.reason);
+    value(finding, "profile", misfit.origin);
+    number(finding, "line", misfit.line);
+  }
   if (context_.qsoCount() == 0) {
     add(Severity::kNote, 0, "empty-log",
         "the log holds no QSO records: the header alone, nothing to judge");

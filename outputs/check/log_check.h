@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "log/contests/check_findings.h"
+#include "log/export/profile_fit.h"
 #include "log/qso/context.h"
 #include "log/rules/sponsor_rules.h"
 
@@ -37,6 +38,9 @@ struct CheckSettings {
   /// CATEGORY-OPERATOR of the station profile: true for SINGLE-OP, false
   /// for any other value; nothing when no profile says.
   std::optional<bool> singleOperator;
+  /// What the station profile says that the log does not bear out; each is
+  /// a warning about the whole log.
+  std::vector<ProfileMisfit> profileMisfits{};
 };
 
 struct CheckOffPeriod {

@@ -214,6 +214,27 @@ TEST(CheckMode, CutEmptyAndShortLogs) {
   EXPECT_NE(out.str().find("\"year_source\": \"assumed\""), std::string::npos) << out.str();
 }
 
+TEST(CheckMode, AProfileTheLogDoesNotBearOutIsAWarning) {
+  // A CW log; the profile says phone on one band, and an exchange WPX
+  // does not take. The findings are warnings: the status stays 0.
+  FakeFileSystem files = filesWithLog(kCleanLog);
+  files.files["C:\\KMR\\93WPXCW.STN"] =
+      "CATEGORY-MODE: SSB\nCATEGORY-BAND: 40M\nEXCHANGE: A 74 SCV\n";
+  std::ostringstream out, err;
+  EXPECT_EQ(runCheck({"--check", "93WPXCW"}, files, out, err), kCheckClean);
+  EXPECT_EQ(err.str(), "");
+  for (const char* line : {
+           "93WPXCW.KMR: warning: station profile C:\\KMR\\93WPXCW.STN:1: CATEGORY-MODE is SSB, "
+           "but 2 of the log's 2 QSOs are CW [profile-category]\n",
+           "93WPXCW.KMR: warning: station profile C:\\KMR\\93WPXCW.STN:2: CATEGORY-BAND is 40M, "
+           "but 2 of the log's 2 QSOs are on 20 m [profile-category]\n",
+           "93WPXCW.KMR: warning: station profile C:\\KMR\\93WPXCW.STN:3: EXCHANGE is not taken: "
+           "WPX sends the serial only [profile-exchange]\n",
+       }) {
+    EXPECT_NE(out.str().find(line), std::string::npos) << line << out.str();
+  }
+}
+
 TEST(CheckMode, StationProfileGivesYearAndCategory) {
   // A 2023 log (digit 3): the profile's YEAR dates it, CATEGORY-OPERATOR
   // turns the 36-hour check on. CALLSIGN and the rest are not needed here.
