@@ -60,9 +60,9 @@ std::vector<ProfileMisfit> categoryMisfits(const StationProfile& profile, const 
     const std::string& value = mode->value;
     const std::string head = "CATEGORY-MODE is " + value + ", but ";
     if (value == "CW" && phone > 0) {
-      misfits.push_back(misfitAt(profile, *mode,
-                                 head + std::to_string(phone) + ofTheLog +
-                                     (phone == 1 ? "is" : "are") + " phone"));
+      misfits.push_back(misfitAt(
+          profile, *mode,
+          head + std::to_string(phone) + ofTheLog + (phone == 1 ? "is" : "are") + " phone"));
     } else if ((value == "SSB" || value == "FM") && cw > 0) {
       misfits.push_back(misfitAt(
           profile, *mode, head + std::to_string(cw) + ofTheLog + (cw == 1 ? "is" : "are") + " CW"));
@@ -78,11 +78,10 @@ std::vector<ProfileMisfit> categoryMisfits(const StationProfile& profile, const 
     int outside = 0;
     for (std::size_t i = 1; i < byBand.size(); ++i) outside += fits[i] ? 0 : byBand[i];
     if (outside > 0) {
-      misfits.push_back(misfitAt(profile, *band,
-                                 "CATEGORY-BAND is " + band->value + ", but " +
-                                     std::to_string(outside) + ofTheLog +
-                                     (outside == 1 ? "is" : "are") + " on " +
-                                     bandList(byBand, fits)));
+      misfits.push_back(
+          misfitAt(profile, *band,
+                   "CATEGORY-BAND is " + band->value + ", but " + std::to_string(outside) +
+                       ofTheLog + (outside == 1 ? "is" : "are") + " on " + bandList(byBand, fits)));
     }
   }
   return misfits;
@@ -96,8 +95,8 @@ std::vector<ProfileMisfit> exchangeMisfits(const StationProfile& profile,
   ProfileFaults faults;
   checkSentExchange(copy, facts, faults);
   for (ProfileFault& fault : faults) {
-    misfits.push_back({fault.origin, fault.line, fault.fromOption, "profile-exchange",
-                       std::move(fault.reason)});
+    misfits.push_back(
+        {fault.origin, fault.line, fault.fromOption, "profile-exchange", std::move(fault.reason)});
   }
   return misfits;
 }
