@@ -30,7 +30,15 @@ constexpr std::string_view kSsLimit =
 // Columns: contest, years, era, weekend, window start and last minute after
 // 00:00 UTC Saturday, window wording, limit, limit for single operators only,
 // limit a warning, limit wording, off-time model, minimum off, rule
-// published, off-time wording, dupe rule, bands, precedences, same country 0.
+// published, off-time wording, dupe rule, county-line entries scoring once,
+// bands, precedences, same country 0.
+//
+// The QSO party's dupe rule today is the sponsor's scoring software's: the
+// same call on the same band and mode with the same QTHs is a dupe, so a
+// mobile in a new county may be worked again. A county-line contact is
+// logged once per county ("enter the second county as a separate, duplicate
+// QSO", the sponsor's FAQ); it counts once for QSO points, and each county
+// as a multiplier.
 constexpr SponsorRules kRules[] = {
     {
         .contest = Contest::kQsoParty,
@@ -51,6 +59,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = false,
         .offTimeText = kPartyOffTime,
         .dupeRule = DupeRule::kCallBandModeQth,
+        .countyLineEntriesScoreOnce = false,
         .bands = kAllBands,
         .precedences = "",
         .sameCountryScoresZero = false,
@@ -74,6 +83,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = false,
         .offTimeText = kPartyOffTime,
         .dupeRule = DupeRule::kCallBandModeQth,
+        .countyLineEntriesScoreOnce = true,
         .bands = kAllBands,
         .precedences = "",
         .sameCountryScoresZero = false,
@@ -97,6 +107,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kWpxOffTime,
         .dupeRule = DupeRule::kCallBand,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "",
         .sameCountryScoresZero = true,
@@ -120,6 +131,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kWpxOffTime,
         .dupeRule = DupeRule::kCallBand,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "",
         .sameCountryScoresZero = false,
@@ -143,6 +155,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kWpxOffTime,
         .dupeRule = DupeRule::kCallBand,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "",
         .sameCountryScoresZero = true,
@@ -166,6 +179,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kWpxOffTime,
         .dupeRule = DupeRule::kCallBand,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "",
         .sameCountryScoresZero = false,
@@ -189,6 +203,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kSsOffTime,
         .dupeRule = DupeRule::kCall,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "ABQ",
         .sameCountryScoresZero = false,
@@ -212,6 +227,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kSsOffTime,
         .dupeRule = DupeRule::kCall,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "ABQUMS",
         .sameCountryScoresZero = false,
@@ -235,6 +251,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kSsOffTime,
         .dupeRule = DupeRule::kCall,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "ABQUMS",
         .sameCountryScoresZero = false,
@@ -258,6 +275,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kSsOffTime,
         .dupeRule = DupeRule::kCall,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "ABQ",
         .sameCountryScoresZero = false,
@@ -281,6 +299,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kSsOffTime,
         .dupeRule = DupeRule::kCall,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "ABQUMS",
         .sameCountryScoresZero = false,
@@ -304,6 +323,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kSsOffTime,
         .dupeRule = DupeRule::kCall,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "ABQUMS",
         .sameCountryScoresZero = false,
