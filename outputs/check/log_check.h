@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "log/contests/check_findings.h"
+#include "log/export/profile_fit.h"
 #include "log/qso/context.h"
 #include "log/rules/sponsor_rules.h"
 #include "log/stations/check_partial.h"
@@ -23,8 +24,15 @@
 namespace korval {
 
 /// Where the year used came from.
-/// kLogDate: the full year of a Cabrillo or ADIF log's first QSO.
-enum class YearSource { kLogDigit, kProfile, kOption, kLogDate };
+enum class YearSource {
+  kLogDigit,
+  kProfile,
+  kOption,
+  /// No year given and no dated QSO to take a year digit from: 1990.
+  kAssumed,
+  /// The full year of a Cabrillo or ADIF log's first QSO.
+  kLogDate,
+};
 
 struct CheckSettings {
   /// The year used; 0 takes 199Y from the first QSO's year digit (1990 for
@@ -42,6 +50,9 @@ struct CheckSettings {
   std::string ownCall{};
   /// MASTER.SCP, for the calls it does not list; null: not checked.
   const CheckPartialList* checkPartial = nullptr;
+  /// What the station profile says that the log does not bear out; each is
+  /// a warning about the whole log.
+  std::vector<ProfileMisfit> profileMisfits{};
 };
 
 struct CheckOffPeriod {
