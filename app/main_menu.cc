@@ -1,3 +1,4 @@
+#include "app/extras_screen.h"
 #include "app/generators.h"
 #include "app/shell.h"
 #include "console/shorten.h"
@@ -41,6 +42,8 @@ void runMainMenu(const Context& context, Console& console, FileSystem& files) {
     const char c = key.size() == 1 ? key[0] : '\0';
     if (c == 'Q' || c == 'q') {
       confirmQuit(console);
+    } else if (c == 'E' || c == 'e') {
+      runExtrasScreen(context, console, files);
     } else if (const OutputRow* row = findMenuOutput(c); row != nullptr && c != '\0') {
       runFromMenu(*row, context, console, files);
     } else {

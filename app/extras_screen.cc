@@ -1,0 +1,382 @@
+#include "app/extras_screen.h"
+
+#include <optional>
+
+#include "app/console_progress.h"
+#include "app/exports.h"
+#include "app/findings_list.h"
+#include "app/output_table.h"
+#include "app/profile_form.h"
+#include "app/shell.h"
+#include "console/shorten.h"
+#include "outputs/ascii/ascii_log.h"
+#include "outputs/check/log_check.h"
+
+namespace korval {
+namespace {
+
+// The message rows of the extras screen: the questions and progress on row
+// 22 from column 15, the result on rows 22 to 24, each erased with 65 blanks
+// (to column 79) at the next key.
+constexpr int kMessageColumn = 15;
+constexpr int kMessageBlanks = 65;
+constexpr std::size_t kMessageWidth = kProgressLastColumn - kMessageColumn + 1;
+
+// The cursor's place after "Make Selection:".
+constexpr int kSelectionRow = 14;
+constexpr int kSelectionColumn = 41;
+
+constexpr std::string_view kReturnText = "Press any key to return to the extras screen.";
+
+// Writes back every cell of a saved screen, its characters in their colours,
+// so that the screen shows again exactly what it showed.
+void restoreScreen(Console& console, const Screen& saved) {
+  for (int r = 1; r <= kScreenRows; ++r) {
+    int c = 1;
+    while (c <= kScreenColumns) {
+      const std::uint8_t attribute = saved.cell(r, c).attribute;
+      std::string run;
+      const int start = c;
+      while (c <= kScreenColumns && saved.cell(r, c).attribute == attribute) {
+        run += static_cast<char>(saved.cell(r, c).character);
+        ++c;
+      }
+      console.setColor(attribute & 0x0F, attribute >> 4);
+      console.writeAt(r, start, run);
+    }
+  }
+  console.setColor(saved.attribute() & 0x0F, saved.attribute() >> 4);
+  console.locate(saved.cursorRow(), saved.cursorColumn());
+  if (saved.cursorVisible()) {
+    console.showCursor();
+  } else {
+    console.hideCursor();
+  }
+}
+
+void eraseMessages(Console& console) {
+  console.setColor(kLightGrey, kBlack);
+  for (int row = 22; row <= 24; ++row) console.blank(row, kMessageColumn, kMessageBlanks);
+}
+
+void showMessage(Console& console, int row, std::string_view text) {
+  console.setColor(kLightGrey, kBlack);
+  console.blank(row, kMessageColumn, kMessageBlanks);
+  console.writeAt(row, kMessageColumn, shortenToWidth(text, kMessageWidth));
+}
+
+std::string fileNameOf(const std::string& path) {
+  const std::size_t separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+// The box of a file that could not be written, as the menu's generators
+// show it.
+void showWriteError(Console& console, const Context& context, const std::string& extension,
+                    std::string reason) {
+  if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z') {
+    reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
+  }
+  showErrorBox(console, "Cannot write the file " + context.outputName(extension),
+               reason + ". " + std::string(kReturnText), "  FILE WRITE ERROR!!  ");
+}
+
+void showProfileFaults(Console& console, const ProfileFaults& faults) {
+  std::string second(kReturnText);
+  if (faults.size() > 1) {
+    second = std::to_string(faults.size() - 1) + (faults.size() == 2 ? " more fault. " : " more faults. ") +
+             second;
+  }
+  showErrorBox(console, faults.front().text(), second, "  STATION PROFILE ERROR!!  ");
+}
+
+// Writes the files as one commit; the first that cannot be written is shown
+// in the write-error box, and rows 22 and 23 then name what was written:
+// the first file by its path, the others by their names.
+void writeFiles(Console& console, const Context& context, FileSystem& files,
+                const OutputFiles& outputs) {
+  if (outputs.empty()) return;
+  const CommitResult result = files.commitFiles(context.filesToWrite(outputs));
+  if (result.cause) {
+    const std::size_t failed = *result.cause;
+    showWriteError(console, context, outputs[failed].extension,
+                   result.files[failed].failure->reason);
+  }
+  std::string first;
+  std::string others;
+  for (std::size_t i = 0; i < result.files.size(); ++i) {
+    if (result.files[i].failure) continue;
+    const std::string path = result.files[i].hostPath.empty()
+                                 ? context.outputName(outputs[i].extension)
+                                 : result.files[i].hostPath;
+    if (first.empty()) {
+      first = path;
+    } else {
+      others += (others.empty() ? "" : ", ") + fileNameOf(path);
+    }
+  }
+  eraseMessages(console);
+  if (first.empty()) return;
+  showMessage(console, 22, "Written: " + first);
+  if (!others.empty()) showMessage(console, 23, "and " + others);
+}
+
+std::string profileName(const Context& context) { return context.outputName(".STN"); }
+
+// The profile for the data files and the chart: read as batch mode reads
+// it when LOGID.STN is there. False after a fault has been shown.
+bool profileIfGiven(Console& console, const Context& context, FileSystem& files,
+                    std::optional<StationProfile>& profile) {
+  std::unique_ptr<ReadableFile> file;
+  if (files.openForReading(profileName(context), file) != FileError::kNone) return true;
+  file.reset();
+  ProfileFaults faults;
+  profile = readStationProfile(files, {{}, profileName(context)}, {}, profileFacts(context), faults);
+  if (profile) return true;
+  showProfileFaults(console, faults);
+  return false;
+}
+
+// The data files and the chart: the rows of the output table, built and
+// written as batch mode builds and writes them.
+void runFigureOutputs(const Context& context, Console& console, FileSystem& files,
+                      std::string_view question, std::string_view stage,
+                      std::initializer_list<OutputId> ids) {
+  if (console.askYesNo(question, Answer::kYes) == Answer::kNo) {
+    eraseMessages(console);
+    return;
+  }
+  eraseMessages(console);
+  std::optional<StationProfile> profile;
+  if (!profileIfGiven(console, context, files, profile)) return;
+  OutputOptions options;
+  if (profile) options.profile = &*profile;
+  ConsoleProgress progress(console, kGeneratorProgress);
+  progress.stage(stage);
+  OutputFiles outputs;
+  for (OutputId id : ids) {
+    for (OutputFile& file : outputRow(id).build(OutputRequest{context, options, progress})) {
+      outputs.push_back(std::move(file));
+    }
+  }
+  writeFiles(console, context, files, outputs);
+}
+
+void runChart(const Context& context, Console& console, FileSystem& files) {
+  runFigureOutputs(context, console, files, " Create rate chart (Y/N)?:Y",
+                   "Creating rate chart . . .", {OutputId::kChart});
+  if (console.screen().rowText(22).find("Written: ") != std::string::npos) {
+    showMessage(console, 23, "Open it in a web browser to see the chart.");
+  }
+}
+
+// A line of the exports' messages without the program's name before it.
+std::string withoutProgramName(const std::string& message) {
+  return message.rfind("korval: ", 0) == 0 ? message.substr(8) : message;
+}
+
+// The profile for the Cabrillo and ADIF files: LOGID.STN when it gives all
+// the exports need; else the form, and the offer to save what it gave.
+std::optional<StationProfile> exportProfile(const Context& context, Console& console,
+                                            FileSystem& files) {
+  const std::string name = profileName(context);
+  ProfileText text;
+  if (const std::optional<ProfileFault> fault = readProfileText(files, name, text)) {
+    showProfileFaults(console, {*fault});
+    return std::nullopt;
+  }
+  ProfileFaults faults;
+  StationProfile profile = parseStationProfile(name, text.text, faults);
+  if (faults.empty()) checkAgainstLog(profile, profileFacts(context), faults);
+  if (faults.empty()) return profile;
+  // A fault on a line of the file is the operator's to mend there; only
+  // fields the file does not give are asked for.
+  for (const ProfileFault& fault : faults) {
+    if (fault.line != 0) {
+      showProfileFaults(console, faults);
+      return std::nullopt;
+    }
+  }
+  const Screen extras = console.screen();
+  std::optional<CompletedProfile> completed = runProfileForm(console, context, name, text);
+  restoreScreen(console, extras);
+  if (!completed) return std::nullopt;
+  const std::string prompt = " Save the profile to " + context.logId + ".STN (Y/N)?:Y";
+  if (console.askYesNo(shortenToWidth(prompt, kMessageWidth), Answer::kYes) == Answer::kYes) {
+    eraseMessages(console);
+    const CommitResult saved = files.commitFiles(context.filesToWrite({{".STN", completed->text}}));
+    if (saved.cause) showWriteError(console, context, ".STN", saved.files[0].failure->reason);
+  }
+  eraseMessages(console);
+  return std::move(completed->profile);
+}
+
+void runExports(const Context& context, Console& console, FileSystem& files) {
+  if (console.askYesNo(" Create Cabrillo and ADIF files (Y/N)?:Y", Answer::kYes) == Answer::kNo) {
+    eraseMessages(console);
+    return;
+  }
+  eraseMessages(console);
+  const std::optional<StationProfile> profile = exportProfile(context, console, files);
+  if (!profile) return;
+  OutputOptions options;
+  options.profile = &*profile;
+  options.exports = kBothExports;
+  options.created = exportTimestamp();
+  ConsoleProgress progress(console, kGeneratorProgress);
+  progress.stage("Creating Cabrillo and ADIF files . . .");
+  OutputReport report;
+  const OutputFiles outputs =
+      outputRow(OutputId::kCabrillo).build(OutputRequest{context, options, progress, &report});
+  eraseMessages(console);
+  if (report.failed) {
+    // The first reason and the last line, which names the files not written.
+    const std::string first = withoutProgramName(report.messages.front());
+    const std::string last = withoutProgramName(report.messages.back());
+    showErrorBox(console, first, first == last ? std::string(kReturnText) : last,
+                 "  FILES NOT WRITTEN!!  ");
+  }
+  writeFiles(console, context, files, outputs);
+  if (!report.failed && !report.messages.empty()) {
+    showMessage(console, 24,
+                std::to_string(report.messages.size()) +
+                    (report.messages.size() == 1 ? " warning" : " warnings") +
+                    " about exchanges; korval --batch --outputs=cabrillo lists them");
+  }
+}
+
+// The check's settings from LOGID.STN when it is there: its YEAR and its
+// CATEGORY-OPERATOR. False after a fault has been shown.
+bool checkSettings(const Context& context, Console& console, FileSystem& files,
+                   CheckSettings& settings) {
+  const std::string name = profileName(context);
+  ProfileText text;
+  if (const std::optional<ProfileFault> fault = readProfileText(files, name, text)) {
+    showProfileFaults(console, {*fault});
+    return false;
+  }
+  if (!text.exists) return true;
+  ProfileFaults faults;
+  const StationProfile profile = parseStationProfile(name, text.text, faults);
+  const ProfileLogFacts facts = profileFacts(context);
+  if (profile.year && facts.firstYearDigit &&
+      profile.year->value.back() - '0' != *facts.firstYearDigit) {
+    faults.push_back({name, profile.year->line,
+                      "year " + profile.year->value + " ends in " + profile.year->value.back() +
+                          " but the log's first QSO is dated in a year ending in " +
+                          std::to_string(*facts.firstYearDigit)});
+  }
+  if (!faults.empty()) {
+    showProfileFaults(console, faults);
+    return false;
+  }
+  if (profile.year) {
+    settings.year = std::stoi(profile.year->value);
+    settings.yearSource = YearSource::kProfile;
+  }
+  if (const CabrilloTag* category = profile.findTag("CATEGORY-OPERATOR")) {
+    settings.singleOperator = category->value == "SINGLE-OP";
+  }
+  return true;
+}
+
+// Each QSO's line of the ASCII log, without its line end.
+std::vector<std::string> asciiLines(const Context& context) {
+  SilentProgress silent;
+  const OutputFile ascii = buildAsciiLog(context, silent);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < ascii.bytes.size()) {
+    std::size_t end = ascii.bytes.find("\r\n", start);
+    if (end == std::string::npos) end = ascii.bytes.size();
+    lines.push_back(ascii.bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+void runCheckList(const Context& context, Console& console, FileSystem& files) {
+  if (console.askYesNo(" Check log by the sponsor's rules (Y/N)?:Y", Answer::kYes) ==
+      Answer::kNo) {
+    eraseMessages(console);
+    return;
+  }
+  eraseMessages(console);
+  CheckSettings settings;
+  if (!checkSettings(context, console, files, settings)) return;
+  showMessage(console, 22, "Checking the log . . .");
+  const CheckReport report = checkLog(context, settings);
+  const std::vector<std::string> lines = asciiLines(context);
+  eraseMessages(console);
+  const Screen extras = console.screen();
+  runFindingsList(console, report, lines);
+  restoreScreen(console, extras);
+}
+
+}  // namespace
+
+void drawExtrasScreen(Console& console, const Context& context) {
+  console.setColor(kLightGrey, kBlack);
+  console.clear();
+  console.writeAt(3, 27, "K O R V A L   E X T R A S", true);
+  console.writeAt(5, 13, "Files for today's sponsors and logbooks, and the sponsor's", true);
+  console.writeAt(6, 13, "check of the log", true);
+  console.writeAt(9, 25, shortenToWidth("Log File ID: " + context.logFileName(), 56), true);
+  console.writeAt(10, 29, "Contest:");
+  console.writeAt(10, 38, context.rules().name);
+  if (!context.isQsoParty()) {
+    console.writeAt(11, 32, "Mode:");
+    console.writeAt(11, 38, context.isCw() ? "CW" : "PHONE");
+  }
+  console.drawBox(13, 23, 8, 35, kLightGrey, kBlack, BoxStyle::kSingle);
+  console.writeAt(14, 26, "Make Selection:");
+  console.writeAt(15, 27, "(C)abrillo and ADIF files");
+  console.writeAt(16, 27, "Chec(K) by sponsor's rules");
+  console.writeAt(17, 27, "(J)SON and CSV files");
+  console.writeAt(18, 27, "(G)raph of QSO rates");
+  console.setColor(kBlack, kLightGrey);
+  console.writeAt(25, 4, " ESC ");
+  console.setColor(kLightGrey, kBlack);
+  console.writeAt(25, 9, "-Back to the main menu");
+  console.hideCursor();
+}
+
+void runExtrasScreen(const Context& context, Console& console, FileSystem& files) {
+  const Screen menu = console.screen();
+  drawExtrasScreen(console, context);
+  for (;;) {
+    console.locate(kSelectionRow, kSelectionColumn);
+    console.showCursor();
+    const Key key = console.waitKey();
+    if (key == kKeyEsc || key == kKeyF1) break;
+    const char c = key.size() == 1 ? key[0] : '\0';
+    if (std::string_view("CcKkJjGg").find(c) != std::string_view::npos && c != '\0') {
+      eraseMessages(console);
+    }
+    switch (c) {
+      case 'C':
+      case 'c':
+        runExports(context, console, files);
+        break;
+      case 'K':
+      case 'k':
+        runCheckList(context, console, files);
+        break;
+      case 'J':
+      case 'j':
+        runFigureOutputs(context, console, files, " Create JSON and CSV files (Y/N)?:Y",
+                         "Creating JSON and CSV files . . .", {OutputId::kJson, OutputId::kCsv});
+        break;
+      case 'G':
+      case 'g':
+        runChart(context, console, files);
+        break;
+      default:
+        console.bell();
+        break;
+    }
+  }
+  restoreScreen(console, menu);
+}
+
+}  // namespace korval
