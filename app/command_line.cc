@@ -389,7 +389,12 @@ std::string usageText() {
       ", that is\n"
       "                   ~/KMR), D:\\LOGS\\93SSCW.KMR or ./93wpxcw.kmr; a name\n"
       "                   that begins with - comes after --; batch mode takes\n"
-      "                   any number of logs\n";
+      "                   any number of logs\n"
+      "\n"
+      "At the full-screen program's main menu, E opens the extras screen: the\n"
+      "Cabrillo and ADIF files (asking for the station profile LOGID.STN lacks),\n"
+      "the check's findings as a list, the JSON and CSV files and the rate chart.\n"
+      "\n";
   for (const OptionRow& row : kOptions) {
     if (!row.help.empty()) appendOption(text, row);
   }

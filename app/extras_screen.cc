@@ -84,8 +84,8 @@ void showWriteError(Console& console, const Context& context, const std::string&
 void showProfileFaults(Console& console, const ProfileFaults& faults) {
   std::string second(kReturnText);
   if (faults.size() > 1) {
-    second = std::to_string(faults.size() - 1) + (faults.size() == 2 ? " more fault. " : " more faults. ") +
-             second;
+    second = std::to_string(faults.size() - 1) +
+             (faults.size() == 2 ? " more fault. " : " more faults. ") + second;
   }
   showErrorBox(console, faults.front().text(), second, "  STATION PROFILE ERROR!!  ");
 }
@@ -131,7 +131,8 @@ bool profileIfGiven(Console& console, const Context& context, FileSystem& files,
   if (files.openForReading(profileName(context), file) != FileError::kNone) return true;
   file.reset();
   ProfileFaults faults;
-  profile = readStationProfile(files, {{}, profileName(context)}, {}, profileFacts(context), faults);
+  profile =
+      readStationProfile(files, {{}, profileName(context)}, {}, profileFacts(context), faults);
   if (profile) return true;
   showProfileFaults(console, faults);
   return false;
@@ -296,8 +297,7 @@ std::vector<std::string> asciiLines(const Context& context) {
 }
 
 void runCheckList(const Context& context, Console& console, FileSystem& files) {
-  if (console.askYesNo(" Check log by the sponsor's rules (Y/N)?:Y", Answer::kYes) ==
-      Answer::kNo) {
+  if (console.askYesNo(" Check log by the sponsor's rules (Y/N)?:Y", Answer::kYes) == Answer::kNo) {
     eraseMessages(console);
     return;
   }

@@ -184,11 +184,11 @@ class FindingsList {
       console_.writeAt(kFindingsTop, 2, "No findings: by the sponsor's rules the log is clean.");
     }
     std::string position =
-        count() == 0 ? std::string()
-                     : "Finding " + std::to_string(selected_ + 1) + " of " +
-                           std::to_string(count()) + "  [" +
-                           std::string(report_.findings[static_cast<std::size_t>(selected_)].rule) +
-                           "]";
+        count() == 0
+            ? std::string()
+            : "Finding " + std::to_string(selected_ + 1) + " of " + std::to_string(count()) +
+                  "  [" + std::string(report_.findings[static_cast<std::size_t>(selected_)].rule) +
+                  "]";
     position.resize(kScreenColumns - 1, ' ');
     console_.writeAt(24, 2, position);
     console_.locate(kFindingsTop + selected_ - top_, 1);

@@ -79,8 +79,8 @@ std::vector<FormField> formFields(const Context& context, const StationProfile& 
     year.value = "199" + std::to_string(*facts.firstYearDigit);
   }
   if (facts.firstYearDigit) {
-    year.allowed += ", ending in " + std::to_string(*facts.firstYearDigit) +
-                    " as the log's first QSO";
+    year.allowed +=
+        ", ending in " + std::to_string(*facts.firstYearDigit) + " as the log's first QSO";
   }
   fields.push_back(year);
 
@@ -292,9 +292,8 @@ std::optional<CompletedProfile> runProfileForm(Console& console, const Context& 
     std::string shown = field.value;
     shown.resize(static_cast<std::size_t>(field.length), ' ');
     console.writeAt(row, kFieldColumn, shown);
-    const FieldExitCode code =
-        editField(console, kBlack, kLightGrey, field.value, row, kFieldColumn, field.length,
-                  kEditInsEnds);
+    const FieldExitCode code = editField(console, kBlack, kLightGrey, field.value, row,
+                                         kFieldColumn, field.length, kEditInsEnds);
     field.value = trimmed(field.value);
     Move move = moveFor(code);
     if (move == Move::kCancel) return std::nullopt;

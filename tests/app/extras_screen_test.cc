@@ -82,7 +82,8 @@ class ExtrasScreenTest : public ::testing::Test {
   std::set<std::string> written() const {
     std::set<std::string> names;
     for (const auto& [name, bytes] : files_.files) {
-      if (name.size() < 4 || (name.substr(name.size() - 4) != ".KMR" && name.substr(name.size() - 4) != ".STN"))
+      if (name.size() < 4 ||
+          (name.substr(name.size() - 4) != ".KMR" && name.substr(name.size() - 4) != ".STN"))
         names.insert(name);
     }
     return names;
@@ -221,9 +222,12 @@ TEST_F(ExtrasScreenTest, TheFormAsksWhatTheProfileLacksAndSavesIt) {
     int row;
     const char* label;
     const char* value;
-  } fields[] = {{9, "Own call sign:", ""},         {10, "Year of the contest:", "1993"},
-                {11, "Sent exchange:", ""},        {12, "Operator category:", "SINGLE-OP"},
-                {13, "Assisted category:", "NON-ASSISTED"}, {14, "Power category:", "HIGH"},
+  } fields[] = {{9, "Own call sign:", ""},
+                {10, "Year of the contest:", "1993"},
+                {11, "Sent exchange:", ""},
+                {12, "Operator category:", "SINGLE-OP"},
+                {13, "Assisted category:", "NON-ASSISTED"},
+                {14, "Power category:", "HIGH"},
                 {15, "Transmitter category:", "ONE"}};
   for (const auto& f : fields) {
     EXPECT_EQ(screenRow(f.row), row({{5, "\xB3"}, {8, f.label}, {34, f.value}, {76, "\xB3"}}));
@@ -240,8 +244,8 @@ TEST_F(ExtrasScreenTest, TheFormAsksWhatTheProfileLacksAndSavesIt) {
   EXPECT_EQ(console_.screen().cursorRow(), 11);
 
   // Filled in, saved, then both files written with the saved profile.
-  const std::vector<Key> filled = {Key("e"),   Key("c"),  kKeyEnter, Key("w6xyz"), kKeyEnter,
-                                   kKeyEnter,  Key("a 74 scv"), kF10};
+  const std::vector<Key> filled = {Key("e"),  Key("c"),  kKeyEnter,       Key("w6xyz"),
+                                   kKeyEnter, kKeyEnter, Key("a 74 scv"), kF10};
   std::vector<Key> keys = filled;
   ASSERT_EQ(run(keys), -1);
   EXPECT_EQ(screenRow(3), row({{27, "K O R V A L   E X T R A S"}}));
