@@ -520,5 +520,38 @@ TEST_F(ExtrasScreenTest, ACleanLogHasAnEmptyList) {
   EXPECT_EQ(device_.bells(), 2) << "Enter and Down have nothing to act on";
 }
 
+TEST_F(ExtrasScreenTest, ALongHostPathIsShortenedAndNothingWrapsOrStays) {
+  std::string directory = "/HOME/OP";
+  for (int n = 1; directory.size() < 200; ++n) directory += "/CONTEST-" + std::to_string(1000 + n);
+  id_ = directory + "/93SS";
+  files_.files[id_ + ".KMR"] = testing::logBinary(kSsLog);
+  files_.files[id_ + ".STN"] = kSsProfile;
+  ASSERT_EQ(run({}), -1);
+  const std::string menuRow9 = screenRow(9);
+  ASSERT_EQ(run({Key("e")}), -1);
+  EXPECT_EQ(screenRow(9), menuRow9) << "shortened as the menu shortens it";
+  const std::string extras = screenText();
+
+  ASSERT_EQ(run({Key("e"), Key("c"), kKeyEnter}), -1);
+  const std::string written = screenRow(22);
+  EXPECT_EQ(written.substr(0, 23), std::string(14, ' ') + "Written: ");
+  EXPECT_NE(written.find("/HOME/..."), std::string::npos) << written;
+  const std::string shown = written.substr(0, written.find_last_not_of(' ') + 1);
+  EXPECT_LE(shown.size(), 79u);
+  EXPECT_EQ(shown.substr(shown.size() - 9), "/93SS.LOG");
+  EXPECT_EQ(files_.files.count(id_ + ".ADI"), 1u);
+  // The next key erases all of it.
+  ASSERT_EQ(run({Key("e"), Key("c"), kKeyEnter, Key("j"), Key("n")}), -1);
+  EXPECT_EQ(screenText(), extras);
+
+  files_.writeFailures[id_ + ".LOG"] = WriteFailure{FileError::kOther, "permission denied", {}};
+  ASSERT_EQ(run({Key("e"), Key("c"), kKeyEnter}), -1);
+  const std::string box = screenRow(16);
+  EXPECT_EQ(box.front(), '*');
+  EXPECT_EQ(box.back(), '*');
+  EXPECT_NE(box.find("Cannot write the file /HOME/..."), std::string::npos) << box;
+  EXPECT_NE(box.find("/93SS.LOG"), std::string::npos) << box;
+}
+
 }  // namespace
 }  // namespace korval

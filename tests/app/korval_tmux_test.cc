@@ -178,6 +178,18 @@ TEST_F(KorvalTmuxTest, TheExtrasScreenWritesAndChecksThenGoesBackToTheMenu) {
   const std::string menu = tmux.capture();
   tmux.sendKeys("e");
   ASSERT_TRUE(tmux.waitForText("K O R V A L   E X T R A S")) << tmux.capture();
+  // Keys while the terminal is too small are dropped here too.
+  const std::string extras = tmux.capture();
+  auto bell = [&] { return tmux.tmux("display-message -p -t korval '#{window_bell_flag}'"); };
+  tmux.tmux("resize-window -t korval -x 80 -y 24");
+  ASSERT_TRUE(tmux.waitForText("KORVAL needs at least 80 columns and 25 rows.")) << tmux.capture();
+  tmux.sendKeys("c Enter");
+  ASSERT_TRUE(tmux.waitFor([&](const std::string&) { return bell() == "1\n"; })) << "no bell";
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  tmux.tmux("resize-window -t korval -x 80 -y 25");
+  ASSERT_TRUE(tmux.waitFor([&](const std::string& screen) { return screen == extras; }))
+      << tmux.capture();
+  EXPECT_FALSE(fs::exists(home_ / "KMR" / "93WPXCW.LOG"));
   // The Cabrillo and ADIF files through the form: no LOGID.STN yet.
   tmux.sendKeys("c Enter");
   ASSERT_TRUE(tmux.waitForText("S T A T I O N   P R O F I L E")) << tmux.capture();
