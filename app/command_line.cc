@@ -175,15 +175,16 @@ constexpr OptionRow kOptions[] = {
      }},
     {"--california", "", "yes|no", kBatchOption | kCheckOption,
      "where a QSO-party station was, when the log does\nnot say", setCalifornia},
-    {"--station", "", "FILE", kBatchOption | kCheckOption,
+    {"--station", "", "FILE", kBatchOption | kCheckOption | kInteractiveOption,
      "the station profile of the Cabrillo and ADIF files\nand of the check (default: LOGID.STN "
      "beside the log)",
      setStation},
-    {"--call", "", "CALL", kBatchOption, "the own call (the profile's CALLSIGN)", setCall},
-    {"--year", "", "YYYY", kBatchOption | kCheckOption, "the year of the log (the profile's YEAR)",
-     setYear},
-    {"--exchange", "", "TEXT", kBatchOption, "the sent exchange (the profile's EXCHANGE)",
-     setExchange},
+    {"--call", "", "CALL", kBatchOption | kInteractiveOption,
+     "the own call (the profile's CALLSIGN)", setCall},
+    {"--year", "", "YYYY", kBatchOption | kCheckOption | kInteractiveOption,
+     "the year of the log (the profile's YEAR)", setYear},
+    {"--exchange", "", "TEXT", kBatchOption | kInteractiveOption,
+     "the sent exchange (the profile's EXCHANGE)", setExchange},
     {"--verbose", "", "", kBatchOption, "list the files written",
      [](Invocation& i, std::string_view) {
        i.verbose = true;
@@ -276,9 +277,10 @@ Invocation parseCommandLine(const std::vector<std::string>& arguments) {
     invocation.error.clear();
     return invocation;
   }
-  const unsigned modeBit = invocation.mode == RunMode::kBatch   ? kBatchOption
-                           : invocation.mode == RunMode::kCheck ? kCheckOption
-                                                                : 0;
+  const unsigned modeBit = invocation.mode == RunMode::kBatch         ? kBatchOption
+                           : invocation.mode == RunMode::kCheck       ? kCheckOption
+                           : invocation.mode == RunMode::kInteractive ? kInteractiveOption
+                                                                      : 0;
   for (const OptionRow* row : given) {
     if (row->modes == 0 || (row->modes & modeBit) != 0) continue;
     const bool batch = (row->modes & kBatchOption) != 0;
@@ -360,11 +362,14 @@ void appendOption(std::string& text, const OptionRow& row) {
 }  // namespace
 
 std::string usageText() {
-  std::string text = "Usage: korval [LOG]\n";
-  // The batch and check synopses: every option of the mode, wrapped before
-  // column 73; batch mode takes several logs.
-  for (const auto& [mode, bit] : {std::pair{"--batch", kBatchOption}, {"--check", kCheckOption}}) {
-    std::string line = "       korval " + std::string(mode);
+  std::string text;
+  // The synopses of the full-screen program, batch and check mode: every
+  // option of the mode, wrapped before column 73; batch mode takes several
+  // logs.
+  for (const auto& [mode, bit] : {std::pair{"", kInteractiveOption},
+                                  {" --batch", kBatchOption},
+                                  {" --check", kCheckOption}}) {
+    std::string line = std::string(text.empty() ? "Usage: " : "       ") + "korval" + mode;
     for (const OptionRow& row : kOptions) {
       if ((row.modes & bit) == 0) continue;
       std::string item = " [" + std::string(row.name);
@@ -376,7 +381,9 @@ std::string usageText() {
       }
       line += item;
     }
-    const std::string logs = bit == kBatchOption ? " LOG..." : " LOG";
+    const std::string logs = bit == kBatchOption         ? " LOG..."
+                             : bit == kInteractiveOption ? " [LOG]"
+                                                         : " LOG";
     text += line + (line.size() + logs.size() > 72 ? "\n             " + logs : logs) + "\n";
   }
   text +=
@@ -392,8 +399,9 @@ std::string usageText() {
       "                   any number of logs\n"
       "\n"
       "At the full-screen program's main menu, E opens the extras screen: the\n"
-      "Cabrillo and ADIF files (asking for the station profile LOGID.STN lacks),\n"
-      "the check's findings as a list, the JSON and CSV files and the rate chart.\n"
+      "Cabrillo and ADIF files (asking for what the station profile, LOGID.STN\n"
+      "or --station, --call, --year and --exchange, lacks), the check's findings\n"
+      "as a list, the JSON and CSV files and the rate chart.\n"
       "\n";
   for (const OptionRow& row : kOptions) {
     if (!row.help.empty()) appendOption(text, row);

@@ -79,8 +79,8 @@ struct OptionRow {
   /// ("[json]") for a value that may be left out, which then can only be
   /// given after "=".
   std::string_view valueName;
-  /// The modes that take it (kBatchOption, kCheckOption, or both); 0 for
-  /// an option of every mode.
+  /// The modes that take it (kBatchOption, kCheckOption, kInteractiveOption
+  /// or several); 0 for an option of every mode.
   unsigned modes;
   /// The --help text; an option without one is not listed.
   std::string_view help;
@@ -90,6 +90,8 @@ struct OptionRow {
 /// OptionRow::modes bits.
 inline constexpr unsigned kBatchOption = 1;
 inline constexpr unsigned kCheckOption = 2;
+/// Taken by the full-screen program too (the extras screen's profile).
+inline constexpr unsigned kInteractiveOption = 4;
 
 std::span<const OptionRow> optionTable();
 

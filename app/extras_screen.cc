@@ -72,13 +72,12 @@ std::string fileNameOf(const std::string& path) {
 
 // The box of a file that could not be written, as the menu's generators
 // show it.
-void showWriteError(Console& console, const Context& context, const std::string& extension,
-                    std::string reason) {
+void showWriteError(Console& console, const std::string& name, std::string reason) {
   if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z') {
     reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
   }
-  showErrorBox(console, "Cannot write the file " + context.outputName(extension),
-               reason + ". " + std::string(kReturnText), "  FILE WRITE ERROR!!  ");
+  showErrorBox(console, "Cannot write the file " + name, reason + ". " + std::string(kReturnText),
+               "  FILE WRITE ERROR!!  ");
 }
 
 void showProfileFaults(Console& console, const ProfileFaults& faults) {
@@ -99,7 +98,7 @@ void writeFiles(Console& console, const Context& context, FileSystem& files,
   const CommitResult result = files.commitFiles(context.filesToWrite(outputs));
   if (result.cause) {
     const std::size_t failed = *result.cause;
-    showWriteError(console, context, outputs[failed].extension,
+    showWriteError(console, context.outputName(outputs[failed].extension),
                    result.files[failed].failure->reason);
   }
   std::string first;
@@ -121,18 +120,39 @@ void writeFiles(Console& console, const Context& context, FileSystem& files,
   if (!others.empty()) showMessage(console, 23, "and " + others);
 }
 
-std::string profileName(const Context& context) { return context.outputName(".STN"); }
+// The profile file: the one --station names, else LOGID.STN beside the log.
+std::string profileName(const Context& context, const ExtrasOptions& options) {
+  return options.stationFile.empty() ? context.outputName(".STN") : options.stationFile;
+}
+
+// Reads the profile file's text; a --station file must be there. False
+// after a fault has been shown.
+bool profileText(Console& console, const Context& context, FileSystem& files,
+                 const ExtrasOptions& options, ProfileText& text) {
+  const std::string name = profileName(context, options);
+  std::optional<ProfileFault> fault = readProfileText(files, name, text);
+  if (!fault && !text.exists && !options.stationFile.empty()) {
+    fault = ProfileFault{name, 0, "file not found"};
+  }
+  if (!fault) return true;
+  showProfileFaults(console, {*fault});
+  return false;
+}
 
 // The profile for the data files and the chart: read as batch mode reads
 // it when LOGID.STN is there. False after a fault has been shown.
 bool profileIfGiven(Console& console, const Context& context, FileSystem& files,
-                    std::optional<StationProfile>& profile) {
+                    const ExtrasOptions& options, std::optional<StationProfile>& profile) {
+  const ProfileOverrides& o = options.overrides;
   std::unique_ptr<ReadableFile> file;
-  if (files.openForReading(profileName(context), file) != FileError::kNone) return true;
+  if (options.stationFile.empty() && !o.call && !o.year && !o.exchange &&
+      files.openForReading(context.outputName(".STN"), file) != FileError::kNone) {
+    return true;
+  }
   file.reset();
   ProfileFaults faults;
-  profile =
-      readStationProfile(files, {{}, profileName(context)}, {}, profileFacts(context), faults);
+  profile = readStationProfile(files, {options.stationFile, context.outputName(".STN")}, o,
+                               profileFacts(context), faults);
   if (profile) return true;
   showProfileFaults(console, faults);
   return false;
@@ -141,15 +161,15 @@ bool profileIfGiven(Console& console, const Context& context, FileSystem& files,
 // The data files and the chart: the rows of the output table, built and
 // written as batch mode builds and writes them.
 void runFigureOutputs(const Context& context, Console& console, FileSystem& files,
-                      std::string_view question, std::string_view stage,
-                      std::initializer_list<OutputId> ids) {
+                      const ExtrasOptions& extras, std::string_view question,
+                      std::string_view stage, std::initializer_list<OutputId> ids) {
   if (console.askYesNo(question, Answer::kYes) == Answer::kNo) {
     eraseMessages(console);
     return;
   }
   eraseMessages(console);
   std::optional<StationProfile> profile;
-  if (!profileIfGiven(console, context, files, profile)) return;
+  if (!profileIfGiven(console, context, files, extras, profile)) return;
   OutputOptions options;
   if (profile) options.profile = &*profile;
   ConsoleProgress progress(console, kGeneratorProgress);
@@ -163,8 +183,9 @@ void runFigureOutputs(const Context& context, Console& console, FileSystem& file
   writeFiles(console, context, files, outputs);
 }
 
-void runChart(const Context& context, Console& console, FileSystem& files) {
-  runFigureOutputs(context, console, files, " Create rate chart (Y/N)?:Y",
+void runChart(const Context& context, Console& console, FileSystem& files,
+              const ExtrasOptions& extras) {
+  runFigureOutputs(context, console, files, extras, " Create rate chart (Y/N)?:Y",
                    "Creating rate chart . . .", {OutputId::kChart});
   if (console.screen().rowText(22).find("Written: ") != std::string::npos) {
     showMessage(console, 23, "Open it in a web browser to see the chart.");
@@ -179,46 +200,55 @@ std::string withoutProgramName(const std::string& message) {
 // The profile for the Cabrillo and ADIF files: LOGID.STN when it gives all
 // the exports need; else the form, and the offer to save what it gave.
 std::optional<StationProfile> exportProfile(const Context& context, Console& console,
-                                            FileSystem& files) {
-  const std::string name = profileName(context);
+                                            FileSystem& files, const ExtrasOptions& options) {
+  const std::string name = profileName(context, options);
   ProfileText text;
-  if (const std::optional<ProfileFault> fault = readProfileText(files, name, text)) {
-    showProfileFaults(console, {*fault});
-    return std::nullopt;
-  }
+  if (!profileText(console, context, files, options, text)) return std::nullopt;
   ProfileFaults faults;
   StationProfile profile = parseStationProfile(name, text.text, faults);
+  if (!text.exists) profile.missingFileName = name;
+  applyOverrides(profile, options.overrides, faults);
   if (faults.empty()) checkAgainstLog(profile, profileFacts(context), faults);
   if (faults.empty()) return profile;
-  // A fault on a line of the file is the operator's to mend there; only
-  // fields the file does not give are asked for.
+  // A fault on a line of the file, or of an option, is the operator's to
+  // mend there; only fields that neither gives are asked for.
   for (const ProfileFault& fault : faults) {
-    if (fault.line != 0) {
+    if (fault.line != 0 || fault.fromOption) {
       showProfileFaults(console, faults);
       return std::nullopt;
     }
   }
   const Screen extras = console.screen();
-  std::optional<CompletedProfile> completed = runProfileForm(console, context, name, text);
+  std::optional<CompletedProfile> completed =
+      runProfileForm(console, context, name, text, options.overrides);
   restoreScreen(console, extras);
   if (!completed) return std::nullopt;
-  const std::string prompt = " Save the profile to " + context.logId + ".STN (Y/N)?:Y";
+  const std::string prompt = " Save the profile to " + fileNameOf(name) + " (Y/N)?:Y";
   if (console.askYesNo(shortenToWidth(prompt, kMessageWidth), Answer::kYes) == Answer::kYes) {
     eraseMessages(console);
-    const CommitResult saved = files.commitFiles(context.filesToWrite({{".STN", completed->text}}));
-    if (saved.cause) showWriteError(console, context, ".STN", saved.files[0].failure->reason);
+    // LOGID.STN goes beside the log as the outputs do; a --station file is
+    // replaced where it is.
+    std::vector<FileToWrite> toWrite;
+    if (options.stationFile.empty()) {
+      toWrite = context.filesToWrite({OutputFile{".STN", completed->text}});
+    } else {
+      toWrite.push_back(FileToWrite{options.stationFile, completed->text, {}});
+    }
+    const CommitResult saved = files.commitFiles(toWrite);
+    if (saved.cause) showWriteError(console, name, saved.files[0].failure->reason);
   }
   eraseMessages(console);
   return std::move(completed->profile);
 }
 
-void runExports(const Context& context, Console& console, FileSystem& files) {
+void runExports(const Context& context, Console& console, FileSystem& files,
+                const ExtrasOptions& extras) {
   if (console.askYesNo(" Create Cabrillo and ADIF files (Y/N)?:Y", Answer::kYes) == Answer::kNo) {
     eraseMessages(console);
     return;
   }
   eraseMessages(console);
-  const std::optional<StationProfile> profile = exportProfile(context, console, files);
+  const std::optional<StationProfile> profile = exportProfile(context, console, files, extras);
   if (!profile) return;
   OutputOptions options;
   options.profile = &*profile;
@@ -249,23 +279,23 @@ void runExports(const Context& context, Console& console, FileSystem& files) {
 // The check's settings from LOGID.STN when it is there: its YEAR and its
 // CATEGORY-OPERATOR. False after a fault has been shown.
 bool checkSettings(const Context& context, Console& console, FileSystem& files,
-                   CheckSettings& settings) {
-  const std::string name = profileName(context);
+                   const ExtrasOptions& options, CheckSettings& settings) {
+  const std::string name = profileName(context, options);
   ProfileText text;
-  if (const std::optional<ProfileFault> fault = readProfileText(files, name, text)) {
-    showProfileFaults(console, {*fault});
-    return false;
-  }
-  if (!text.exists) return true;
+  if (!profileText(console, context, files, options, text)) return false;
   ProfileFaults faults;
-  const StationProfile profile = parseStationProfile(name, text.text, faults);
+  StationProfile profile;
+  if (text.exists) profile = parseStationProfile(name, text.text, faults);
+  // Only the year matters to the check, besides the operator category.
+  applyOverrides(profile, {std::nullopt, options.overrides.year, std::nullopt}, faults);
   const ProfileLogFacts facts = profileFacts(context);
   if (profile.year && facts.firstYearDigit &&
       profile.year->value.back() - '0' != *facts.firstYearDigit) {
-    faults.push_back({name, profile.year->line,
+    faults.push_back({profile.year->origin, profile.year->line,
                       "year " + profile.year->value + " ends in " + profile.year->value.back() +
                           " but the log's first QSO is dated in a year ending in " +
-                          std::to_string(*facts.firstYearDigit)});
+                          std::to_string(*facts.firstYearDigit),
+                      profile.year->fromOption});
   }
   if (!faults.empty()) {
     showProfileFaults(console, faults);
@@ -273,7 +303,7 @@ bool checkSettings(const Context& context, Console& console, FileSystem& files,
   }
   if (profile.year) {
     settings.year = std::stoi(profile.year->value);
-    settings.yearSource = YearSource::kProfile;
+    settings.yearSource = profile.year->fromOption ? YearSource::kOption : YearSource::kProfile;
   }
   if (const CabrilloTag* category = profile.findTag("CATEGORY-OPERATOR")) {
     settings.singleOperator = category->value == "SINGLE-OP";
@@ -296,21 +326,22 @@ std::vector<std::string> asciiLines(const Context& context) {
   return lines;
 }
 
-void runCheckList(const Context& context, Console& console, FileSystem& files) {
+void runCheckList(const Context& context, Console& console, FileSystem& files,
+                  const ExtrasOptions& extras) {
   if (console.askYesNo(" Check log by the sponsor's rules (Y/N)?:Y", Answer::kYes) == Answer::kNo) {
     eraseMessages(console);
     return;
   }
   eraseMessages(console);
   CheckSettings settings;
-  if (!checkSettings(context, console, files, settings)) return;
+  if (!checkSettings(context, console, files, extras, settings)) return;
   showMessage(console, 22, "Checking the log . . .");
   const CheckReport report = checkLog(context, settings);
   const std::vector<std::string> lines = asciiLines(context);
   eraseMessages(console);
-  const Screen extras = console.screen();
+  const Screen shown = console.screen();
   runFindingsList(console, report, lines);
-  restoreScreen(console, extras);
+  restoreScreen(console, shown);
 }
 
 }  // namespace
@@ -341,7 +372,8 @@ void drawExtrasScreen(Console& console, const Context& context) {
   console.hideCursor();
 }
 
-void runExtrasScreen(const Context& context, Console& console, FileSystem& files) {
+void runExtrasScreen(const Context& context, Console& console, FileSystem& files,
+                     const ExtrasOptions& options) {
   const Screen menu = console.screen();
   drawExtrasScreen(console, context);
   for (;;) {
@@ -356,20 +388,20 @@ void runExtrasScreen(const Context& context, Console& console, FileSystem& files
     switch (c) {
       case 'C':
       case 'c':
-        runExports(context, console, files);
+        runExports(context, console, files, options);
         break;
       case 'K':
       case 'k':
-        runCheckList(context, console, files);
+        runCheckList(context, console, files, options);
         break;
       case 'J':
       case 'j':
-        runFigureOutputs(context, console, files, " Create JSON and CSV files (Y/N)?:Y",
+        runFigureOutputs(context, console, files, options, " Create JSON and CSV files (Y/N)?:Y",
                          "Creating JSON and CSV files . . .", {OutputId::kJson, OutputId::kCsv});
         break;
       case 'G':
       case 'g':
-        runChart(context, console, files);
+        runChart(context, console, files, options);
         break;
       default:
         console.bell();

@@ -34,7 +34,8 @@ void confirmQuit(Console& console) {
 
 }  // namespace
 
-void runMainMenu(const Context& context, Console& console, FileSystem& files) {
+void runMainMenu(const Context& context, Console& console, FileSystem& files,
+                 const ExtrasOptions& extras) {
   for (;;) {
     console.locate(14, 45);
     console.showCursor();
@@ -43,7 +44,7 @@ void runMainMenu(const Context& context, Console& console, FileSystem& files) {
     if (c == 'Q' || c == 'q') {
       confirmQuit(console);
     } else if (c == 'E' || c == 'e') {
-      runExtrasScreen(context, console, files);
+      runExtrasScreen(context, console, files, extras);
     } else if (const OutputRow* row = findMenuOutput(c); row != nullptr && c != '\0') {
       runFromMenu(*row, context, console, files);
     } else {

@@ -63,18 +63,19 @@ std::string exchangeHelp(const Context& context) {
 }
 
 // The form's fields, each filled with what the file gives or its default.
-std::vector<FormField> formFields(const Context& context, const StationProfile& given) {
+std::vector<FormField> formFields(const Context& context, const StationProfile& file,
+                                  const StationProfile& given) {
   const ProfileLogFacts facts = profileFacts(context);
   std::vector<FormField> fields;
   FormField call{"CALLSIGN", "Own call sign", 12,
                  "Letters, digits and at most two /, as W6XYZ or W6XYZ/7", given.call()};
-  if (given.callSign) call.fileLine = given.callSign->line;
+  if (file.callSign) call.fileLine = file.callSign->line;
   fields.push_back(call);
 
   FormField year{"YEAR", "Year of the contest", 4, "Four digits, 1930 or later", {}};
   if (given.year) {
     year.value = given.year->value;
-    year.fileLine = given.year->line;
+    if (file.year) year.fileLine = file.year->line;
   } else if (facts.firstYearDigit) {
     year.value = "199" + std::to_string(*facts.firstYearDigit);
   }
@@ -88,7 +89,7 @@ std::vector<FormField> formFields(const Context& context, const StationProfile& 
     FormField exchange{"EXCHANGE", "Sent exchange", 20, exchangeHelp(context), {}};
     if (given.exchange) {
       exchange.value = given.exchange->value;
-      exchange.fileLine = given.exchange->line;
+      if (file.exchange) exchange.fileLine = file.exchange->line;
     }
     fields.push_back(exchange);
   }
@@ -277,10 +278,15 @@ std::optional<ProfileFault> readProfileText(FileSystem& files, const std::string
 
 std::optional<CompletedProfile> runProfileForm(Console& console, const Context& context,
                                                const std::string& fileName,
-                                               const ProfileText& original) {
+                                               const ProfileText& original,
+                                               const ProfileOverrides& overrides) {
+  // The lines come from the file, the values from the file with the command
+  // line's fields on top.
   ProfileFaults ignored;
-  const StationProfile given = parseStationProfile(fileName, original.text, ignored);
-  std::vector<FormField> fields = formFields(context, given);
+  const StationProfile file = parseStationProfile(fileName, original.text, ignored);
+  StationProfile given = file;
+  applyOverrides(given, overrides, ignored);
+  std::vector<FormField> fields = formFields(context, file, given);
   drawForm(console, fileName, fields);
   const int count = static_cast<int>(fields.size());
   int at = 0;

@@ -39,8 +39,11 @@ struct CompletedProfile {
 /// ends the form. A value the profile refuses puts its reason on row 23 and
 /// the cursor back in its field. Returns nothing when the operator leaves
 /// with Esc or F1.
+/// overrides are the command line's fields: they fill their fields in place
+/// of the file's values.
 std::optional<CompletedProfile> runProfileForm(Console& console, const Context& context,
                                                const std::string& fileName,
-                                               const ProfileText& original);
+                                               const ProfileText& original,
+                                               const ProfileOverrides& overrides = {});
 
 }  // namespace korval

@@ -71,7 +71,7 @@ class ExtrasScreenTest : public ::testing::Test {
       }
     }
     try {
-      return runInteractive(context_, console_, files_, id_);
+      return runInteractive(context_, console_, files_, id_, {}, extras_);
     } catch (const ScriptExhausted&) {
       return -1;
     }
@@ -106,6 +106,7 @@ class ExtrasScreenTest : public ::testing::Test {
   }
 
   std::string id_ = "93SS";
+  ExtrasOptions extras_;
   ScriptedDevice device_;
   Console console_{device_};
   Context context_;
@@ -518,6 +519,59 @@ TEST_F(ExtrasScreenTest, ACleanLogHasAnEmptyList) {
   EXPECT_EQ(screenRow(3), row({{2, "No findings: by the sponsor's rules the log is clean."}}));
   EXPECT_EQ(screenRow(23).substr(0, 31), " 0 errors, 0 warnings, 0 notes ");
   EXPECT_EQ(device_.bells(), 2) << "Enter and Down have nothing to act on";
+}
+
+TEST_F(ExtrasScreenTest, TheCommandLinesProfileFieldsComeFirst) {
+  const FixedEpoch epoch;
+  addLog(kSsLog);
+  // Call and exchange given: no form, no LOGID.STN.
+  extras_.overrides = {"W6XYZ", std::nullopt, "A 74 SCV"};
+  ASSERT_EQ(run({Key("e"), Key("c"), kKeyEnter}), -1);
+  EXPECT_EQ(written(), (std::set<std::string>{"C:\\KMR\\93SS.LOG", "C:\\KMR\\93SS.ADI"}));
+  EXPECT_EQ(files_.files.count("C:\\KMR\\93SS.STN"), 0u);
+
+  // The call alone: the form shows it, and the file saved holds it.
+  files_ = FakeFileSystem();
+  addLog(kSsLog);
+  extras_.overrides = {"W6XYZ", std::nullopt, std::nullopt};
+  ASSERT_EQ(run({Key("e"), Key("c"), kKeyEnter}), -1);
+  EXPECT_EQ(screenRow(9).substr(33, 6), "W6XYZ ");
+  ASSERT_EQ(run({Key("e"), Key("c"), kKeyEnter, kDown, kDown, Key("A 74 SCV"), kF10, kKeyEnter}),
+            -1);
+  EXPECT_EQ(file(".STN").substr(0, 16), "CALLSIGN: W6XYZ\n");
+
+  // --station names the file read and saved; one that is not there, or a
+  // faulty option, is shown in the box.
+  files_ = FakeFileSystem();
+  addLog(kSsLog);
+  files_.files["OTHER.STN"] = "CALLSIGN: K6ABC\n";
+  extras_ = {"OTHER.STN", {}};
+  ASSERT_EQ(run({Key("e"), Key("c"), kKeyEnter}), -1);
+  EXPECT_EQ(screenRow(9).substr(33, 6), "K6ABC ");
+  ASSERT_EQ(run({Key("e"), Key("c"), kKeyEnter, kDown, kDown, Key("A 74 SCV"), kF10, kKeyEnter}),
+            -1);
+  EXPECT_EQ(files_.files["OTHER.STN"],
+            "CALLSIGN: K6ABC\nYEAR: 1993\nEXCHANGE: A 74 SCV\n"
+            "CATEGORY-OPERATOR: SINGLE-OP\n"
+            "CATEGORY-ASSISTED: NON-ASSISTED\nCATEGORY-POWER: HIGH\n"
+            "CATEGORY-TRANSMITTER: ONE\n");
+  EXPECT_EQ(files_.files.count("C:\\KMR\\93SS.STN"), 0u);
+  ExtrasOptions missingFile;
+  missingFile.stationFile = "NONE.STN";
+  ExtrasOptions badYear;
+  badYear.overrides.year = "1899";
+  const std::vector<std::pair<ExtrasOptions, std::string>> faults = {
+      {missingFile, "NONE.STN: file not found"},
+      {badYear, "korval: --year=1899: year 1899 is before 1930"}};
+  for (const auto& [options, first] : faults) {
+    SCOPED_TRACE(first);
+    extras_ = options;
+    for (const Key& item : {Key("c"), Key("k"), Key("j")}) {
+      ASSERT_EQ(run({Key("e"), item, kKeyEnter}), -1);
+      EXPECT_EQ(screenRow(15).substr(29, 27), "  STATION PROFILE ERROR!!  ");
+      EXPECT_EQ(screenRow(16).substr(13, first.size()), first);
+    }
+  }
 }
 
 TEST_F(ExtrasScreenTest, ALongHostPathIsShortenedAndNothingWrapsOrStays) {
