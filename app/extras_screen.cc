@@ -241,6 +241,63 @@ std::optional<StationProfile> exportProfile(const Context& context, Console& con
   return std::move(completed->profile);
 }
 
+// Each QSO's line of the ASCII log, without its line end.
+std::vector<std::string> asciiLines(const Context& context) {
+  SilentProgress silent;
+  const OutputFile ascii = buildAsciiLog(context, silent);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < ascii.bytes.size()) {
+    std::size_t end = ascii.bytes.find("\r\n", start);
+    if (end == std::string::npos) end = ascii.bytes.size();
+    lines.push_back(ascii.bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// An exports warning as a finding: "NAME:LINE: QSO N: text" gives QSO N and
+// the text; a warning of no QSO keeps its whole line.
+Finding exportWarning(const std::string& message) {
+  Finding finding;
+  finding.severity = Severity::kWarning;
+  finding.text = message;
+  const std::size_t at = message.find(": QSO ");
+  if (at == std::string::npos) return finding;
+  const std::size_t number = at + 6;
+  const std::size_t colon = message.find(": ", number);
+  if (colon == std::string::npos) return finding;
+  int qso = 0;
+  for (std::size_t i = number; i < colon; ++i) {
+    if (message[i] < '0' || message[i] > '9') return finding;
+    qso = qso * 10 + (message[i] - '0');
+  }
+  finding.qso = qso;
+  finding.text = message.substr(colon + 2);
+  return finding;
+}
+
+// The files are written; their warnings are offered as a list, and the
+// screen shows what was written again afterwards.
+void offerWarnings(const Context& context, Console& console,
+                   const std::vector<std::string>& messages) {
+  const Screen written = console.screen();
+  const std::string count =
+      std::to_string(messages.size()) + (messages.size() == 1 ? " warning" : " warnings");
+  console.setColor(kLightGrey, kBlack);
+  console.blank(22, kMessageColumn, kMessageBlanks);
+  if (console.askYesNo(" Files written with " + count + "; list them (Y/N)?:Y", Answer::kYes) ==
+      Answer::kYes) {
+    std::vector<Finding> findings;
+    for (const std::string& message : messages) findings.push_back(exportWarning(message));
+    runFindingsList(console, "Warnings of " + context.logId + ".LOG and " + context.logId + ".ADI",
+                    findings, " " + count + "; the files are written as the warnings say",
+                    asciiLines(context));
+  }
+  restoreScreen(console, written);
+  showMessage(console, 24, "Written with " + count);
+}
+
 void runExports(const Context& context, Console& console, FileSystem& files,
                 const ExtrasOptions& extras) {
   if (console.askYesNo(" Create Cabrillo and ADIF files (Y/N)?:Y", Answer::kYes) == Answer::kNo) {
@@ -268,12 +325,7 @@ void runExports(const Context& context, Console& console, FileSystem& files,
                  "  FILES NOT WRITTEN!!  ");
   }
   writeFiles(console, context, files, outputs);
-  if (!report.failed && !report.messages.empty()) {
-    showMessage(console, 24,
-                std::to_string(report.messages.size()) +
-                    (report.messages.size() == 1 ? " warning" : " warnings") +
-                    " about exchanges; korval --batch --outputs=cabrillo lists them");
-  }
+  if (!report.failed && !report.messages.empty()) offerWarnings(context, console, report.messages);
 }
 
 // The check's settings from LOGID.STN when it is there: its YEAR and its
@@ -309,21 +361,6 @@ bool checkSettings(const Context& context, Console& console, FileSystem& files,
     settings.singleOperator = category->value == "SINGLE-OP";
   }
   return true;
-}
-
-// Each QSO's line of the ASCII log, without its line end.
-std::vector<std::string> asciiLines(const Context& context) {
-  SilentProgress silent;
-  const OutputFile ascii = buildAsciiLog(context, silent);
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < ascii.bytes.size()) {
-    std::size_t end = ascii.bytes.find("\r\n", start);
-    if (end == std::string::npos) end = ascii.bytes.size();
-    lines.push_back(ascii.bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
 }
 
 void runCheckList(const Context& context, Console& console, FileSystem& files,

@@ -68,16 +68,18 @@ std::string statusText(const CheckReport& report) {
                      std::to_string(offMinutes) + " min   score " +
                      std::to_string(report.sponsorScore.score) + ", claimed " +
                      std::to_string(report.claimedScore);
-  text = cut(text, kScreenColumns);
-  text.resize(kScreenColumns, ' ');
   return text;
 }
 
 class FindingsList {
  public:
-  FindingsList(Console& console, const CheckReport& report,
-               const std::vector<std::string>& asciiLines)
-      : console_(console), report_(report), asciiLines_(asciiLines) {}
+  FindingsList(Console& console, std::string title, const std::vector<Finding>& findings,
+               std::string status, const std::vector<std::string>& asciiLines)
+      : console_(console),
+        title_(std::move(title)),
+        findings_(findings),
+        status_(std::move(status)),
+        asciiLines_(asciiLines) {}
 
   void run() {
     drawFrame();
@@ -90,7 +92,7 @@ class FindingsList {
           console_.bell();
           continue;
         }
-        showDetail(report_.findings[static_cast<std::size_t>(selected_)]);
+        showDetail(findings_[static_cast<std::size_t>(selected_)]);
         drawFrame();
         continue;
       }
@@ -99,7 +101,7 @@ class FindingsList {
   }
 
  private:
-  int count() const { return static_cast<int>(report_.findings.size()); }
+  int count() const { return static_cast<int>(findings_.size()); }
 
   // Moves the selection for a scrolling key; false for a key that is none
   // or that cannot move at an end of the list.
@@ -146,13 +148,12 @@ class FindingsList {
   void drawFrame() {
     console_.setColor(kLightGrey, kBlack);
     console_.clear();
-    const std::string title = "Check of " + report_.logName + " by the " +
-                              std::string(contestTitle(report_.contest)) + " rules of " +
-                              std::to_string(report_.year);
-    console_.writeAt(1, 2, shortenToWidth(title, kScreenColumns - 2));
+    console_.writeAt(1, 2, shortenToWidth(title_, kScreenColumns - 2));
     console_.writeAt(2, 2, "   QSO  Finding (E error, W warning, N note)");
     console_.setColor(kBlack, kLightGrey);
-    console_.writeAt(23, 1, statusText(report_));
+    std::string status = cut(status_, kScreenColumns);
+    status.resize(kScreenColumns, ' ');
+    console_.writeAt(23, 1, status);
     console_.writeAt(25, 4, " ENTER ");
     console_.writeAt(25, 28, " ESC ");
     console_.setColor(kLightGrey, kBlack);
@@ -171,7 +172,7 @@ class FindingsList {
         console_.writeAt(row, 1, std::string(kScreenColumns, ' '));
         continue;
       }
-      const Finding& finding = report_.findings[static_cast<std::size_t>(index)];
+      const Finding& finding = findings_[static_cast<std::size_t>(index)];
       if (index == selected_) {
         console_.setColor(kBlack, kLightGrey);
       } else {
@@ -183,12 +184,12 @@ class FindingsList {
     if (count() == 0) {
       console_.writeAt(kFindingsTop, 2, "No findings: by the sponsor's rules the log is clean.");
     }
-    std::string position =
-        count() == 0
-            ? std::string()
-            : "Finding " + std::to_string(selected_ + 1) + " of " + std::to_string(count()) +
-                  "  [" + std::string(report_.findings[static_cast<std::size_t>(selected_)].rule) +
-                  "]";
+    std::string position;
+    if (count() > 0) {
+      const Finding& finding = findings_[static_cast<std::size_t>(selected_)];
+      position = "Finding " + std::to_string(selected_ + 1) + " of " + std::to_string(count());
+      if (!finding.rule.empty()) position += "  [" + std::string(finding.rule) + "]";
+    }
     position.resize(kScreenColumns - 1, ' ');
     console_.writeAt(24, 2, position);
     console_.locate(kFindingsTop + selected_ - top_, 1);
@@ -223,8 +224,8 @@ class FindingsList {
       row += 2;
     }
     console_.setColor(severityColour(finding.severity), kBlack);
-    std::string text = std::string(severityName(finding.severity)) + ": " + finding.text + " [" +
-                       std::string(finding.rule) + "]";
+    std::string text = std::string(severityName(finding.severity)) + ": " + finding.text;
+    if (!finding.rule.empty()) text += " [" + std::string(finding.rule) + "]";
     // Wrapped at blanks within the box, as many rows as are left.
     const int lastTextRow = kTop + kHeight - 3;
     while (!text.empty() && row <= lastTextRow) {
@@ -244,7 +245,9 @@ class FindingsList {
   }
 
   Console& console_;
-  const CheckReport& report_;
+  std::string title_;
+  const std::vector<Finding>& findings_;
+  std::string status_;
   const std::vector<std::string>& asciiLines_;
   int selected_ = 0;
   int top_ = 0;
@@ -254,7 +257,16 @@ class FindingsList {
 
 void runFindingsList(Console& console, const CheckReport& report,
                      const std::vector<std::string>& asciiLines) {
-  FindingsList(console, report, asciiLines).run();
+  const std::string title = "Check of " + report.logName + " by the " +
+                            std::string(contestTitle(report.contest)) + " rules of " +
+                            std::to_string(report.year);
+  FindingsList(console, title, report.findings, statusText(report), asciiLines).run();
+}
+
+void runFindingsList(Console& console, const std::string& title,
+                     const std::vector<Finding>& findings, const std::string& status,
+                     const std::vector<std::string>& asciiLines) {
+  FindingsList(console, title, findings, status, asciiLines).run();
 }
 
 }  // namespace korval

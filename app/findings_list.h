@@ -23,4 +23,10 @@ inline constexpr int kFindingsRows = 19;
 void runFindingsList(Console& console, const CheckReport& report,
                      const std::vector<std::string>& asciiLines);
 
+/// The same list for other findings (the exports' warnings), under a title
+/// of their own and with their own status row.
+void runFindingsList(Console& console, const std::string& title,
+                     const std::vector<Finding>& findings, const std::string& status,
+                     const std::vector<std::string>& asciiLines);
+
 }  // namespace korval

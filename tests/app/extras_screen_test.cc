@@ -521,6 +521,35 @@ TEST_F(ExtrasScreenTest, ACleanLogHasAnEmptyList) {
   EXPECT_EQ(device_.bells(), 2) << "Enter and Down have nothing to act on";
 }
 
+TEST_F(ExtrasScreenTest, TheExportsWarningsAreOfferedAsAList) {
+  addLog("header|SS CW\n11063|2100|3|K6AAA|1|1|A7305|2\n11063|2101|7|W1AW|2|2|B6901|2\n");
+  addProfile(kSsProfile);
+  const std::vector<Key> keys = {Key("e"), Key("c"), kKeyEnter};
+  ASSERT_EQ(run(keys), -1);
+  EXPECT_EQ(screenRow(22), row({{15, " Files written with 1 warning; list them (Y/N)?:Y"}}));
+  EXPECT_EQ(written(), (std::set<std::string>{"C:\\KMR\\93SS.LOG", "C:\\KMR\\93SS.ADI"}));
+
+  std::vector<Key> listed = keys;
+  listed.push_back(kKeyEnter);
+  ASSERT_EQ(run(listed), -1);
+  EXPECT_EQ(screenRow(1), row({{2, "Warnings of 93SS.LOG and 93SS.ADI"}}));
+  EXPECT_EQ(screenRow(3),
+            row({{1, " W      2  6 m is not a band of this contest; written as X-QSO:"}}));
+  EXPECT_EQ(screenRow(24), row({{2, "Finding 1 of 1"}}));
+
+  // Back, or declined: what was written is named, and the count.
+  for (const Key& answer : {kKeyEsc, Key("n")}) {
+    std::vector<Key> back = keys;
+    if (answer == kKeyEsc) back.push_back(kKeyEnter);
+    back.push_back(answer);
+    ASSERT_EQ(run(back), -1);
+    EXPECT_EQ(screenRow(3), row({{27, "K O R V A L   E X T R A S"}}));
+    EXPECT_EQ(screenRow(22), row({{15, "Written: C:\\KMR\\93SS.LOG"}}));
+    EXPECT_EQ(screenRow(23), row({{15, "and 93SS.ADI"}}));
+    EXPECT_EQ(screenRow(24), row({{15, "Written with 1 warning"}}));
+  }
+}
+
 TEST_F(ExtrasScreenTest, TheCommandLinesProfileFieldsComeFirst) {
   const FixedEpoch epoch;
   addLog(kSsLog);
