@@ -147,34 +147,6 @@ struct LogReport {
   std::vector<std::string> written;  // the files written
 };
 
-std::string contestName(Contest contest) {
-  switch (contest) {
-    case Contest::kQsoParty:
-      return "CQP";
-    case Contest::kWpx:
-      return "WPX";
-    case Contest::kSweepstakes:
-      return "SS";
-    case Contest::kOldFormat:
-      break;
-  }
-  return {};
-}
-
-std::string modeName(ContestMode mode) {
-  switch (mode) {
-    case ContestMode::kCw:
-      return "CW";
-    case ContestMode::kPhone:
-      return "PHONE";
-    case ContestMode::kBoth:
-      return "MIXED";
-    case ContestMode::kNone:
-      break;
-  }
-  return {};
-}
-
 // A text field of the text report: tabs and line ends would split it.
 std::string reportField(const std::optional<std::string>& text) {
   if (!text || text->empty()) return "-";
@@ -236,15 +208,15 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
   Context context;
   if (!loadNamedLog(context, files, logArgument, options.inCalifornia, problem)) {
     report.path = context.logHostPath;
-    if (context.contest != Contest::kOldFormat) report.contest = contestName(context.contest);
+    if (!context.rules().id.empty()) report.contest = std::string(context.rules().id);
     return kExitUsage;
   }
   report.path = context.logHostPath;
-  report.contest = contestName(context.contest);
-  report.mode = modeName(context.mode);
+  report.contest = std::string(context.rules().id);
+  report.mode = std::string(context.rules().modeId);
   report.qsos = context.qsoCount();
   const SummaryFigures figures = summaryFigures(context);
-  report.score = context.isQsoParty() ? figures.partyFinalScore : figures.claimedScore;
+  report.score = figures.claimedScore;
 
   // The profile is read only for an output that needs it, and before any
   // output is built: a fault in it stops the run with nothing written. The

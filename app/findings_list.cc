@@ -257,8 +257,8 @@ class FindingsList {
 
 void runFindingsList(Console& console, const CheckReport& report,
                      const std::vector<std::string>& asciiLines) {
-  const std::string title = "Check of " + report.logName + " by the " +
-                            std::string(contestTitle(report.contest)) + " rules of " +
+  const std::string contest = report.contest != nullptr ? std::string(report.contest->title) : "";
+  const std::string title = "Check of " + report.logName + " by the " + contest + " rules of " +
                             std::to_string(report.year);
   FindingsList(console, title, report.findings, statusText(report), asciiLines).run();
 }
