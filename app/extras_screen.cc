@@ -197,6 +197,23 @@ std::string withoutProgramName(const std::string& message) {
   return message.rfind("korval: ", 0) == 0 ? message.substr(8) : message;
 }
 
+// Offers to save the completed profile: LOGID.STN goes beside the log as
+// the outputs do; a --station file is replaced where it is.
+void saveProfile(const Context& context, Console& console, FileSystem& files,
+                 const ExtrasOptions& options, const std::string& name, const std::string& text) {
+  const std::string prompt = " Save the profile to " + fileNameOf(name) + " (Y/N)?:Y";
+  if (console.askYesNo(shortenToWidth(prompt, kMessageWidth), Answer::kYes) == Answer::kNo) return;
+  eraseMessages(console);
+  std::vector<FileToWrite> toWrite;
+  if (options.stationFile.empty()) {
+    toWrite = context.filesToWrite({OutputFile{".STN", text}});
+  } else {
+    toWrite.push_back(FileToWrite{options.stationFile, text, {}});
+  }
+  const CommitResult saved = files.commitFiles(toWrite);
+  if (saved.cause) showWriteError(console, name, saved.files[0].failure->reason);
+}
+
 // The profile for the Cabrillo and ADIF files: LOGID.STN when it gives all
 // the exports need; else the form, and the offer to save what it gave.
 std::optional<StationProfile> exportProfile(const Context& context, Console& console,
@@ -223,20 +240,7 @@ std::optional<StationProfile> exportProfile(const Context& context, Console& con
       runProfileForm(console, context, name, text, options.overrides);
   restoreScreen(console, extras);
   if (!completed) return std::nullopt;
-  const std::string prompt = " Save the profile to " + fileNameOf(name) + " (Y/N)?:Y";
-  if (console.askYesNo(shortenToWidth(prompt, kMessageWidth), Answer::kYes) == Answer::kYes) {
-    eraseMessages(console);
-    // LOGID.STN goes beside the log as the outputs do; a --station file is
-    // replaced where it is.
-    std::vector<FileToWrite> toWrite;
-    if (options.stationFile.empty()) {
-      toWrite = context.filesToWrite({OutputFile{".STN", completed->text}});
-    } else {
-      toWrite.push_back(FileToWrite{options.stationFile, completed->text, {}});
-    }
-    const CommitResult saved = files.commitFiles(toWrite);
-    if (saved.cause) showWriteError(console, name, saved.files[0].failure->reason);
-  }
+  saveProfile(context, console, files, options, name, completed->text);
   eraseMessages(console);
   return std::move(completed->profile);
 }

@@ -276,6 +276,55 @@ std::optional<ProfileFault> readProfileText(FileSystem& files, const std::string
   return std::nullopt;
 }
 
+namespace {
+
+// Shows a field with its allowed values on row 23 and lets the operator edit
+// it; returns the key that ended the entry.
+FieldExitCode editFormField(Console& console, FormField& field, int row) {
+  showLine(console, kAllowedRow, field.allowed, kLightGrey);
+  console.setColor(kBlack, kLightGrey);
+  std::string shown = field.value;
+  shown.resize(static_cast<std::size_t>(field.length), ' ');
+  console.writeAt(row, kFieldColumn, shown);
+  const FieldExitCode code = editField(console, kBlack, kLightGrey, field.value, row, kFieldColumn,
+                                       field.length, kEditInsEnds);
+  field.value = trimmed(field.value);
+  return code;
+}
+
+struct FormFault {
+  std::size_t field;
+  std::string reason;
+};
+
+// The fault of the first field that has one: a value the profile refuses,
+// or the call or the exchange left empty, which the exports cannot do
+// without; then what the check against the log finds. Nothing when the
+// completed profile is sound.
+std::optional<FormFault> firstFault(const Context& context, std::vector<FormField>& fields,
+                                    CompletedProfile& completed, const std::string& fileName,
+                                    const ProfileText& original) {
+  completed.text = completedText(original, fields);
+  ProfileFaults faults;
+  completed.profile = parseStationProfile(fileName, completed.text, faults);
+  std::optional<FormFault> first;
+  for (const ProfileFault& fault : faults) {
+    const std::size_t i = faultField(fault, fields);
+    if (!first || i < first->field) first = FormFault{i, fault.reason};
+  }
+  for (std::size_t i = 0; i < fields.size() && (!first || i < first->field); ++i) {
+    if (fields[i].value.empty() && (fields[i].tag == "CALLSIGN" || fields[i].tag == "EXCHANGE")) {
+      first = FormFault{i, "needed for the Cabrillo and ADIF files"};
+    }
+  }
+  if (first) return first;
+  checkAgainstLog(completed.profile, profileFacts(context), faults);
+  if (faults.empty()) return std::nullopt;
+  return FormFault{faultField(faults.front(), fields), faults.front().reason};
+}
+
+}  // namespace
+
 std::optional<CompletedProfile> runProfileForm(Console& console, const Context& context,
                                                const std::string& fileName,
                                                const ProfileText& original,
@@ -288,55 +337,22 @@ std::optional<CompletedProfile> runProfileForm(Console& console, const Context& 
   applyOverrides(given, overrides, ignored);
   std::vector<FormField> fields = formFields(context, file, given);
   drawForm(console, fileName, fields);
-  const int count = static_cast<int>(fields.size());
+  const int last = static_cast<int>(fields.size()) - 1;
   int at = 0;
   for (;;) {
-    FormField& field = fields[static_cast<std::size_t>(at)];
-    const int row = kFirstFieldRow + at;
-    showLine(console, kAllowedRow, field.allowed, kLightGrey);
-    console.setColor(kBlack, kLightGrey);
-    std::string shown = field.value;
-    shown.resize(static_cast<std::size_t>(field.length), ' ');
-    console.writeAt(row, kFieldColumn, shown);
-    const FieldExitCode code = editField(console, kBlack, kLightGrey, field.value, row,
-                                         kFieldColumn, field.length, kEditInsEnds);
-    field.value = trimmed(field.value);
-    Move move = moveFor(code);
+    Move move =
+        moveFor(editFormField(console, fields[static_cast<std::size_t>(at)], kFirstFieldRow + at));
     if (move == Move::kCancel) return std::nullopt;
-    if (move == Move::kNext && at == count - 1) move = Move::kDone;
+    if (move == Move::kNext && at == last) move = Move::kDone;
     if (move == Move::kNext) ++at;
     if (move == Move::kPrevious && at > 0) --at;
     if (move != Move::kDone) continue;
-
-    // The fault of the first field that has one: a value the profile
-    // refuses, or the call or the exchange left empty, which the exports
-    // cannot do without.
     CompletedProfile completed;
-    completed.text = completedText(original, fields);
-    ProfileFaults faults;
-    completed.profile = parseStationProfile(fileName, completed.text, faults);
-    std::size_t faulty = fields.size();
-    std::string reason;
-    for (const ProfileFault& fault : faults) {
-      if (const std::size_t i = faultField(fault, fields); i < faulty) {
-        faulty = i;
-        reason = fault.reason;
-      }
-    }
-    for (std::size_t i = 0; i < faulty; ++i) {
-      if (fields[i].value.empty() && (fields[i].tag == "CALLSIGN" || fields[i].tag == "EXCHANGE")) {
-        faulty = i;
-        reason = "needed for the Cabrillo and ADIF files";
-      }
-    }
-    if (faulty == fields.size()) {
-      checkAgainstLog(completed.profile, profileFacts(context), faults);
-      if (faults.empty()) return completed;
-      faulty = faultField(faults.front(), fields);
-      reason = faults.front().reason;
-    }
-    at = static_cast<int>(faulty);
-    showFault(console, fields[faulty], reason);
+    const std::optional<FormFault> fault =
+        firstFault(context, fields, completed, fileName, original);
+    if (!fault) return completed;
+    at = static_cast<int>(fault->field);
+    showFault(console, fields[fault->field], fault->reason);
   }
 }
 

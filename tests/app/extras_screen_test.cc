@@ -269,6 +269,22 @@ TEST_F(ExtrasScreenTest, TheFormAsksWhatTheProfileLacksAndSavesIt) {
   ASSERT_EQ(run(keys), -1);
   EXPECT_EQ(files_.files.count("C:\\KMR\\93SS.STN"), 0u);
   EXPECT_EQ(written(), (std::set<std::string>{"C:\\KMR\\93SS.LOG", "C:\\KMR\\93SS.ADI"}));
+
+  // A profile that cannot be saved is shown in the write-error box; the
+  // files are written after it all the same.
+  files_ = FakeFileSystem();
+  addLog(kSsLog);
+  files_.writeFailures["C:\\KMR\\93SS.STN"] =
+      WriteFailure{FileError::kOther, "read-only file system", {}};
+  keys = filled;
+  keys.push_back(kKeyEnter);
+  ASSERT_EQ(run(keys), -1);
+  EXPECT_EQ(screenRow(15).substr(29, 22), "  FILE WRITE ERROR!!  ");
+  EXPECT_EQ(screenRow(16).substr(3, 37), "Cannot write the file C:\\KMR\\93SS.STN");
+  EXPECT_TRUE(written().empty());
+  keys.push_back(kKeyEnter);
+  ASSERT_EQ(run(keys), -1);
+  EXPECT_EQ(written(), (std::set<std::string>{"C:\\KMR\\93SS.LOG", "C:\\KMR\\93SS.ADI"}));
 }
 
 TEST_F(ExtrasScreenTest, TheFormKeepsTheFilesOtherLinesAndRefusesBadValuesInPlace) {
