@@ -37,23 +37,6 @@ std::string errorStyle(std::string text) {
   return text;
 }
 
-// Batch mode's side of the load: no failure is tried again, the location
-// comes from --california, and nothing is shown.
-class BatchLoadHost final : public LoadHost {
- public:
-  explicit BatchLoadHost(std::optional<bool> inCalifornia) : inCalifornia_(inCalifornia) {}
-  FileErrorDecision fileError(FileError) override { return FileErrorDecision::kGiveUp; }
-  LocationAnswer askLocation(const Context&) override {
-    if (!inCalifornia_) return LocationAnswer::kUnknown;
-    return *inCalifornia_ ? LocationAnswer::kInCalifornia : LocationAnswer::kOutsideCalifornia;
-  }
-  Progress& progress() override { return silent_; }
-
- private:
-  std::optional<bool> inCalifornia_;
-  SilentProgress silent_;
-};
-
 // Loads the log named by one argument as batch mode does: the location from
 // inCalifornia, no failure tried again. A refusal or a file error goes to
 // problem(name, reason), the name being the host path as far as it was
@@ -67,7 +50,10 @@ bool loadNamedLog(Context& context, FileSystem& files, const std::string& logArg
   context.logGivenOnCommandLine = true;
   context.typedLogName = typedLogFileName(logArgument);
 
-  BatchLoadHost host(inCalifornia);
+  // Batch mode's side of the load: no failure is tried again, the location
+  // comes from --california, and nothing is shown.
+  SilentProgress silent;
+  UnattendedLoadHost host(inCalifornia, silent);
   const LoadResult result = loadLog(context, files, host);
   // Messages name the host path that was opened, or as much of it as was
   // found; the DOS-style name only when there is none (an unmapped drive).

@@ -125,18 +125,22 @@ std::string profileName(const Context& context, const ExtrasOptions& options) {
   return options.stationFile.empty() ? context.outputName(".STN") : options.stationFile;
 }
 
-// Reads the profile file's text; a --station file must be there. False
-// after a fault has been shown.
-bool profileText(Console& console, const Context& context, FileSystem& files,
-                 const ExtrasOptions& options, ProfileText& text) {
-  const std::string name = profileName(context, options);
-  std::optional<ProfileFault> fault = readProfileText(files, name, text);
-  if (!fault && !text.exists && !options.stationFile.empty()) {
-    fault = ProfileFault{name, 0, "file not found"};
+// Reads the profile file as the other modes read it: the --station file,
+// which must be there, else LOGID.STN when it is. False after a file that
+// cannot be read, or one over 1 MiB, has been shown; the faults of its
+// lines are left in faults.
+bool readProfile(Console& console, const Context& context, FileSystem& files,
+                 const ExtrasOptions& options, ProfileFile& read, ProfileFaults& faults) {
+  read = readProfileFile(files, {options.stationFile, context.outputName(".STN")}, faults);
+  if (read.error != FileError::kNone) {
+    showProfileFaults(console, {{read.name, 0, std::string(profileReadError(read.error))}});
+    return false;
   }
-  if (!fault) return true;
-  showProfileFaults(console, {*fault});
-  return false;
+  if (read.tooLong) {
+    showProfileFaults(console, faults);
+    return false;
+  }
+  return true;
 }
 
 // The profile for the data files and the chart: read as batch mode reads
@@ -219,11 +223,10 @@ void saveProfile(const Context& context, Console& console, FileSystem& files,
 std::optional<StationProfile> exportProfile(const Context& context, Console& console,
                                             FileSystem& files, const ExtrasOptions& options) {
   const std::string name = profileName(context, options);
-  ProfileText text;
-  if (!profileText(console, context, files, options, text)) return std::nullopt;
+  ProfileFile read;
   ProfileFaults faults;
-  StationProfile profile = parseStationProfile(name, text.text, faults);
-  if (!text.exists) profile.missingFileName = name;
+  if (!readProfile(console, context, files, options, read, faults)) return std::nullopt;
+  StationProfile& profile = read.profile;
   applyOverrides(profile, options.overrides, faults);
   if (faults.empty()) checkAgainstLog(profile, profileFacts(context), faults);
   if (faults.empty()) return profile;
@@ -236,6 +239,7 @@ std::optional<StationProfile> exportProfile(const Context& context, Console& con
     }
   }
   const Screen extras = console.screen();
+  const ProfileText text{read.text, read.profile.missingFileName.empty()};
   std::optional<CompletedProfile> completed =
       runProfileForm(console, context, name, text, options.overrides);
   restoreScreen(console, extras);
@@ -332,27 +336,17 @@ void runExports(const Context& context, Console& console, FileSystem& files,
   if (!report.failed && !report.messages.empty()) offerWarnings(context, console, report.messages);
 }
 
-// The check's settings from LOGID.STN when it is there: its YEAR and its
+// The check's settings, as check mode takes them: from LOGID.STN when it is there: its YEAR and its
 // CATEGORY-OPERATOR. False after a fault has been shown.
 bool checkSettings(const Context& context, Console& console, FileSystem& files,
                    const ExtrasOptions& options, CheckSettings& settings) {
-  const std::string name = profileName(context, options);
-  ProfileText text;
-  if (!profileText(console, context, files, options, text)) return false;
+  ProfileFile read;
   ProfileFaults faults;
-  StationProfile profile;
-  if (text.exists) profile = parseStationProfile(name, text.text, faults);
+  if (!readProfile(console, context, files, options, read, faults)) return false;
+  StationProfile& profile = read.profile;
   // Only the year matters to the check, besides the operator category.
   applyOverrides(profile, {std::nullopt, options.overrides.year, std::nullopt}, faults);
-  const ProfileLogFacts facts = profileFacts(context);
-  if (profile.year && facts.firstYearDigit &&
-      profile.year->value.back() - '0' != *facts.firstYearDigit) {
-    faults.push_back({profile.year->origin, profile.year->line,
-                      "year " + profile.year->value + " ends in " + profile.year->value.back() +
-                          " but the log's first QSO is dated in a year ending in " +
-                          std::to_string(*facts.firstYearDigit),
-                      profile.year->fromOption});
-  }
+  checkYearAgainstLog(profile, profileFacts(context), faults);
   if (!faults.empty()) {
     showProfileFaults(console, faults);
     return false;

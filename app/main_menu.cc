@@ -45,8 +45,8 @@ void runMainMenu(const Context& context, Console& console, FileSystem& files,
       confirmQuit(console);
     } else if (c == 'E' || c == 'e') {
       runExtrasScreen(context, console, files, extras);
-    } else if (const OutputRow* row = findMenuOutput(c); row != nullptr && c != '\0') {
-      runFromMenu(*row, context, console, files);
+    } else if (const MenuEntry* entry = findMenuEntry(c); entry != nullptr && c != '\0') {
+      runFromMenu(*entry, context, console, files);
     } else {
       console.bell();
     }

@@ -1,7 +1,6 @@
 #include "app/profile_form.h"
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 #include "console/field_editor.h"
@@ -10,9 +9,6 @@
 
 namespace korval {
 namespace {
-
-// Far beyond any station profile; the batch reader refuses the same.
-constexpr std::uint64_t kLongestProfile = std::uint64_t{1} << 20;
 
 constexpr int kFirstFieldRow = 9;
 constexpr int kLabelColumn = 8;
@@ -249,32 +245,6 @@ Move moveFor(FieldExitCode code) {
 }
 
 }  // namespace
-
-std::optional<ProfileFault> readProfileText(FileSystem& files, const std::string& name,
-                                            ProfileText& profile) {
-  profile = ProfileText();
-  std::unique_ptr<ReadableFile> file;
-  FileError error = files.openForReading(name, file);
-  if (error == FileError::kFileNotFound || error == FileError::kPathNotFound) return std::nullopt;
-  std::uint64_t length = 0;
-  if (error == FileError::kNone) error = file->length(length);
-  if (error == FileError::kNone && length > kLongestProfile) {
-    return ProfileFault{name, 0, "too long for a station profile (over 1 MiB)"};
-  }
-  if (error == FileError::kNone) {
-    profile.text.assign(static_cast<std::size_t>(length), '\0');
-    std::size_t got = 0;
-    error = file->read(0, profile.text.size(), reinterpret_cast<std::uint8_t*>(profile.text.data()),
-                       got);
-    profile.text.resize(got);
-  }
-  if (error != FileError::kNone) {
-    return ProfileFault{name, 0,
-                        error == FileError::kDiskNotReady ? "disk not ready" : "cannot be read"};
-  }
-  profile.exists = true;
-  return std::nullopt;
-}
 
 namespace {
 

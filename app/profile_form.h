@@ -21,11 +21,6 @@ struct ProfileText {
   bool exists = false;
 };
 
-/// Reads a station profile file; a file that is not there is no fault. A
-/// file that cannot be read, or one over 1 MiB, is a fault naming it.
-std::optional<ProfileFault> readProfileText(FileSystem& files, const std::string& name,
-                                            ProfileText& profile);
-
 /// A profile completed in the form: the file's text with the fields set, and
 /// the profile read from that text and checked against the log.
 struct CompletedProfile {

@@ -7,28 +7,12 @@
 namespace korval {
 namespace {
 
-/// The text without blanks before and after it.
-std::string_view trimBlanks(std::string_view text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && text[begin] == ' ') ++begin;
-  while (end > begin && text[end - 1] == ' ') --end;
-  return text.substr(begin, end - begin);
-}
-
-int countyIndex(std::string_view text) {
-  for (int i = 1; i <= kMultiplierCount; ++i) {
-    if (kCaliforniaCounties[static_cast<std::size_t>(i)] == text) return i;
-  }
-  return 0;
-}
-
 class PartyExchangeCheck final : public ExchangeCheck {
  public:
   explicit PartyExchangeCheck(bool inCalifornia) : inCalifornia_(inCalifornia) {}
 
   int check(int k, const Qso& qso, std::string_view, FindingSink& sink) override {
-    const std::string_view x = trimBlanks(qso.exchange());
+    const std::string_view x = trim(qso.exchange());
     bool digits = !x.empty();
     int m = 0;
     for (char c : x) {
@@ -37,7 +21,8 @@ class PartyExchangeCheck final : public ExchangeCheck {
     }
     if (digits && m >= 1 && m <= kMultiplierCount) return checkNumber(k, m, x, sink);
     if (!digits) {
-      if (const int county = countyIndex(x); county != 0) return checkCounty(k, county, x, sink);
+      if (const int county = californiaCountyIndex(x); county != 0)
+        return checkCounty(k, county, x, sink);
     }
     Finding& finding =
         sink.add(Severity::kError, k, "cqp-multiplier",

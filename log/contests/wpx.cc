@@ -13,14 +13,6 @@
 namespace korval {
 namespace {
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 /// The prefixes worked, numbered from 0 in the order first worked, with the
 /// QSO that first worked each; an open-addressing table finds them.
 class WpxPrefixCheck final : public ExchangeCheck {
@@ -40,7 +32,7 @@ class WpxPrefixCheck final : public ExchangeCheck {
     const std::string_view field = trimRight(qso.exchange());
     const bool hasLowerCase =
         std::any_of(call.begin(), call.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    const std::string prefix = hasLowerCase ? callPrefix(upper(call)) : callPrefix(call);
+    const std::string prefix = hasLowerCase ? callPrefix(upperCase(call)) : callPrefix(call);
     std::size_t slot = 0;
     const int seenId = find(prefix, slot);
     const int seenQso = seenId >= 0 ? firstQso_[static_cast<std::size_t>(seenId)] : 0;

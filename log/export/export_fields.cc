@@ -2,17 +2,10 @@
 
 #include "log/export/export_codes.h"
 #include "log/rules/calendar.h"
+#include "log/text/plain_text.h"
 
 namespace korval {
 namespace {
-
-std::string upperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 bool isPrintableWord(std::string_view text) {
   for (char c : text) {

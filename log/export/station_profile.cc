@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "log/export/export_codes.h"
+#include "log/text/plain_text.h"
 #include "log/text/text_lines.h"
 
 namespace korval {
@@ -89,21 +90,6 @@ const TagRule* findRule(std::string_view tag) {
     if (rule.tag == tag) return &rule;
   }
   return nullptr;
-}
-
-std::string upperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
-std::string_view trimBlanks(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 // Printable ASCII and tabs only: the Cabrillo file is ASCII.
@@ -312,7 +298,7 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
     const auto fault = [&](std::string reason) {
       faults.push_back({profile.fileName, lineNumber, std::move(reason)});
     };
-    const std::string_view content = trimBlanks(line);
+    const std::string_view content = trimBlanksAndTabs(line);
     if (content.empty() || content.front() == '#') continue;
     if (!isPlainAscii(content)) {
       fault("not plain ASCII text (the Cabrillo file takes ASCII only)");
@@ -323,8 +309,8 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
       fault("not a TAG: value line (no colon)");
       continue;
     }
-    const std::string tag = upperCase(trimBlanks(content.substr(0, colon)));
-    const std::string_view value = trimBlanks(content.substr(colon + 1));
+    const std::string tag = upperCase(trimBlanksAndTabs(content.substr(0, colon)));
+    const std::string_view value = trimBlanksAndTabs(content.substr(colon + 1));
     if (tag.empty()) {
       fault("no tag before the colon");
       continue;
@@ -403,8 +389,8 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
 void applyOverrides(StationProfile& profile, const ProfileOverrides& overrides,
                     ProfileFaults& faults) {
   if (overrides.call) {
-    ProfileValue where{upperCase(trimBlanks(*overrides.call)), "--call=" + *overrides.call, 0,
-                       true};
+    ProfileValue where{upperCase(trimBlanksAndTabs(*overrides.call)), "--call=" + *overrides.call,
+                       0, true};
     if (std::string why = callSignFault(where.value); !why.empty()) {
       faults.push_back(faultAt(where, why));
     } else {
@@ -412,8 +398,8 @@ void applyOverrides(StationProfile& profile, const ProfileOverrides& overrides,
     }
   }
   if (overrides.year) {
-    ProfileValue where{std::string(trimBlanks(*overrides.year)), "--year=" + *overrides.year, 0,
-                       true};
+    ProfileValue where{std::string(trimBlanksAndTabs(*overrides.year)), "--year=" + *overrides.year,
+                       0, true};
     if (std::string why = yearFault(where.value); !why.empty()) {
       faults.push_back(faultAt(where, why));
     } else {
@@ -446,35 +432,43 @@ void checkAgainstLog(StationProfile& profile, const ProfileLogFacts& facts, Prof
     }
   }
   checkExchange(profile, facts, faults);
-  if (profile.year && facts.firstYearDigit) {
-    const int digit = profile.year->value.back() - '0';
-    if (digit != *facts.firstYearDigit) {
-      faults.push_back(faultAt(*profile.year,
-                               "year " + profile.year->value + " ends in " + std::to_string(digit) +
+  checkYearAgainstLog(profile, facts, faults);
+}
+
+void checkYearAgainstLog(const StationProfile& profile, const ProfileLogFacts& facts,
+                         ProfileFaults& faults) {
+  if (!profile.year || !facts.firstYearDigit) return;
+  const int digit = profile.year->value.back() - '0';
+  if (digit != *facts.firstYearDigit) {
+    faults.push_back(
+        faultAt(*profile.year, "year " + profile.year->value + " ends in " + std::to_string(digit) +
                                    " but the log's first QSO is dated in a year ending in " +
                                    std::to_string(*facts.firstYearDigit)));
-    }
   }
 }
 
-std::optional<StationProfile> readStationProfile(FileSystem& files, const ProfileSource& source,
-                                                 const ProfileOverrides& overrides,
-                                                 const ProfileLogFacts& facts,
-                                                 ProfileFaults& faults) {
-  const std::size_t faultsBefore = faults.size();
+std::string_view profileReadError(FileError error) {
+  return error == FileError::kFileNotFound   ? "file not found"
+         : error == FileError::kPathNotFound ? "path not found"
+         : error == FileError::kDiskNotReady ? "disk not ready"
+                                             : "cannot be read";
+}
+
+ProfileFile readProfileFile(FileSystem& files, const ProfileSource& source, ProfileFaults& faults) {
+  ProfileFile read;
   const bool named = !source.stationOption.empty();
-  const std::string name = named ? source.stationOption : source.defaultName;
-  StationProfile profile;
+  read.name = named ? source.stationOption : source.defaultName;
   std::unique_ptr<ReadableFile> file;
-  FileError error = files.openForReading(name, file);
+  FileError error = files.openForReading(read.name, file);
   std::string text;
   if (error == FileError::kNone) {
     std::uint64_t length = 0;
     constexpr std::uint64_t kLongest = 1 << 20;  // far beyond any profile
     error = file->length(length);
     if (error == FileError::kNone && length > kLongest) {
-      faults.push_back({name, 0, "too long for a station profile (over 1 MiB)"});
-      return std::nullopt;
+      faults.push_back({read.name, 0, "too long for a station profile (over 1 MiB)"});
+      read.tooLong = true;
+      return read;
     }
     if (error == FileError::kNone) {
       text.assign(static_cast<std::size_t>(length), '\0');
@@ -484,17 +478,28 @@ std::optional<StationProfile> readStationProfile(FileSystem& files, const Profil
     }
   }
   if (error == FileError::kNone) {
-    profile = parseStationProfile(name, text, faults);
+    read.profile = parseStationProfile(read.name, text, faults);
+    read.text = std::move(text);
   } else if (named || (error != FileError::kFileNotFound && error != FileError::kPathNotFound)) {
-    const char* why = error == FileError::kFileNotFound   ? "file not found"
-                      : error == FileError::kPathNotFound ? "path not found"
-                      : error == FileError::kDiskNotReady ? "disk not ready"
-                                                          : "cannot be read";
-    faults.push_back({name, 0, why});
-    return std::nullopt;
+    read.error = error;
   } else {
-    profile.missingFileName = name;
+    read.profile.missingFileName = read.name;
   }
+  return read;
+}
+
+std::optional<StationProfile> readStationProfile(FileSystem& files, const ProfileSource& source,
+                                                 const ProfileOverrides& overrides,
+                                                 const ProfileLogFacts& facts,
+                                                 ProfileFaults& faults) {
+  const std::size_t faultsBefore = faults.size();
+  ProfileFile read = readProfileFile(files, source, faults);
+  if (read.error != FileError::kNone) {
+    faults.push_back({read.name, 0, std::string(profileReadError(read.error))});
+    return std::nullopt;
+  }
+  if (read.tooLong) return std::nullopt;
+  StationProfile& profile = read.profile;
   applyOverrides(profile, overrides, faults);
   checkAgainstLog(profile, facts, faults);
   if (faults.size() != faultsBefore) return std::nullopt;

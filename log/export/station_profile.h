@@ -148,6 +148,29 @@ struct ProfileSource {
   std::string defaultName;    // logPath + logId + ".STN"
 };
 
+/// The profile file of a source, read through the file layer and parsed.
+/// A file that cannot be read leaves error set (and no profile worth
+/// using); a missing LOGID.STN is no error: the profile is empty and names
+/// it in missingFileName. A file over 1 MiB is a fault, not read.
+struct ProfileFile {
+  std::string name;  // the file tried
+  FileError error = FileError::kNone;
+  /// Over 1 MiB: a fault was added and nothing read.
+  bool tooLong = false;
+  StationProfile profile;
+  /// The file's text as read, for a caller that writes the file anew with
+  /// its other lines kept (empty when none was read).
+  std::string text;
+};
+ProfileFile readProfileFile(FileSystem& files, const ProfileSource& source, ProfileFaults& faults);
+
+/// "file not found", "path not found", "disk not ready" or "cannot be read".
+std::string_view profileReadError(FileError error);
+
+/// YEAR's last digit against the year digit of the log's first QSO.
+void checkYearAgainstLog(const StationProfile& profile, const ProfileLogFacts& facts,
+                         ProfileFaults& faults);
+
 /// The whole read: the file (if any) through the file layer, the options,
 /// the check against the log. Returns the profile when there is no fault.
 std::optional<StationProfile> readStationProfile(FileSystem& files, const ProfileSource& source,

@@ -5,17 +5,12 @@
 
 #include "log/contests/contest_behaviour.h"
 #include "log/qso/contest_log.h"
+#include "log/text/number_text.h"
 
 namespace korval {
 namespace {
 
 constexpr std::string_view kSortingStage = "    Sorting WPX Prefixes...   ";
-
-int floorDiv(int a, int b) {
-  int q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
 
 // Counts in the tallies are 16-bit like the log's own numbers; sums are
 // formed in int and stored back.
