@@ -72,12 +72,8 @@ std::string fileNameOf(const std::string& path) {
 
 // The box of a file that could not be written, as the menu's generators
 // show it.
-void showWriteError(Console& console, const std::string& name, std::string reason) {
-  if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z') {
-    reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
-  }
-  showErrorBox(console, "Cannot write the file " + name, reason + ". " + std::string(kReturnText),
-               "  FILE WRITE ERROR!!  ");
+void showWriteError(Console& console, const std::string& name, const std::string& reason) {
+  showWriteErrorBox(console, name, reason, "the extras screen");
 }
 
 void showProfileFaults(Console& console, const ProfileFaults& faults) {

@@ -5,6 +5,7 @@
 
 #include "console/field_editor.h"
 #include "console/shorten.h"
+#include "log/text/plain_text.h"
 #include "log/text/text_lines.h"
 
 namespace korval {
@@ -29,13 +30,6 @@ struct FormField {
   /// The line it has in the completed text (0 when it is left out).
   int textLine = 0;
 };
-
-std::string trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
 
 std::string choices(std::string_view tag) {
   std::string text;
@@ -258,7 +252,7 @@ FieldExitCode editFormField(Console& console, FormField& field, int row) {
   console.writeAt(row, kFieldColumn, shown);
   const FieldExitCode code = editField(console, kBlack, kLightGrey, field.value, row, kFieldColumn,
                                        field.length, kEditInsEnds);
-  field.value = trimmed(field.value);
+  field.value = std::string(trim(field.value));
   return code;
 }
 

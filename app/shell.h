@@ -53,6 +53,11 @@ enum class ErrorBoxResult { kQuit = 0, kOther = 1, kStartOver = 2 };
 ErrorBoxResult showErrorBox(Console& console, std::string_view first, std::string_view second,
                             std::string_view title = {});
 
+/// The FILE WRITE ERROR box of a file that could not be written: its name,
+/// the system's reason, and the screen any key returns to ("the menu").
+void showWriteErrorBox(Console& console, std::string_view name, std::string reason,
+                       std::string_view returnTo);
+
 /// Reports a failed file operation on the log and returns what the
 /// operator chose: try again (a drive that was not ready), start over, or
 /// give up (the program ends with status 1).
