@@ -290,7 +290,7 @@ void offerWarnings(const Context& context, Console& console,
       std::to_string(messages.size()) + (messages.size() == 1 ? " warning" : " warnings");
   console.setColor(kLightGrey, kBlack);
   console.blank(22, kMessageColumn, kMessageBlanks);
-  if (console.askYesNo(" Files written with " + count + "; list them (Y/N)?:Y", Answer::kYes) ==
+  if (console.askYesNo(" " + count + " about the QSO lines; list them (Y/N)?:Y", Answer::kYes) ==
       Answer::kYes) {
     std::vector<Finding> findings;
     for (const std::string& message : messages) findings.push_back(exportWarning(message));
@@ -299,7 +299,7 @@ void offerWarnings(const Context& context, Console& console,
                     asciiLines(context));
   }
   restoreScreen(console, written);
-  showMessage(console, 24, "Written with " + count);
+  showMessage(console, 24, count + " about the QSO lines");
 }
 
 void runExports(const Context& context, Console& console, FileSystem& files,
@@ -323,6 +323,7 @@ void runExports(const Context& context, Console& console, FileSystem& files,
   eraseMessages(console);
   if (report.failed) {
     // The first reason and the last line, which names the files not written.
+    if (report.messages.empty()) report.messages.push_back("the files were not written");
     const std::string first = withoutProgramName(report.messages.front());
     const std::string last = withoutProgramName(report.messages.back());
     showErrorBox(console, first, first == last ? std::string(kReturnText) : last,
@@ -332,8 +333,9 @@ void runExports(const Context& context, Console& console, FileSystem& files,
   if (!report.failed && !report.messages.empty()) offerWarnings(context, console, report.messages);
 }
 
-// The check's settings, as check mode takes them: from LOGID.STN when it is there: its YEAR and its
-// CATEGORY-OPERATOR. False after a fault has been shown.
+// The check's settings as check mode takes them from the profile file, when
+// there is one, and --year: the year and the operator category. False after
+// a fault has been shown.
 bool checkSettings(const Context& context, Console& console, FileSystem& files,
                    const ExtrasOptions& options, CheckSettings& settings) {
   ProfileFile read;

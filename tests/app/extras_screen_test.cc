@@ -542,7 +542,7 @@ TEST_F(ExtrasScreenTest, TheExportsWarningsAreOfferedAsAList) {
   addProfile(kSsProfile);
   const std::vector<Key> keys = {Key("e"), Key("c"), kKeyEnter};
   ASSERT_EQ(run(keys), -1);
-  EXPECT_EQ(screenRow(22), row({{15, " Files written with 1 warning; list them (Y/N)?:Y"}}));
+  EXPECT_EQ(screenRow(22), row({{15, " 1 warning about the QSO lines; list them (Y/N)?:Y"}}));
   EXPECT_EQ(written(), (std::set<std::string>{"C:\\KMR\\93SS.LOG", "C:\\KMR\\93SS.ADI"}));
 
   std::vector<Key> listed = keys;
@@ -562,7 +562,7 @@ TEST_F(ExtrasScreenTest, TheExportsWarningsAreOfferedAsAList) {
     EXPECT_EQ(screenRow(3), row({{27, "K O R V A L   E X T R A S"}}));
     EXPECT_EQ(screenRow(22), row({{15, "Written: C:\\KMR\\93SS.LOG"}}));
     EXPECT_EQ(screenRow(23), row({{15, "and 93SS.ADI"}}));
-    EXPECT_EQ(screenRow(24), row({{15, "Written with 1 warning"}}));
+    EXPECT_EQ(screenRow(24), row({{15, "1 warning about the QSO lines"}}));
   }
 }
 
