@@ -270,7 +270,7 @@ Finding exportWarning(const std::string& message) {
   if (at == std::string::npos) return finding;
   const std::size_t number = at + 6;
   const std::size_t colon = message.find(": ", number);
-  if (colon == std::string::npos) return finding;
+  if (colon == std::string::npos || colon == number || colon - number > 6) return finding;
   int qso = 0;
   for (std::size_t i = number; i < colon; ++i) {
     if (message[i] < '0' || message[i] > '9') return finding;
