@@ -76,6 +76,7 @@ fuzz:
 bench: build
 	./build/bench/korval_bench
 	tools/process_bench.sh build
+	tools/cross_check_bench.sh build
 
 format:
 	@tools/install-deps test

@@ -73,6 +73,9 @@ expect 'korval --outputs=du' dupes
 expect 'korval --batch --outputs=dupes,as' dupes,ascii
 expect 'korval --california=' no yes
 expect 'korval --california=y' yes
+expect 'korval --cross' --cross-check
+expect 'korval --cross-check --win' --window=
+expect 'korval --cross-check --format=' json text
 
 # Every option --help lists completes from its name (without the = of an
 # option that takes a value).

@@ -33,6 +33,7 @@ check_prefix() {
     "$prefix/share/doc/korval/README.md" \
     "$prefix/share/doc/korval/changelog.gz" \
     "$prefix/share/doc/korval/copyright" \
+    "$prefix/share/doc/korval/cross-check.schema.json" \
     "$prefix/share/doc/korval/korval-summary.schema.json" \
     "$prefix/share/man/man1/korval.1.gz" \
     "$prefix/share/zsh/$zsh_dir/_korval" | LC_ALL=C sort)

@@ -56,6 +56,7 @@ want=$(printf '%s\n' \
   "-rw-r--r-- root/root ./usr/share/doc/korval/README.md" \
   "-rw-r--r-- root/root ./usr/share/doc/korval/changelog.gz" \
   "-rw-r--r-- root/root ./usr/share/doc/korval/copyright" \
+  "-rw-r--r-- root/root ./usr/share/doc/korval/cross-check.schema.json" \
   "-rw-r--r-- root/root ./usr/share/doc/korval/korval-summary.schema.json" \
   "-rw-r--r-- root/root ./usr/share/man/man1/korval.1.gz" \
   "-rw-r--r-- root/root ./usr/share/zsh/vendor-completions/_korval")
