@@ -76,13 +76,26 @@ void showWriteError(Console& console, const std::string& name, const std::string
   showWriteErrorBox(console, name, reason, "the extras screen");
 }
 
+// The first fault in the box, with how many more there are. A fault longer
+// than the box's row goes on in its second row, so that the file's name and
+// the reason are both seen whole; any key still returns.
 void showProfileFaults(Console& console, const ProfileFaults& faults) {
-  std::string second(kReturnText);
+  constexpr std::size_t kRow = kScreenColumns - 2;
+  std::string first = faults.front().text();
+  std::string more;
   if (faults.size() > 1) {
-    second = std::to_string(faults.size() - 1) +
-             (faults.size() == 2 ? " more fault. " : " more faults. ") + second;
+    more = std::to_string(faults.size() - 1) +
+           (faults.size() == 2 ? " more fault. " : " more faults. ");
   }
-  showErrorBox(console, faults.front().text(), second, "  STATION PROFILE ERROR!!  ");
+  std::string second = more + std::string(kReturnText);
+  if (first.size() > kRow) {
+    std::size_t blank = first.rfind(' ', kRow);
+    if (blank == std::string::npos || blank == 0) blank = kRow;
+    second = first.substr(blank + (first[blank] == ' ' ? 1 : 0));
+    first.resize(blank);
+    if (!more.empty() && second.size() + 1 + more.size() <= kRow) second += " " + more;
+  }
+  showErrorBox(console, first, second, "  STATION PROFILE ERROR!!  ");
 }
 
 // Writes the files as one commit; the first that cannot be written is shown
