@@ -444,7 +444,10 @@ std::string usageText() {
   text +=
       "\n"
       "Turns a KMR contest log into dupe sheets, an ASCII log, a DX-Base import\n"
-      "file and the sponsor's summary sheet with its hourly breakdown.\n"
+      "file and the sponsor's summary sheet with its hourly breakdown; in batch\n"
+      "mode also a Cabrillo log for the sponsor, an ADIF file for logbooks, the\n"
+      "figures as JSON and CSV and a rate chart. --check judges a log by its\n"
+      "sponsor's rules before it is sent.\n"
       "\n"
       "  LOG              the log, e.g. 93WPXCW (looked for in " +
       std::string(kDefaultLogPath) +

@@ -79,6 +79,9 @@ ExportResult buildExports(const Context& context, const StationProfile& profile,
     result.failed = true;
     return result;
   }
+  for (const std::string& warning : log.stationWarnings) {
+    result.messages.push_back((request.cabrillo ? logName : adifName) + ": " + warning);
+  }
   if (request.cabrillo) {
     CabrilloOutput cabrillo = writeCabrillo(log, context, profile, version);
     if (tamper) tamper(".LOG", cabrillo.bytes);
@@ -86,7 +89,7 @@ ExportResult buildExports(const Context& context, const StationProfile& profile,
     if (!faults.empty()) {
       reportReadBack(result, logName, faults);
     } else {
-      for (std::size_t i = 0; i < log.qsos.size(); ++i) {
+      for (const std::size_t i : cabrillo.lineOrder) {
         const ExportQso& qso = log.qsos[i];
         const std::string where = logName + ":" + std::to_string(cabrillo.qsoLines[i]) + ": QSO " +
                                   std::to_string(qso.number) + ": ";
@@ -95,6 +98,12 @@ ExportResult buildExports(const Context& context, const StationProfile& profile,
                                     " is not a band of this contest; written as X-QSO:");
         }
         for (const std::string& warning : qso.warnings) result.messages.push_back(where + warning);
+      }
+      if (cabrillo.moved > 0) {
+        result.messages.push_back(logName + ": " + std::to_string(cabrillo.moved) + " of " +
+                                  std::to_string(log.qsos.size()) +
+                                  " QSOs logged out of time order; the QSO lines are in time "
+                                  "order (the ADIF file keeps the log order)");
       }
       result.files.push_back({".LOG", std::move(cabrillo.bytes)});
     }

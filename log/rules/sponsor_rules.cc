@@ -31,7 +31,15 @@ constexpr std::string_view kSsLimit =
 // Columns: contest, years, era, weekend, window start and last minute after
 // 00:00 UTC Saturday, window wording, limit, limit for single operators only,
 // limit a warning, limit wording, off-time model, minimum off, rule
-// published, off-time wording, dupe rule, bands, precedences, same country 0.
+// published, off-time wording, dupe rule, county-line entries scoring once,
+// bands, precedences, same country 0.
+//
+// The QSO party's dupe rule today is the sponsor's scoring software's: the
+// same call on the same band and mode with the same QTHs is a dupe, so a
+// mobile in a new county may be worked again. A county-line contact is
+// logged once per county ("enter the second county as a separate, duplicate
+// QSO", the sponsor's FAQ); it counts once for QSO points, and each county
+// as a multiplier.
 constexpr SponsorRules kRules[] = {
     {
         .contest = Contest::kQsoParty,
@@ -52,6 +60,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = false,
         .offTimeText = kPartyOffTime,
         .dupeRule = DupeRule::kCallBandModeQth,
+        .countyLineEntriesScoreOnce = false,
         .bands = kAllBands,
         .precedences = "",
         .sameCountryScoresZero = false,
@@ -75,6 +84,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = false,
         .offTimeText = kPartyOffTime,
         .dupeRule = DupeRule::kCallBandModeQth,
+        .countyLineEntriesScoreOnce = true,
         .bands = kAllBands,
         .precedences = "",
         .sameCountryScoresZero = false,
@@ -98,6 +108,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kWpxOffTime,
         .dupeRule = DupeRule::kCallBand,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "",
         .sameCountryScoresZero = true,
@@ -121,6 +132,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kWpxOffTime,
         .dupeRule = DupeRule::kCallBand,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "",
         .sameCountryScoresZero = false,
@@ -144,6 +156,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kWpxOffTime,
         .dupeRule = DupeRule::kCallBand,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "",
         .sameCountryScoresZero = true,
@@ -167,6 +180,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kWpxOffTime,
         .dupeRule = DupeRule::kCallBand,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "",
         .sameCountryScoresZero = false,
@@ -190,6 +204,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kSsOffTime,
         .dupeRule = DupeRule::kCall,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "ABQ",
         .sameCountryScoresZero = false,
@@ -213,6 +228,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kSsOffTime,
         .dupeRule = DupeRule::kCall,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "ABQUMS",
         .sameCountryScoresZero = false,
@@ -236,6 +252,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kSsOffTime,
         .dupeRule = DupeRule::kCall,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "ABQUMS",
         .sameCountryScoresZero = false,
@@ -259,6 +276,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kSsOffTime,
         .dupeRule = DupeRule::kCall,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "ABQ",
         .sameCountryScoresZero = false,
@@ -282,6 +300,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kSsOffTime,
         .dupeRule = DupeRule::kCall,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "ABQUMS",
         .sameCountryScoresZero = false,
@@ -305,6 +324,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kSsOffTime,
         .dupeRule = DupeRule::kCall,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "ABQUMS",
         .sameCountryScoresZero = false,

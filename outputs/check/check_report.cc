@@ -58,6 +58,8 @@ std::string_view dupeRuleId(DupeRule rule) {
       return "call";
     case DupeRule::kCallBand:
       return "call-band";
+    case DupeRule::kCallBandModeSerial:
+      return "call-band-mode-serial";
     default:
       return "call-band-mode-qth";
   }
@@ -179,6 +181,9 @@ std::string writeCheckJson(const CheckReport& report) {
   }
   r["hour_limit"] = rules.limitText;
   r["dupe_rule"] = dupeRuleId(rules.dupeRule);
+  if (rules.dupeRule == DupeRule::kCallBandModeQth) {
+    r["county_line_entries"] = rules.countyLineEntriesScoreOnce ? "score-once" : "each-scores";
+  }
   j["rules"] = std::move(r);
   j["period"] = {{"start", isoMinute(report.period.firstMinute)},
                  {"end", isoMinute(report.period.lastMinute)}};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -147,6 +148,160 @@ TEST(Exports, PartyCountiesAsTheOperatorLoggedThem) {
   EXPECT_EQ(log.qsos[2].adifCounty, "");
   ASSERT_EQ(log.qsos[2].warnings.size(), 1u);
   EXPECT_EQ(log.qsos[2].warnings[0], "QTH 'sf' is no county; written as logged");
+}
+
+// A Sweepstakes section gone by the QSO's date: a rename is written as the
+// code of that date in both files; a split code is written as logged in
+// Cabrillo, left out of ARRL_SECT (kept in APP_KORVAL_ARRL_SECT) and warned
+// about with the QSO named. The files pass their read-back.
+TEST(Exports, SweepstakesSectionsAreWrittenInTheCodesOfTheQsosDate) {
+  struct Case {
+    const char* year;
+    const char* section;  // the two logged digits
+    const char* cabrillo;
+    const char* adif;  // empty: left out
+    bool warned;
+  };
+  const Case kCases[] = {
+      {"1993", "71", "PQ", "QC", false},   {"1993", "77", "NWT", "NWT", false},
+      {"1993", "72", "ON", "ON", false},   {"1993", "70", "MAR", "MAR", false},
+      {"2012", "72", "ON", "", true},      {"2003", "77", "NT", "NT", false},
+      {"2022", "71", "QC", "QC", false},   {"2022", "77", "NT", "NT", false},
+      {"2022", "72", "ON", "", true},      {"2022", "70", "MAR", "MAR", false},
+      {"2023", "77", "TER", "TER", false}, {"2023", "70", "MAR", "", true},
+  };
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(std::string(k.year) + " section " + k.section);
+    const char digit = k.year[3];
+    // The first full weekend of November, at its start, in every year asked.
+    ExportCase c = loadCase(
+        std::string("header|SS CW\n1110") + digit + "|2105|3|VE3AAA|1|1|A74" + k.section + "|2\n",
+        std::string("CALLSIGN: W6XYZ\nYEAR: ") + k.year + "\nEXCHANGE: A 74 SCV\n");
+    const ExportLog log = prepareExport(c.context, c.profile);
+    ASSERT_EQ(log.qsos.size(), 1u);
+    const ExportQso& q = log.qsos[0];
+    EXPECT_EQ(q.section, k.cabrillo);
+    EXPECT_EQ(q.adifSection, k.adif);
+    EXPECT_EQ(q.appSection, k.warned ? k.cabrillo : "");
+    EXPECT_EQ(q.warnings.size(), k.warned ? 1u : 0u);
+    const ExportResult result = buildExports(c.context, c.profile, kBothExports, kCreated);
+    ASSERT_FALSE(result.failed) << joinLines(result.messages);
+    const OutputFile* adif = fileWith(result, ".ADI");
+    ASSERT_NE(adif, nullptr);
+    const std::string field =
+        std::string("<ARRL_SECT:") + std::to_string(std::strlen(k.adif)) + ">" + k.adif + " ";
+    EXPECT_EQ(adif->bytes.find(field) != std::string::npos, !k.warned) << adif->bytes;
+    EXPECT_EQ(adif->bytes.find(std::string("<APP_KORVAL_ARRL_SECT:") +
+                               std::to_string(std::strlen(k.cabrillo)) + ">" + k.cabrillo) !=
+                  std::string::npos,
+              k.warned);
+    if (k.warned) {
+      ASSERT_EQ(result.messages.size(), 1u);
+      EXPECT_EQ(result.messages[0].rfind("C:\\KMR\\93TEST.LOG:", 0), 0u) << result.messages[0];
+      EXPECT_NE(
+          result.messages[0].find(": QSO 1: section " + std::string(k.cabrillo) + " was split on "),
+          std::string::npos)
+          << result.messages[0];
+    } else {
+      EXPECT_TRUE(result.messages.empty()) << joinLines(result.messages);
+    }
+  }
+}
+
+// The own section follows the same rule, on the date of the first QSO.
+TEST(Exports, TheOwnSectionIsWrittenInTheCodesOfTheLogsDate) {
+  const char* log = "header|SS CW\n11052|2105|3|W1AW|1|1|A7401|2\n";
+  ExportCase renamed = loadCase(log, "CALLSIGN: VE8XX\nYEAR: 2022\nEXCHANGE: A 74 NWT\n");
+  ExportLog prepared = prepareExport(renamed.context, renamed.profile);
+  EXPECT_EQ(prepared.station.section, "NT");
+  EXPECT_EQ(prepared.station.adifSection, "NT");
+  EXPECT_TRUE(prepared.stationWarnings.empty());
+
+  ExportCase split = loadCase(log, "CALLSIGN: VE3XX\nYEAR: 2022\nEXCHANGE: A 74 ON\n");
+  prepared = prepareExport(split.context, split.profile);
+  EXPECT_EQ(prepared.station.section, "ON");
+  EXPECT_EQ(prepared.station.adifSection, "");
+  const ExportResult result = buildExports(split.context, split.profile, kBothExports, kCreated);
+  ASSERT_FALSE(result.failed) << joinLines(result.messages);
+  ASSERT_EQ(result.messages.size(), 1u);
+  EXPECT_EQ(
+      result.messages[0].rfind("C:\\KMR\\93TEST.LOG: own section ON was split on 2012-09-01", 0),
+      0u)
+      << result.messages[0];
+  EXPECT_EQ(fileWith(result, ".ADI")->bytes.find("MY_ARRL_SECT"), std::string::npos);
+}
+
+// A California station's QSO with a station outside the USA and Canada is
+// logged as DX, which the sponsor's robot takes: written as DX without a
+// warning, and without STATE, DXCC or CNTY in ADIF.
+TEST(Exports, PartyDxIsWrittenAsDxWithoutAWarning) {
+  ExportCase c =
+      loadCase("header|KMRIN\n10023|1600|3|DL1AA|1|1|DX|3\n10023|1601|3|JA1AA|2|2|dx|3\n",
+               "CALLSIGN: W6XYZ\nEXCHANGE: SCLA\n");
+  const ExportResult result = buildExports(c.context, c.profile, kBothExports, kCreated);
+  ASSERT_FALSE(result.failed) << joinLines(result.messages);
+  EXPECT_TRUE(result.messages.empty()) << joinLines(result.messages);
+  const ExportLog log = prepareExport(c.context, c.profile);
+  for (const ExportQso& q : log.qsos) {
+    EXPECT_EQ(q.qth, "DX");
+    EXPECT_EQ(q.adifState, "");
+    EXPECT_EQ(q.dxcc, 0);
+    EXPECT_EQ(q.srxString, std::to_string(q.number) + " DX");
+  }
+}
+
+// The sponsors' checkers refuse a Cabrillo log whose lines go back in
+// time (as a multi-operator log, merged from several stations, does): the
+// QSO lines are in time order, a minute's QSOs in log order, and standard
+// error says how many QSOs had to move. The ADIF file keeps the log order.
+TEST(Exports, CabrilloLinesAreInTimeOrderAndTheAdifKeepsTheLogOrder) {
+  struct Case {
+    const char* name;
+    const char* qsos;
+    std::vector<std::string> cabrilloCalls;
+    std::size_t moved;
+  };
+  const Case kCases[] = {
+      {"in order", "10023|1600|3|K6AA|1|1|SF|3\n10023|1600|3|K6BB|2|2|SF|3\n", {"K6AA", "K6BB"}, 0},
+      {"one late entry",
+       "10023|1605|3|K6AA|1|1|SF|3\n10023|1600|3|K6BB|2|2|SF|3\n10023|1600|3|K6CC|3|3|SF|3\n"
+       "10023|1610|3|K6DD|4|4|SF|3\n",
+       {"K6BB", "K6CC", "K6AA", "K6DD"},
+       1},
+      {"across midnight",
+       "10023|2359|3|K6AA|1|1|SF|3\n10033|0001|3|K6BB|2|2|SF|3\n10023|2358|3|K6CC|3|3|SF|3\n",
+       {"K6CC", "K6AA", "K6BB"},
+       1},
+  };
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.name);
+    ExportCase c =
+        loadCase(std::string("header|KMROS\n") + k.qsos, "CALLSIGN: W6XYZ\nEXCHANGE: QUE\n");
+    const ExportResult result = buildExports(c.context, c.profile, kBothExports, kCreated);
+    ASSERT_FALSE(result.failed) << joinLines(result.messages);
+    LineFaults faults;
+    const CabrilloFile cabrillo = readCabrillo(fileWith(result, ".LOG")->bytes, faults);
+    const AdifFile adif = readAdif(fileWith(result, ".ADI")->bytes, faults);
+    ASSERT_TRUE(faults.empty());
+    std::vector<std::string> calls;
+    for (const CabrilloQsoLine& line : cabrillo.qsos) {
+      calls.emplace_back(qsoToken(line, c.context.rules().cabrilloQsoLine, QsoField::kCall));
+    }
+    EXPECT_EQ(calls, k.cabrilloCalls);
+    ASSERT_EQ(adif.records.size(), c.context.qsos.size());
+    for (std::size_t i = 0; i < adif.records.size(); ++i) {
+      EXPECT_EQ(*adif.records[i].find("CALL"), c.context.qsos[i].call());
+    }
+    if (k.moved == 0) {
+      EXPECT_TRUE(result.messages.empty()) << joinLines(result.messages);
+    } else {
+      ASSERT_EQ(result.messages.size(), 1u);
+      EXPECT_EQ(result.messages[0], "C:\\KMR\\93TEST.LOG: " + std::to_string(k.moved) + " of " +
+                                        std::to_string(c.context.qsos.size()) +
+                                        " QSOs logged out of time order; the QSO lines are in "
+                                        "time order (the ADIF file keeps the log order)");
+    }
+  }
 }
 
 TEST(Exports, TheReadBackCatchesAWriterFault) {
@@ -299,9 +454,25 @@ TEST(Exports, RoundTripOfRandomLogs) {
       ASSERT_EQ(log.qsos.size(), static_cast<std::size_t>(qsos));
       ASSERT_EQ(adi.records.size(), static_cast<std::size_t>(qsos));
       const QsoLineLayout layout = c.context.rules().cabrilloQsoLine;
+      // The Cabrillo lines go in time order, a minute's QSOs in log order;
+      // the ADIF records in log order.
+      std::vector<int> lineOf(static_cast<std::size_t>(qsos) + 1);
+      {
+        std::vector<int> byTime(static_cast<std::size_t>(qsos));
+        for (int k = 1; k <= qsos; ++k) byTime[static_cast<std::size_t>(k - 1)] = k;
+        const auto key = [&](int k) {
+          const QsoRecord& r = c.context.record(k);
+          return (r.qsoDate / 1000 * 100 + r.qsoDate / 10 % 100) * 10000 + r.qsoTime;
+        };
+        std::stable_sort(byTime.begin(), byTime.end(),
+                         [&](int a, int b) { return key(a) < key(b); });
+        for (int j = 0; j < qsos; ++j)
+          lineOf[static_cast<std::size_t>(byTime[static_cast<std::size_t>(j)])] = j;
+      }
       for (int k = 1; k <= qsos; ++k) {
         const QsoRecord& r = c.context.record(k);
-        const CabrilloQsoLine& line = log.qsos[static_cast<std::size_t>(k - 1)];
+        const CabrilloQsoLine& line =
+            log.qsos[static_cast<std::size_t>(lineOf[static_cast<std::size_t>(k)])];
         const AdifRecord& record = adi.records[static_cast<std::size_t>(k - 1)];
         ASSERT_TRUE(checkQsoLayout(line, layout, faults));
         const std::string call(trim(r.call()));
