@@ -12,6 +12,13 @@
 namespace korval {
 namespace {
 
+bool fileWith(const ExportResult& result, std::string_view extension) {
+  for (const OutputFile& file : result.files) {
+    if (file.extension == extension) return true;
+  }
+  return false;
+}
+
 // Refusals and read-back differences named one by one before the rest are
 // counted.
 constexpr std::size_t kListedUnformable = 20;
@@ -125,6 +132,19 @@ ExportResult buildExports(const Context& context, const StationProfile& profile,
         }
       }
       result.files.push_back({".ADI", std::move(adif)});
+    }
+  }
+  // What the Cabrillo header says for want of a profile line.
+  if (fileWith(result, ".LOG")) {
+    if (profile.findTag("CATEGORY-OPERATOR") == nullptr) {
+      result.messages.push_back(logName +
+                                ": no CATEGORY-OPERATOR in the station profile: written as "
+                                "SINGLE-OP, the Cabrillo default");
+    }
+    if (profile.findTag("CATEGORY-POWER") == nullptr) {
+      result.messages.push_back(logName +
+                                ": no CATEGORY-POWER in the station profile: the header has "
+                                "none; add CATEGORY-POWER: HIGH, LOW or QRP");
     }
   }
   return result;

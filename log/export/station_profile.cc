@@ -447,6 +447,11 @@ void checkYearAgainstLog(const StationProfile& profile, const ProfileLogFacts& f
   }
 }
 
+void checkSentExchange(StationProfile& profile, const ProfileLogFacts& facts,
+                       ProfileFaults& faults) {
+  if (profile.exchange) checkExchange(profile, facts, faults);
+}
+
 std::string_view profileReadError(FileError error) {
   return error == FileError::kFileNotFound   ? "file not found"
          : error == FileError::kPathNotFound ? "path not found"

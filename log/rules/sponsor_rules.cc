@@ -21,10 +21,9 @@ constexpr std::string_view kPartyOffTime =
     "the sponsor publishes no rule; a gap of 15 minutes or more between QSOs is off time, as in "
     "the summary sheet";
 constexpr std::string_view kWpxOffTime =
-    "a gap of 60 minutes or more between QSO times is off time (last QSO 0927, next 1027: off)";
+    "a gap of 60 minutes or more between QSO times is off time";
 constexpr std::string_view kWpxLimit = "36 of the 48 hours for single operators";
-constexpr std::string_view kSsOffTime =
-    "a run of 30 or more empty clock minutes is off time (QSOs at 1000 and 1030 leave 29: none)";
+constexpr std::string_view kSsOffTime = "a run of 30 or more empty clock minutes is off time";
 constexpr std::string_view kSsLimit =
     "24 hours (1440 minutes) of operating time; later QSOs are not scored";
 

@@ -113,6 +113,11 @@ CabrilloOutput writeCabrillo(const ExportLog& log, const Context& context,
       !location.empty()) {
     headerLine(b, lines, "LOCATION", location);
   }
+  // A header without CATEGORY-OPERATOR is read by the sponsors' scanners as
+  // the widest category; the Cabrillo default is a single operator.
+  if (profile.findTag("CATEGORY-OPERATOR") == nullptr) {
+    headerLine(b, lines, "CATEGORY-OPERATOR", "SINGLE-OP");
+  }
   for (const CabrilloTag& tag : profile.cabrilloTags) {
     if (tag.tag == "CATEGORY-MODE" || tag.tag == "CATEGORY-BAND" || tag.tag == "LOCATION") continue;
     headerLine(b, lines, tag.tag, tag.value);

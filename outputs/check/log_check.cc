@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "log/contests/contest_behaviour.h"
+#include "log/qso/log_loader.h"
 #include "log/rules/off_time.h"
 #include "log/text/plain_text.h"
 
@@ -123,12 +124,13 @@ void Checker::chooseYearAndRules() {
   report_.yearSource = settings_.yearSource;
   if (report_.year == 0) {
     // The log stores only the last digit of the year; read as the 1990s.
-    report_.yearSource = YearSource::kLogDigit;
+    report_.yearSource = YearSource::kAssumed;
     report_.year = 1990;
     for (int k = 1; k <= context_.qsoCount(); ++k) {
       const int date = context_.qso(k).rawDate;
       if (date >= 1000) {
         report_.year = 1990 + date % 10;
+        report_.yearSource = YearSource::kLogDigit;
         break;
       }
     }
@@ -514,6 +516,24 @@ void Checker::run() {
       {report_.rules, report_.year, context_.inCalifornia, context_.qsoCount()});
   dupeOf_.assign(size, 0);
   countyLineOf_.assign(size, 0);
+  if (const std::string partial = partialRecordText(context_); !partial.empty()) {
+    const PartialRecord cut = partialRecordOf(context_);
+    Finding& finding =
+        add(Severity::kError, 0, "partial-record",
+            cut.readAsRecord ? partial + "; " + partialRecordFate(context_) : partial);
+    number(finding, "bytes", cut.bytes);
+    value(finding, "fate", partialRecordFate(context_));
+  }
+  for (const ProfileMisfit& misfit : settings_.profileMisfits) {
+    Finding& finding = add(Severity::kWarning, 0, misfit.rule,
+                           "station profile " + misfit.where() + ": " + misfit.reason);
+    value(finding, "profile", misfit.origin);
+    number(finding, "line", misfit.line);
+  }
+  if (context_.qsoCount() == 0) {
+    add(Severity::kNote, 0, "empty-log",
+        "the log holds no QSO records: the header alone, nothing to judge");
+  }
   for (int k = 1; k <= context_.qsoCount(); ++k) checkRecord(k);
   checkDupes();
   checkTime();

@@ -40,6 +40,10 @@ struct ExportCase {
   StationProfile profile;
 };
 
+// Both categories a Cabrillo header needs, for profiles of tests about
+// other things: without them the exports say what the header lacks.
+constexpr const char* kCategories = "CATEGORY-OPERATOR: SINGLE-OP\nCATEGORY-POWER: LOW\n";
+
 ExportCase loadCase(std::string_view logText, std::string_view profileText,
                     const std::string& logId = "93TEST") {
   ExportCase c{loadFixture(logText), {}};
@@ -176,7 +180,7 @@ TEST(Exports, SweepstakesSectionsAreWrittenInTheCodesOfTheQsosDate) {
     // The first full weekend of November, at its start, in every year asked.
     ExportCase c = loadCase(
         std::string("header|SS CW\n1110") + digit + "|2105|3|VE3AAA|1|1|A74" + k.section + "|2\n",
-        std::string("CALLSIGN: W6XYZ\nYEAR: ") + k.year + "\nEXCHANGE: A 74 SCV\n");
+        std::string("CALLSIGN: W6XYZ\nYEAR: ") + k.year + "\nEXCHANGE: A 74 SCV\n" + kCategories);
     const ExportLog log = prepareExport(c.context, c.profile);
     ASSERT_EQ(log.qsos.size(), 1u);
     const ExportQso& q = log.qsos[0];
@@ -217,7 +221,8 @@ TEST(Exports, TheOwnSectionIsWrittenInTheCodesOfTheLogsDate) {
   EXPECT_EQ(prepared.station.adifSection, "NT");
   EXPECT_TRUE(prepared.stationWarnings.empty());
 
-  ExportCase split = loadCase(log, "CALLSIGN: VE3XX\nYEAR: 2022\nEXCHANGE: A 74 ON\n");
+  ExportCase split =
+      loadCase(log, std::string("CALLSIGN: VE3XX\nYEAR: 2022\nEXCHANGE: A 74 ON\n") + kCategories);
   prepared = prepareExport(split.context, split.profile);
   EXPECT_EQ(prepared.station.section, "ON");
   EXPECT_EQ(prepared.station.adifSection, "");
@@ -237,7 +242,7 @@ TEST(Exports, TheOwnSectionIsWrittenInTheCodesOfTheLogsDate) {
 TEST(Exports, PartyDxIsWrittenAsDxWithoutAWarning) {
   ExportCase c =
       loadCase("header|KMRIN\n10023|1600|3|DL1AA|1|1|DX|3\n10023|1601|3|JA1AA|2|2|dx|3\n",
-               "CALLSIGN: W6XYZ\nEXCHANGE: SCLA\n");
+               std::string("CALLSIGN: W6XYZ\nEXCHANGE: SCLA\n") + kCategories);
   const ExportResult result = buildExports(c.context, c.profile, kBothExports, kCreated);
   ASSERT_FALSE(result.failed) << joinLines(result.messages);
   EXPECT_TRUE(result.messages.empty()) << joinLines(result.messages);
@@ -275,8 +280,8 @@ TEST(Exports, CabrilloLinesAreInTimeOrderAndTheAdifKeepsTheLogOrder) {
   };
   for (const Case& k : kCases) {
     SCOPED_TRACE(k.name);
-    ExportCase c =
-        loadCase(std::string("header|KMROS\n") + k.qsos, "CALLSIGN: W6XYZ\nEXCHANGE: QUE\n");
+    ExportCase c = loadCase(std::string("header|KMROS\n") + k.qsos,
+                            std::string("CALLSIGN: W6XYZ\nEXCHANGE: QUE\n") + kCategories);
     const ExportResult result = buildExports(c.context, c.profile, kBothExports, kCreated);
     ASSERT_FALSE(result.failed) << joinLines(result.messages);
     LineFaults faults;
@@ -318,16 +323,16 @@ TEST(Exports, TheReadBackCatchesAWriterFault) {
   const Case cases[] = {
       {"cut call", ".LOG",
        [](const std::string&, std::string& b) { b.replace(b.find("W1AW  "), 6, "W1A   "); },
-       "korval: C:\\KMR\\93TEST.LOG:10: call: read back 'W1A', the log has 'W1AW'"},
+       "korval: C:\\KMR\\93TEST.LOG:11: call: read back 'W1A', the log has 'W1AW'"},
       {"lost line", ".LOG",
        [](const std::string&, std::string& b) {
          const std::size_t at = b.find("QSO:");
          b.erase(at, b.find("\r\n", at) + 2 - at);
        },
-       "korval: C:\\KMR\\93TEST.LOG:9: QSO lines: 1 QSO lines read back for 2 QSOs"},
+       "korval: C:\\KMR\\93TEST.LOG:10: QSO lines: 1 QSO lines read back for 2 QSOs"},
       {"wrong section", ".LOG",
        [](const std::string&, std::string& b) { b.replace(b.find(" RI\r\n"), 5, " CT\r\n"); },
-       "korval: C:\\KMR\\93TEST.LOG:9: received section: read back 'CT', the log has 'RI'"},
+       "korval: C:\\KMR\\93TEST.LOG:10: received section: read back 'CT', the log has 'RI'"},
       {"wrong score", ".LOG",
        [](const std::string&, std::string& b) { b.replace(b.find("SCORE: 8"), 8, "SCORE: 9"); },
        "korval: C:\\KMR\\93TEST.LOG:5: CLAIMED-SCORE: read back '9', the log has 8"},
@@ -523,6 +528,26 @@ constexpr const char* kSweepstakesLog =
     "11063|2100|3|K6AAA|1|1|A7305|2\n"
     "11063|2101|7|W1AW|2|2|B6901|2\n";
 
+TEST(ExportsBatch, AProfileTheLogDoesNotBearOutIsWarnedOf) {
+  // The categories are written as given; standard error says where the
+  // QSOs disagree, and the run succeeds.
+  BatchRun run = runExportBatch(kSweepstakesLog,
+                                "CALLSIGN: W6XYZ\nEXCHANGE: Q 74 SCV\nCATEGORY-OPERATOR: MULTI-OP\n"
+                                "CATEGORY-POWER: LOW\nCATEGORY-MODE: SSB\nCATEGORY-BAND: 20M\n",
+                                {"--outputs=cabrillo"});
+  EXPECT_EQ(run.status, kExitOk) << run.err.str();
+  const std::string err = run.err.str();
+  EXPECT_EQ(err.substr(0, err.find("C:\\KMR\\93SS.LOG:")),
+            "C:\\KMR\\93SS.STN:5: warning: CATEGORY-MODE is SSB, but 2 of the log's 2 QSOs are CW\n"
+            "C:\\KMR\\93SS.STN:6: warning: CATEGORY-BAND is 20M, but 1 of the log's 2 QSOs is on "
+            "6 m\n");
+  const std::string& cabrillo = run.files.files["C:\\KMR\\93SS.LOG"];
+  EXPECT_NE(cabrillo.find("CATEGORY-MODE: SSB\r\n"), std::string::npos);
+  EXPECT_NE(cabrillo.find("CATEGORY-OPERATOR: MULTI-OP\r\n"), std::string::npos);
+  EXPECT_EQ(cabrillo.find("SINGLE-OP"), std::string::npos);
+  EXPECT_EQ(err.find("CATEGORY-POWER"), std::string::npos);
+}
+
 TEST(ExportsBatch, WritesBothFilesWithTheProfileBesideTheLog) {
   BatchRun run = runExportBatch(kSweepstakesLog, "CALLSIGN: W6XYZ\nEXCHANGE: A 74 SCV\n",
                                 {"--outputs=cabrillo,adif,summary", "--verbose"});
@@ -530,7 +555,11 @@ TEST(ExportsBatch, WritesBothFilesWithTheProfileBesideTheLog) {
   EXPECT_EQ(run.out.str(),
             "C:\\KMR\\93SS.LOG\nC:\\KMR\\93SS.ADI\nC:\\KMR\\93SS.SUM\nC:\\KMR\\93SS.BRK\n");
   EXPECT_EQ(run.err.str(),
-            "C:\\KMR\\93SS.LOG:10: QSO 2: 6 m is not a band of this contest; written as X-QSO:\n");
+            "C:\\KMR\\93SS.LOG:11: QSO 2: 6 m is not a band of this contest; written as X-QSO:\n"
+            "C:\\KMR\\93SS.LOG: no CATEGORY-OPERATOR in the station profile: written as SINGLE-OP, "
+            "the Cabrillo default\n"
+            "C:\\KMR\\93SS.LOG: no CATEGORY-POWER in the station profile: the header has none; add "
+            "CATEGORY-POWER: HIGH, LOW or QRP\n");
   const std::string& cabrillo = run.files.files["C:\\KMR\\93SS.LOG"];
   EXPECT_NE(cabrillo.find("CALLSIGN: W6XYZ\r\n"), std::string::npos);
   EXPECT_NE(cabrillo.find("CLAIMED-SCORE: 8\r\n"), std::string::npos);

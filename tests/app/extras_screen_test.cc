@@ -24,7 +24,9 @@ constexpr const char* kSsLog =
     "header|SS CW\n"
     "11063|2100|3|K6AAA|1|1|A7305|2\n"
     "11063|2101|3|W1AW|2|2|B6901|2\n";
-constexpr const char* kSsProfile = "CALLSIGN: W6XYZ\nEXCHANGE: A 74 SCV\n";
+// A profile that leaves the exports nothing to warn about.
+constexpr const char* kSsProfile =
+    "CALLSIGN: W6XYZ\nEXCHANGE: A 74 SCV\nCATEGORY-OPERATOR: SINGLE-OP\nCATEGORY-POWER: HIGH\n";
 
 const Key kUp = extendedKey(scan::kUp);
 const Key kDown = extendedKey(scan::kDown);
@@ -559,6 +561,14 @@ TEST_F(ExtrasScreenTest, TheExportsWarningsAreOfferedAsAList) {
   EXPECT_EQ(screenRow(3),
             row({{1, " W      2  6 m is not a band of this contest; written as X-QSO:"}}));
   EXPECT_EQ(screenRow(24), row({{2, "Finding 1 of 1"}}));
+
+  // A warning about the whole file, after the QSOs' ones.
+  files_.files["C:\\KMR\\93SS.STN"] =
+      "CALLSIGN: W6XYZ\nEXCHANGE: A 74 SCV\nCATEGORY-OPERATOR: SINGLE-OP\n";
+  ASSERT_EQ(run(listed), -1);
+  EXPECT_EQ(screenRow(24), row({{2, "Finding 1 of 2"}}));
+  EXPECT_EQ(screenRow(4).substr(0, 31), " W    log  C:\\KMR\\93SS.LOG: no ");
+  addProfile(kSsProfile);
 
   // Back, or declined: what was written is named, and the count.
   for (const Key& answer : {kKeyEsc, Key("n")}) {

@@ -428,5 +428,37 @@ TEST(CheckReport, TextLinesAndJsonFields) {
   EXPECT_EQ(json["score"]["claimed"], 4);
 }
 
+TEST(CheckReport, TheBlockSpeaksOfThisLog) {
+  // The rule lines carry no worked example, and a row of one year names
+  // one year.
+  struct Row {
+    const char* log;
+    int year;
+    const char* rulesLine;
+    const char* offTimeLine;
+  };
+  const Row rows[] = {
+      {"header|SS CW\n11063|2100|3|W1AW|1|1|A7305|2\n11063|2200|3|K2BB|2|1|A7305|2\n", 1993,
+       "rules: the 1990s rules (1990-1998)\n",
+       "off time: a run of 30 or more empty clock minutes is off time; 1 off period in this log\n"},
+      {"header|SS CW\n11069|2100|3|W1AW|1|1|A7305|2\n", 1999, "rules: the 1990s rules (1999)\n",
+       "off time: a run of 30 or more empty clock minutes is off time; 0 off periods in this "
+       "log\n"},
+      {"header|WPXCW\n05293|0000|3|K6AAA|1|5|K6|3\n", 1993, "rules: the 1990s rules (1990-1999)\n",
+       "off time: a gap of 60 minutes or more between QSO times is off time; 0 off periods in "
+       "this log\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.log);
+    const CheckReport report = checkLog(loadFixture(row.log), year(row.year));
+    const std::string text = writeCheckText(report);
+    EXPECT_NE(text.find(row.rulesLine), std::string::npos) << text;
+    EXPECT_NE(text.find(row.offTimeLine), std::string::npos) << text;
+    const nlohmann::json json = nlohmann::json::parse(writeCheckJson(report));
+    const std::string offTime = json["rules"]["off_time"];
+    EXPECT_EQ(offTime.find('('), std::string::npos) << offTime;
+  }
+}
+
 }  // namespace
 }  // namespace korval
