@@ -484,6 +484,7 @@ ProfileFile readProfileFile(FileSystem& files, const ProfileSource& source, Prof
   }
   if (error == FileError::kNone) {
     read.profile = parseStationProfile(read.name, text, faults);
+    read.text = std::move(text);
   } else if (named || (error != FileError::kFileNotFound && error != FileError::kPathNotFound)) {
     read.error = error;
   } else {

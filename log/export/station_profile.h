@@ -164,6 +164,9 @@ struct ProfileFile {
   /// Over 1 MiB: a fault was added and nothing read.
   bool tooLong = false;
   StationProfile profile;
+  /// The file's text as read, for a caller that writes the file anew with
+  /// its other lines kept (empty when none was read).
+  std::string text;
 };
 ProfileFile readProfileFile(FileSystem& files, const ProfileSource& source, ProfileFaults& faults);
 
