@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "log/qso/contest_log.h"
+#include "log/qso/tallies.h"
 
 namespace korval {
 

@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "log/contests/contest_behaviour.h"
-#include "log/qso/contest_log.h"
+#include "log/qso/context.h"
+#include "log/qso/progress.h"
+#include "log/qso/shell_sort.h"
 #include "log/text/number_text.h"
 
 namespace korval {
