@@ -1,3 +1,5 @@
+#include "app/loader.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -97,9 +99,9 @@ class ShellLoadHost final : public LoadHost {
 
 }  // namespace
 
-void loadLog(Context& context, Console& console, FileSystem& files) {
+void loadLogOnScreen(Context& context, Console& console, FileSystem& files) {
   ShellLoadHost host(context, console);
-  const LoadResult result = korval::loadLog(context, files, host);
+  const LoadResult result = loadLog(context, files, host);
   switch (result.outcome) {
     case LoadOutcome::kLoaded:
     case LoadOutcome::kStartOver:  // context.startOver is set

@@ -1,3 +1,5 @@
+#include "app/selection_screens.h"
+
 #include "app/command_line.h"
 #include "app/shell.h"
 #include "console/field_editor.h"
