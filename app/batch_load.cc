@@ -72,7 +72,6 @@ bool loadNamedLog(Context& context, FileSystem& files, const std::string& logArg
   return false;
 }
 
-
 bool loadLogAsBatch(Context& context, FileSystem& files, const std::string& log,
                     std::optional<bool> inCalifornia, std::ostream& err) {
   return loadNamedLog(context, files, log, inCalifornia,

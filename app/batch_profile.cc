@@ -25,8 +25,8 @@ bool prepareBatchProfile(const Invocation& invocation, FileSystem& files, const 
   // without.
   const std::string defaultName = context.outputName(".STN");
   const bool needed = needsStationProfile(invocation.outputs);
-  if (needed || (readsStationProfile(invocation.outputs) &&
-                 profileGiven(invocation, files, defaultName))) {
+  if (needed ||
+      (readsStationProfile(invocation.outputs) && profileGiven(invocation, files, defaultName))) {
     ProfileFaults found;
     profile = readStationProfile(files, {invocation.stationFile, defaultName},
                                  invocation.profileOverrides, profileFacts(context), found);

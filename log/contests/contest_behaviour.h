@@ -23,6 +23,7 @@ struct LoadTallies;
 struct ExportQso;
 struct ExportStation;
 struct SponsorRules;
+struct SentExchange;
 
 /// Numbers the multipliers of a log in the order first worked, as the ASCII
 /// log prints them ("01", "02", ...). Keys are the contest's multiplier
@@ -77,6 +78,15 @@ class ContestBehaviour {
   virtual void appendAsciiExchange(std::string& line, const Qso& qso,
                                    const MultiplierTables& tables,
                                    MultiplierNumbering& numbering) const = 0;
+
+  /// The own station's side of the export from the profile's sent exchange.
+  virtual void exportStation(ExportStation& station, const SentExchange& sent,
+                             bool inCalifornia) const = 0;
+  /// The received exchange of a QSO as both export files write it (the
+  /// serials and RST are already set), with a warning for each part that
+  /// has no mapping.
+  virtual void exportExchange(ExportQso& out, const Qso& qso, const ExportStation& station,
+                              bool inCalifornia) const = 0;
 
   /// The ADIF fields of the exchange beyond the ones every contest writes,
   /// for the QSO and the own station, in the order written.

@@ -1,11 +1,68 @@
 #include "log/contests/qso_party.h"
 
+#include "log/export/export_codes.h"
 #include "log/export/export_fields.h"
 #include "log/qso/qso.h"
 #include "log/qso/tallies.h"
 
 namespace korval {
 namespace {
+
+// Value of an own or received QSO-party QTH.
+struct PartyQth {
+  std::string code;  // Cabrillo token
+  std::string adifState;
+  int dxcc = 0;
+  std::string adifCounty;
+};
+
+PartyQth countyQth(int county) {
+  const CountyCode& c = kCountyCodes[county];
+  return {std::string(c.party), "CA", kDxccUsa, "CA," + std::string(c.name)};
+}
+
+PartyQth areaQth(int area) {
+  const AreaCode& a = kAreaCodes[area];
+  if (area == kCaliforniaMultiplier) return {"CA", "CA", kDxccUsa, ""};
+  return {std::string(a.party), std::string(a.adifState), a.dxcc, ""};
+}
+
+void setReceivedQth(ExportQso& out, const PartyQth& qth) {
+  out.qth = qth.code;
+  out.adifState = qth.adifState;
+  out.dxcc = qth.dxcc;
+  out.adifCounty = qth.adifCounty;
+}
+
+void partyExchange(ExportQso& out, const Qso& qso, bool inCalifornia) {
+  // The log's own reading: a number 1..58 in the station's list (states and
+  // provinces in California, counties outside), else a county abbreviation.
+  if (qso.partyMultiplierValid) {
+    setReceivedQth(out,
+                   inCalifornia ? areaQth(qso.partyMultiplier) : countyQth(qso.partyMultiplier));
+    if (inCalifornia && qso.partyMultiplier == kCaliforniaMultiplier) {
+      out.warnings.push_back("county not logged (number 5, CA); written as CA");
+    }
+    return;
+  }
+  // A county abbreviation, also with blanks around it or in today's code
+  // (which the tallies do not count, but which names the county all the
+  // same).
+  const std::string_view logged = trim(qso.exchange());
+  if (const int county = qso.county > 0 ? qso.county : countyNumber(logged); county > 0) {
+    setReceivedQth(out, countyQth(county));
+    return;
+  }
+  out.qth = asLoggedText(logged);
+  if (logged.empty()) {
+    out.warnings.push_back("no QTH logged; written as ?");
+  } else if (qso.partyMultiplier != 0 || (logged.front() >= '0' && logged.front() <= '9')) {
+    out.warnings.push_back("QTH number " + quotedText(logged) +
+                           " is outside 1-58; written as logged");
+  } else {
+    out.warnings.push_back("QTH " + quotedText(logged) + " is no county; written as logged");
+  }
+}
 
 class PartyExchangeCheck final : public ExchangeCheck {
  public:
@@ -79,6 +136,29 @@ class QsoParty final : public ContestBehaviour {
     line += "  ";
     numbering.appendIfNew(line, multiplier);
     line += "  ";
+  }
+
+  void exportStation(ExportStation& s, const SentExchange& sent, bool inCalifornia) const override {
+    PartyQth qth;
+    if (inCalifornia) {
+      qth = countyQth(countyNumber(sent.qth));
+    } else if (sent.qth == "DX") {
+      qth.code = "DX";
+    } else {
+      qth = areaQth(areaNumber(sent.qth));
+    }
+    s.qth = qth.code;
+    s.adifState = qth.adifState;
+    s.dxcc = qth.dxcc;
+    s.adifCounty = qth.adifCounty;
+    s.location = s.qth;
+  }
+
+  void exportExchange(ExportQso& out, const Qso& qso, const ExportStation& station,
+                      bool inCalifornia) const override {
+    partyExchange(out, qso, inCalifornia);
+    out.stxString = out.sentSerial + " " + station.qth;
+    out.srxString = out.rcvdSerial + " " + out.qth;
   }
 
   void adifFields(const ExportQso& qso, const ExportStation& station,

@@ -1,5 +1,6 @@
 #include "log/contests/sweepstakes.h"
 
+#include "log/export/export_codes.h"
 #include "log/export/export_fields.h"
 #include "log/qso/qso.h"
 #include "log/qso/tallies.h"
@@ -9,6 +10,42 @@ namespace korval {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+void sweepstakesExchange(ExportQso& out, const Qso& qso) {
+  if (trim(qso.exchange()).empty()) {
+    out.precedence = out.check = out.section = "?";
+    out.warnings.push_back("no exchange logged; written as ? ? ?");
+    return;
+  }
+  const char p = qso.precedence;
+  if ((p >= 'A' && p <= 'Z') || (p >= 'a' && p <= 'z')) {
+    out.precedence = upperCase(std::string_view(&p, 1));
+    out.adifPrecedence = out.precedence;
+  } else {
+    out.precedence = asLoggedText(std::string_view(&p, 1));
+    out.warnings.push_back("precedence " + quotedText(out.precedence) +
+                           " is no letter; written as logged");
+  }
+  const std::string_view check = qso.check();
+  if (check.size() == 2 && check[0] >= '0' && check[0] <= '9' && check[1] >= '0' &&
+      check[1] <= '9') {
+    out.check = check;
+    out.adifCheck = out.check;
+  } else {
+    out.check = asLoggedText(check);
+    out.warnings.push_back("check " + quotedText(out.check) +
+                           " is not two digits; written as logged");
+  }
+  if (qso.sectionValid) {
+    out.section = std::string(kSectionCodes[qso.section].logged);
+    out.adifSection = std::string(kSectionCodes[qso.section].adif);
+  } else {
+    const std::string_view raw = qso.exchange().substr(3, 2);
+    out.section = asLoggedText(raw);
+    out.warnings.push_back("section " + quotedText(out.section) +
+                           " is outside 1-77; written as logged");
+  }
+}
 
 class SweepstakesExchangeCheck final : public ExchangeCheck {
  public:
@@ -79,6 +116,23 @@ class Sweepstakes final : public ContestBehaviour {
     line += "  ";
     numbering.appendIfNew(line, qso.sectionValid ? qso.section : 0);
     line += "  ";
+  }
+
+  void exportStation(ExportStation& s, const SentExchange& sent, bool) const override {
+    s.precedence = std::string(1, sent.precedence);
+    s.check = sent.check;
+    s.section = sent.section;
+    const int number = sectionNumberOf(sent.section);
+    s.adifSection = number > 0 ? std::string(kSectionCodes[number].adif) : sent.section;
+    s.location = s.section;
+  }
+
+  void exportExchange(ExportQso& out, const Qso& qso, const ExportStation& station,
+                      bool) const override {
+    sweepstakesExchange(out, qso);
+    out.stxString =
+        out.sentSerial + " " + station.precedence + " " + station.check + " " + station.section;
+    out.srxString = out.rcvdSerial + " " + out.precedence + " " + out.check + " " + out.section;
   }
 
   void adifFields(const ExportQso& qso, const ExportStation& station,

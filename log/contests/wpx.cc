@@ -93,6 +93,12 @@ class Wpx final : public ContestBehaviour {
     line += "  ";
   }
 
+  void exportStation(ExportStation&, const SentExchange&, bool) const override {}
+
+  void exportExchange(ExportQso& out, const Qso& qso, const ExportStation&, bool) const override {
+    if (!qso.wpxPrefix().empty()) out.prefix = asLoggedText(qso.wpxPrefix());
+  }
+
   void adifFields(const ExportQso& qso, const ExportStation&, FieldSink& sink) const override {
     sink.field("PFX", qso.prefix);
   }

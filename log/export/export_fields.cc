@@ -1,5 +1,6 @@
 #include "log/export/export_fields.h"
 
+#include "log/contests/contest_behaviour.h"
 #include "log/export/export_codes.h"
 #include "log/rules/calendar.h"
 #include "log/text/plain_text.h"
@@ -27,128 +28,11 @@ std::string asLogged(std::string_view text) {
   return out.empty() ? "?" : out;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
-// Value of an own or received QSO-party QTH.
-struct PartyQth {
-  std::string code;  // Cabrillo token
-  std::string adifState;
-  int dxcc = 0;
-  std::string adifCounty;
-};
-
-PartyQth countyQth(int county) {
-  const CountyCode& c = kCountyCodes[county];
-  return {std::string(c.party), "CA", kDxccUsa, "CA," + std::string(c.name)};
-}
-
-PartyQth areaQth(int area) {
-  const AreaCode& a = kAreaCodes[area];
-  if (area == kCaliforniaMultiplier) return {"CA", "CA", kDxccUsa, ""};
-  return {std::string(a.party), std::string(a.adifState), a.dxcc, ""};
-}
-
-void setReceivedQth(ExportQso& out, const PartyQth& qth) {
-  out.qth = qth.code;
-  out.adifState = qth.adifState;
-  out.dxcc = qth.dxcc;
-  out.adifCounty = qth.adifCounty;
-}
-
-void partyExchange(ExportQso& out, const Qso& qso, bool inCalifornia) {
-  // The log's own reading: a number 1..58 in the station's list (states and
-  // provinces in California, counties outside), else a county abbreviation.
-  if (qso.partyMultiplierValid) {
-    setReceivedQth(out,
-                   inCalifornia ? areaQth(qso.partyMultiplier) : countyQth(qso.partyMultiplier));
-    if (inCalifornia && qso.partyMultiplier == kCaliforniaMultiplier) {
-      out.warnings.push_back("county not logged (number 5, CA); written as CA");
-    }
-    return;
-  }
-  // A county abbreviation, also with blanks around it or in today's code
-  // (which the tallies do not count, but which names the county all the
-  // same).
-  const std::string_view logged = trim(qso.exchange());
-  if (const int county = qso.county > 0 ? qso.county : countyNumber(logged); county > 0) {
-    setReceivedQth(out, countyQth(county));
-    return;
-  }
-  out.qth = asLogged(logged);
-  if (logged.empty()) {
-    out.warnings.push_back("no QTH logged; written as ?");
-  } else if (qso.partyMultiplier != 0 || (logged.front() >= '0' && logged.front() <= '9')) {
-    out.warnings.push_back("QTH number " + quoted(logged) + " is outside 1-58; written as logged");
-  } else {
-    out.warnings.push_back("QTH " + quoted(logged) + " is no county; written as logged");
-  }
-}
-
-void sweepstakesExchange(ExportQso& out, const Qso& qso) {
-  if (trim(qso.exchange()).empty()) {
-    out.precedence = out.check = out.section = "?";
-    out.warnings.push_back("no exchange logged; written as ? ? ?");
-    return;
-  }
-  const char p = qso.precedence;
-  if ((p >= 'A' && p <= 'Z') || (p >= 'a' && p <= 'z')) {
-    out.precedence = upperCase(std::string_view(&p, 1));
-    out.adifPrecedence = out.precedence;
-  } else {
-    out.precedence = asLogged(std::string_view(&p, 1));
-    out.warnings.push_back("precedence " + quoted(out.precedence) +
-                           " is no letter; written as logged");
-  }
-  const std::string_view check = qso.check();
-  if (check.size() == 2 && check[0] >= '0' && check[0] <= '9' && check[1] >= '0' &&
-      check[1] <= '9') {
-    out.check = check;
-    out.adifCheck = out.check;
-  } else {
-    out.check = asLogged(check);
-    out.warnings.push_back("check " + quoted(out.check) + " is not two digits; written as logged");
-  }
-  if (qso.sectionValid) {
-    out.section = std::string(kSectionCodes[qso.section].logged);
-    out.adifSection = std::string(kSectionCodes[qso.section].adif);
-  } else {
-    const std::string_view raw = qso.exchange().substr(3, 2);
-    out.section = asLogged(raw);
-    out.warnings.push_back("section " + quoted(out.section) +
-                           " is outside 1-77; written as logged");
-  }
-}
-
-ExportStation stationOf(const Context& context, const StationProfile& profile) {
-  ExportStation s;
-  s.call = profile.call();
-  const SentExchange& sent = profile.sent;
-  if (context.contest == Contest::kSweepstakes) {
-    s.precedence = std::string(1, sent.precedence);
-    s.check = sent.check;
-    s.section = sent.section;
-    const int number = sectionNumberOf(sent.section);
-    s.adifSection = number > 0 ? std::string(kSectionCodes[number].adif) : sent.section;
-    s.location = s.section;
-  } else if (context.contest == Contest::kQsoParty) {
-    PartyQth qth;
-    if (context.inCalifornia) {
-      qth = countyQth(countyNumber(sent.qth));
-    } else if (sent.qth == "DX") {
-      qth.code = "DX";
-    } else {
-      qth = areaQth(areaNumber(sent.qth));
-    }
-    s.qth = qth.code;
-    s.adifState = qth.adifState;
-    s.dxcc = qth.dxcc;
-    s.adifCounty = qth.adifCounty;
-    s.location = s.qth;
-  }
-  return s;
-}
-
 }  // namespace
+
+std::string asLoggedText(std::string_view text) { return asLogged(text); }
+
+std::string quotedText(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 std::string zeroPadded(int value, int digits) {
   std::string text = std::to_string(value < 0 ? -value : value);
@@ -179,7 +63,9 @@ std::string dateText(int year, int month, int day, char separator) {
 ExportLog prepareExport(const Context& context, const StationProfile& profile) {
   ExportLog log;
   const ContestRules& rules = context.rules();
-  log.station = stationOf(context, profile);
+  const ContestBehaviour& behaviour = rules.behaviour();
+  log.station.call = profile.call();
+  behaviour.exportStation(log.station, profile.sent, context.inCalifornia);
   log.claimedScore = context.tallies.claimedScore;
   bool anyCw = false;
   bool anyPhone = false;
@@ -199,7 +85,7 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
     if (qso.call().empty()) {
       refuse("call", "empty");
     } else if (!isPrintableWord(qso.call())) {
-      refuse("call", quoted(asLogged(qso.call())) + " (a blank or a byte that is not ASCII)");
+      refuse("call", quotedText(asLogged(qso.call())) + " (a blank or a byte that is not ASCII)");
     }
     if (qso.sentSerial < 0) refuse("sent serial", std::to_string(qso.sentSerial));
     if (qso.rcvdSerial < 0) refuse("received serial", std::to_string(qso.rcvdSerial));
@@ -217,31 +103,10 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
     out.band = kBandCodes[qso.band].adif;
     out.call = std::string(qso.call());
     out.isExtra = !rules.cabrilloTakesVhf && qso.band > 6;
-    switch (context.contest) {
-      case Contest::kWpx:
-        out.sentSerial = zeroPadded(qso.sentSerial, rules.serialDigits);
-        out.rcvdSerial = zeroPadded(qso.rcvdSerial, rules.serialDigits);
-        if (rules.exchangesRst) out.sentRst = out.rcvdRst = qso.isPhone ? "59" : "599";
-        if (!qso.wpxPrefix().empty()) out.prefix = asLogged(qso.wpxPrefix());
-        break;
-      case Contest::kSweepstakes:
-        out.sentSerial = std::to_string(qso.sentSerial);
-        out.rcvdSerial = std::to_string(qso.rcvdSerial);
-        sweepstakesExchange(out, qso);
-        out.stxString = out.sentSerial + " " + log.station.precedence + " " + log.station.check +
-                        " " + log.station.section;
-        out.srxString = out.rcvdSerial + " " + out.precedence + " " + out.check + " " + out.section;
-        break;
-      case Contest::kQsoParty:
-        out.sentSerial = std::to_string(qso.sentSerial);
-        out.rcvdSerial = std::to_string(qso.rcvdSerial);
-        partyExchange(out, qso, context.inCalifornia);
-        out.stxString = out.sentSerial + " " + log.station.qth;
-        out.srxString = out.rcvdSerial + " " + out.qth;
-        break;
-      case Contest::kOldFormat:
-        break;
-    }
+    out.sentSerial = zeroPadded(qso.sentSerial, rules.serialDigits);
+    out.rcvdSerial = zeroPadded(qso.rcvdSerial, rules.serialDigits);
+    if (rules.exchangesRst) out.sentRst = out.rcvdRst = qso.isPhone ? "59" : "599";
+    behaviour.exportExchange(out, qso, log.station, context.inCalifornia);
   }
   switch (rules.mode) {
     case ContestMode::kCw:

@@ -103,6 +103,13 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile);
 /// The value a Cabrillo column holds for a QSO.
 std::string_view columnValue(const ExportQso& qso, const ExportStation& station, QsoField field);
 
+/// An exchange as logged, for a field with no mapping: trimmed, upper case,
+/// every blank or byte that is not printable ASCII inside it shown as "?"
+/// so that it stays one token; "?" for nothing at all.
+std::string asLoggedText(std::string_view text);
+/// 'text', for a warning.
+std::string quotedText(std::string_view text);
+
 /// Text of a number with at least digits digits ("001").
 std::string zeroPadded(int value, int digits);
 
