@@ -21,6 +21,8 @@ class NoContest final : public ContestBehaviour {
   std::unique_ptr<ExchangeCheck> exchangeCheck(const ExchangeCheckSetup&) const override {
     return std::make_unique<NoExchangeCheck>();
   }
+  void tallyQso(const Qso&, int, LoadTallies&, MultiplierTables&, bool) const override {}
+  void finishTallies(LoadTallies&, const MultiplierTables&, Progress&) const override {}
   int sponsorPoints(const Qso&) const override { return 0; }
   void zeroPointsFinding(int, const SponsorRules&, FindingSink&) const override {}
   std::int64_t claimedScore(const LoadTallies&) const override { return 0; }

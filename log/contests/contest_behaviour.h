@@ -20,6 +20,7 @@ namespace korval {
 
 struct Qso;
 struct LoadTallies;
+class Progress;
 struct ExportQso;
 struct ExportStation;
 struct SponsorRules;
@@ -99,6 +100,26 @@ class ContestBehaviour {
   virtual int sponsorPoints(const Qso& qso) const = 0;
   /// A QSO marked with 0 points that is no dupe: what the check says.
   virtual void zeroPointsFinding(int k, const SponsorRules& rules, FindingSink& sink) const = 0;
+
+  /// Before the tally pass of a log with QSOs: the multiplier names the
+  /// station's list uses.
+  virtual void startTallies(MultiplierTables& tables, bool inCalifornia) const {
+    (void)tables;
+    (void)inCalifornia;
+  }
+  /// The contest's own tallies of one QSO in contest hour h: its
+  /// multipliers and the counts its summary form prints.
+  virtual void tallyQso(const Qso& qso, int h, LoadTallies& tallies, MultiplierTables& tables,
+                        bool inCalifornia) const = 0;
+  /// Whether the breakdown counts the QSO in its second table (the QSO
+  /// party's CW QSOs) instead of the first.
+  virtual bool inSecondHourTable(const Qso& qso) const {
+    (void)qso;
+    return false;
+  }
+  /// After the pass: the multiplier count and what is worked out from sums.
+  virtual void finishTallies(LoadTallies& tallies, const MultiplierTables& tables,
+                             Progress& progress) const = 0;
 
   /// The score the summary sheet claims.
   virtual std::int64_t claimedScore(const LoadTallies& tallies) const = 0;

@@ -1,7 +1,10 @@
 #include "log/contests/qso_party.h"
 
+#include <algorithm>
+
 #include "log/export/export_codes.h"
 #include "log/export/export_fields.h"
+#include "log/qso/progress.h"
 #include "log/qso/qso.h"
 #include "log/qso/tallies.h"
 
@@ -173,6 +176,33 @@ class QsoParty final : public ContestBehaviour {
 
   std::unique_ptr<ExchangeCheck> exchangeCheck(const ExchangeCheckSetup& setup) const override {
     return std::make_unique<PartyExchangeCheck>(setup.inCalifornia);
+  }
+
+  void startTallies(MultiplierTables& tables, bool inCalifornia) const override {
+    // Outside California the multipliers are the counties.
+    if (inCalifornia) return;
+    for (int i = 1; i <= kMultiplierCount; ++i) tables.multiplierNames[i] = tables.countyNames[i];
+  }
+
+  void tallyQso(const Qso& q, int, LoadTallies& t, MultiplierTables& tables,
+                bool inCalifornia) const override {
+    if (q.partyMultiplierValid) {
+      tables.multiplierWorked[q.partyMultiplier] = 'Y';
+    } else if (inCalifornia && q.county > 0 && tables.californiaWorked() == 'N') {
+      // A California station working a county earns the "CA" multiplier.
+      tables.californiaWorked() = 'Y';
+    }
+    if (q.points == 2) addToTally(t.partyPhoneQsos, 1);
+    if (q.points == 3) addToTally(t.partyCwQsos, 1);
+    if (q.points == 0) addToTally(t.partyDupesByBandMode[q.code], 1);
+  }
+
+  // Phone QSOs (2 points) go to the first table, all others to the second.
+  bool inSecondHourTable(const Qso& q) const override { return q.points != 2; }
+
+  void finishTallies(LoadTallies& t, const MultiplierTables& tables, Progress&) const override {
+    t.multiplierCount = static_cast<std::int16_t>(
+        std::count(tables.multiplierWorked.begin() + 1, tables.multiplierWorked.end(), 'Y'));
   }
 
   int sponsorPoints(const Qso& qso) const override { return qso.isPhone ? 2 : 3; }

@@ -1,7 +1,10 @@
 #include "log/contests/sweepstakes.h"
 
+#include <algorithm>
+
 #include "log/export/export_codes.h"
 #include "log/export/export_fields.h"
+#include "log/qso/progress.h"
 #include "log/qso/qso.h"
 #include "log/qso/tallies.h"
 #include "log/rules/sponsor_rules.h"
@@ -145,6 +148,16 @@ class Sweepstakes final : public ContestBehaviour {
 
   std::unique_ptr<ExchangeCheck> exchangeCheck(const ExchangeCheckSetup& setup) const override {
     return std::make_unique<SweepstakesExchangeCheck>(setup.rules->precedences, setup.year);
+  }
+
+  void tallyQso(const Qso& q, int, LoadTallies& t, MultiplierTables& tables, bool) const override {
+    if (q.sectionValid) tables.sectionWorked[q.section] = 'Y';
+    if (q.points == 0) addToTally(t.ssDupes, 1);
+  }
+
+  void finishTallies(LoadTallies& t, const MultiplierTables& tables, Progress&) const override {
+    t.multiplierCount = static_cast<std::int16_t>(
+        std::count(tables.sectionWorked.begin() + 1, tables.sectionWorked.end(), 'Y'));
   }
 
   int sponsorPoints(const Qso&) const override { return 2; }
