@@ -392,13 +392,17 @@ void appendXmlText(std::string& out, std::string_view utf8) {
   }
 }
 
-std::string writeRateChart(const RateChartInput& input) {
-  const std::string title = titleText(input);
-  const std::vector<RateChartHour>& hours = input.hours;
+namespace {
 
+// The hours' totals: all QSOs, the busiest hour's, the bands worked.
+struct ChartTotals {
   long long total = 0;
   long long busiest = 0;
   std::vector<int> bandsWorked;
+};
+
+ChartTotals chartTotals(const std::vector<RateChartHour>& hours) {
+  ChartTotals totals;
   BandCounts bandTotals{};
   for (const RateChartHour& hour : hours) {
     long long hourTotal = 0;
@@ -407,15 +411,16 @@ std::string writeRateChart(const RateChartInput& input) {
       hourTotal += qsos;
       bandTotals[band] += qsos;
     }
-    total += hourTotal;
-    busiest = std::max(busiest, hourTotal);
+    totals.total += hourTotal;
+    totals.busiest = std::max(totals.busiest, hourTotal);
   }
   for (int band = 1; band <= 8; ++band) {
-    if (bandTotals[band] > 0) bandsWorked.push_back(band);
+    if (bandTotals[band] > 0) totals.bandsWorked.push_back(band);
   }
+  return totals;
+}
 
-  std::string out;
-  out.reserve(24000 + hours.size() * 400);
+void appendChartStart(std::string& out, const std::string& title) {
   out +=
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"960\" height=\"540\" "
@@ -428,40 +433,25 @@ std::string writeRateChart(const RateChartInput& input) {
   out += "<rect x=\"0\" y=\"0\" width=\"960\" height=\"540\" fill=\"#FFFFFF\"/>\n";
   appendText(out, kChartWidth / 2.0, 34, "middle",
              "id=\"title\" font-size=\"20\" font-weight=\"bold\"", title);
+}
 
-  const double slot = hours.empty() ? kPlotWidth : kPlotWidth / static_cast<double>(hours.size());
-
-  if (total == 0) {
-    out += "<g id=\"axes\" stroke=\"#000000\" stroke-width=\"1\" fill=\"none\">\n";
-    appendRect(out, kPlotLeft, kPlotTop, kPlotWidth, kPlotHeight, "id=\"plot\"");
-    out += "</g>\n";
-    if (!hours.empty()) appendHourAxis(out, hours, slot);
-    appendText(out, kChartWidth / 2.0, (kPlotTop + kPlotBottom) / 2 + 10, "middle",
-               "id=\"no-qsos\" font-size=\"28\" fill=\"#555555\"", "no QSOs");
-    out += "</svg>\n";
-    return out;
+void appendOffPeriods(std::string& out, const std::vector<ChartOffPeriod>& offPeriods,
+                      double hourCount, double slot) {
+  if (offPeriods.empty()) return;
+  out += "<g id=\"off-periods\" fill=\"";
+  out += kOffColour;
+  out += "\">\n";
+  for (const ChartOffPeriod& off : offPeriods) {
+    const double from = std::clamp(off.fromHour, 0.0, hourCount);
+    const double to = std::clamp(off.toHour, 0.0, hourCount);
+    if (to <= from) continue;
+    appendRect(out, kPlotLeft + from * slot, kPlotTop, (to - from) * slot, kPlotHeight, "");
   }
+  out += "</g>\n";
+}
 
-  const Scale left = scaleFor(busiest);
-  const Scale right = scaleFor(total);
-  const double unit = kPlotHeight / static_cast<double>(left.top);
-  const double rightUnit = kPlotHeight / static_cast<double>(right.top);
-  const double hourCount = static_cast<double>(hours.size());
-
-  if (!input.offPeriods.empty()) {
-    out += "<g id=\"off-periods\" fill=\"";
-    out += kOffColour;
-    out += "\">\n";
-    for (const ChartOffPeriod& off : input.offPeriods) {
-      const double from = std::clamp(off.fromHour, 0.0, hourCount);
-      const double to = std::clamp(off.toHour, 0.0, hourCount);
-      if (to <= from) continue;
-      appendRect(out, kPlotLeft + from * slot, kPlotTop, (to - from) * slot, kPlotHeight, "");
-    }
-    out += "</g>\n";
-  }
-  appendLeftAxis(out, left, unit);
-
+void appendBars(std::string& out, const std::vector<RateChartHour>& hours, double slot,
+                double unit) {
   out += "<g id=\"bars\">\n";
   const double barWidth = slot * kBarShare;
   for (std::size_t i = 0; i < hours.size(); ++i) {
@@ -485,7 +475,10 @@ std::string writeRateChart(const RateChartInput& input) {
     }
   }
   out += "</g>\n";
+}
 
+void appendCumulativeLine(std::string& out, const std::vector<RateChartHour>& hours, double slot,
+                          double rightUnit) {
   out += "<polyline id=\"cumulative\" fill=\"none\" stroke=\"";
   out += kLineColour;
   out += "\" stroke-width=\"2.2\" stroke-linejoin=\"round\" points=\"";
@@ -501,10 +494,42 @@ std::string writeRateChart(const RateChartInput& input) {
     appendNumber(out, kPlotBottom - static_cast<double>(cumulative) * rightUnit);
   }
   out += "\"/>\n";
+}
 
+}  // namespace
+
+std::string writeRateChart(const RateChartInput& input) {
+  const std::string title = titleText(input);
+  const std::vector<RateChartHour>& hours = input.hours;
+  const ChartTotals totals = chartTotals(hours);
+
+  std::string out;
+  out.reserve(24000 + hours.size() * 400);
+  appendChartStart(out, title);
+  const double slot = hours.empty() ? kPlotWidth : kPlotWidth / static_cast<double>(hours.size());
+
+  if (totals.total == 0) {
+    out += "<g id=\"axes\" stroke=\"#000000\" stroke-width=\"1\" fill=\"none\">\n";
+    appendRect(out, kPlotLeft, kPlotTop, kPlotWidth, kPlotHeight, "id=\"plot\"");
+    out += "</g>\n";
+    if (!hours.empty()) appendHourAxis(out, hours, slot);
+    appendText(out, kChartWidth / 2.0, (kPlotTop + kPlotBottom) / 2 + 10, "middle",
+               "id=\"no-qsos\" font-size=\"28\" fill=\"#555555\"", "no QSOs");
+    out += "</svg>\n";
+    return out;
+  }
+
+  const Scale left = scaleFor(totals.busiest);
+  const Scale right = scaleFor(totals.total);
+  const double unit = kPlotHeight / static_cast<double>(left.top);
+  const double rightUnit = kPlotHeight / static_cast<double>(right.top);
+  appendOffPeriods(out, input.offPeriods, static_cast<double>(hours.size()), slot);
+  appendLeftAxis(out, left, unit);
+  appendBars(out, hours, slot, unit);
+  appendCumulativeLine(out, hours, slot, rightUnit);
   appendAxisFigures(out, left, right);
   appendHourAxis(out, hours, slot);
-  appendLegend(out, bandsWorked, !input.offPeriods.empty());
+  appendLegend(out, totals.bandsWorked, !input.offPeriods.empty());
   out += "</svg>\n";
   return out;
 }
