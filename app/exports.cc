@@ -6,37 +6,10 @@
 
 #include "korval_version.h"
 #include "log/export/export_fields.h"
-#include "outputs/adif/adif_file.h"
-#include "outputs/cabrillo/cabrillo_log.h"
+#include "outputs/adif/adif_export.h"
+#include "outputs/cabrillo/cabrillo_export.h"
 
 namespace korval {
-namespace {
-
-// Refusals and read-back differences named one by one before the rest are
-// counted.
-constexpr std::size_t kListedUnformable = 20;
-
-template <typename Fault>
-void reportReadBack(ExportResult& result, const std::string& name,
-                    const std::vector<Fault>& faults) {
-  for (std::size_t i = 0; i < faults.size() && i < kListedUnformable; ++i) {
-    const Fault& f = faults[i];
-    std::string where = name;
-    if (f.line > 0) where += ":" + std::to_string(f.line);
-    result.messages.push_back("korval: " + where + ": " + f.field + ": " + f.reason);
-  }
-  if (faults.size() > kListedUnformable) {
-    result.messages.push_back("korval: " + name + ": " +
-                              std::to_string(faults.size() - kListedUnformable) +
-                              " more differences");
-  }
-  result.messages.push_back("korval: " + name +
-                            ": the file read back differs from the log (an internal error); "
-                            "not written, the old file is kept");
-  result.failed = true;
-}
-
-}  // namespace
 
 std::time_t exportTimestamp() {
   if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
@@ -52,6 +25,16 @@ std::time_t exportTimestamp() {
   return std::time(nullptr);
 }
 
+namespace {
+
+void take(ExportResult& result, ExportStep step, const char* extension) {
+  for (std::string& message : step.messages) result.messages.push_back(std::move(message));
+  if (step.failed) result.failed = true;
+  if (step.written) result.files.push_back({extension, std::move(step.bytes)});
+}
+
+}  // namespace
+
 ExportResult buildExports(const Context& context, const StationProfile& profile,
                           const ExportRequest& request, std::time_t created,
                           const ExportTamper& tamper) {
@@ -62,17 +45,7 @@ ExportResult buildExports(const Context& context, const StationProfile& profile,
   const std::string logName = context.outputName(".LOG");
   const std::string adifName = context.outputName(".ADI");
   if (!log.unformable.empty()) {
-    for (std::size_t i = 0; i < log.unformable.size() && i < kListedUnformable; ++i) {
-      const UnformableQso& u = log.unformable[i];
-      result.messages.push_back("korval: " + context.logFileName() + ": QSO " +
-                                std::to_string(u.number) + ": " + u.field + " " + u.value +
-                                " cannot form a QSO line");
-    }
-    if (log.unformable.size() > kListedUnformable) {
-      result.messages.push_back("korval: " + context.logFileName() + ": " +
-                                std::to_string(log.unformable.size() - kListedUnformable) +
-                                " more QSOs cannot form a QSO line");
-    }
+    result.messages = unformableMessages(log, context.logFileName());
     std::string names = request.cabrillo ? logName : adifName;
     if (request.cabrillo && request.adif) names += " and " + adifName;
     result.messages.push_back("korval: " + names + " not written");
@@ -80,43 +53,13 @@ ExportResult buildExports(const Context& context, const StationProfile& profile,
     return result;
   }
   if (request.cabrillo) {
-    CabrilloOutput cabrillo = writeCabrillo(log, context, profile, version);
-    if (tamper) tamper(".LOG", cabrillo.bytes);
-    const auto faults = checkCabrillo(cabrillo.bytes, log, context, profile);
-    if (!faults.empty()) {
-      reportReadBack(result, logName, faults);
-    } else {
-      for (std::size_t i = 0; i < log.qsos.size(); ++i) {
-        const ExportQso& qso = log.qsos[i];
-        const std::string where = logName + ":" + std::to_string(cabrillo.qsoLines[i]) + ": QSO " +
-                                  std::to_string(qso.number) + ": ";
-        if (qso.isExtra) {
-          result.messages.push_back(where + std::string(qso.band == "6m" ? "6 m" : "2 m") +
-                                    " is not a band of this contest; written as X-QSO:");
-        }
-        for (const std::string& warning : qso.warnings) result.messages.push_back(where + warning);
-      }
-      result.files.push_back({".LOG", std::move(cabrillo.bytes)});
-    }
+    take(result, cabrilloExport(log, context, profile, version, logName, tamper), ".LOG");
   }
   if (request.adif) {
-    std::string adif = writeAdif(log, context, version, created);
-    if (tamper) tamper(".ADI", adif);
-    const auto faults = checkAdif(adif, log, context, profile);
-    if (!faults.empty()) {
-      reportReadBack(result, adifName, faults);
-    } else {
-      // Without the Cabrillo file the exchange warnings name the ADIF file.
-      if (!request.cabrillo) {
-        for (const ExportQso& qso : log.qsos) {
-          for (const std::string& warning : qso.warnings) {
-            result.messages.push_back(adifName + ": QSO " + std::to_string(qso.number) + ": " +
-                                      warning);
-          }
-        }
-      }
-      result.files.push_back({".ADI", std::move(adif)});
-    }
+    // Without the Cabrillo file the exchange warnings name the ADIF file.
+    take(result,
+         adifExport(log, context, profile, version, created, adifName, !request.cabrillo, tamper),
+         ".ADI");
   }
   return result;
 }
