@@ -286,104 +286,138 @@ const std::vector<std::string_view>* cabrilloValueList(std::string_view tag) {
   return rule != nullptr && rule->kind == TagKind::kChoice ? rule->values : nullptr;
 }
 
-StationProfile parseStationProfile(std::string_view fileName, std::string_view text,
-                                   ProfileFaults& faults) {
-  StationProfile profile;
-  profile.fileName = std::string(fileName);
-  std::vector<std::pair<std::string, int>> seen;  // tag, first line
-  TextLines lines(text);
-  std::string_view line;
-  while (lines.next(line)) {
-    const int lineNumber = lines.number();
-    const auto fault = [&](std::string reason) {
-      faults.push_back({profile.fileName, lineNumber, std::move(reason)});
-    };
-    const std::string_view content = trimBlanksAndTabs(line);
-    if (content.empty() || content.front() == '#') continue;
+namespace {
+
+// The profile's lines one after another; each fault names the file and line.
+class ProfileParser {
+ public:
+  ProfileParser(std::string_view fileName, ProfileFaults& faults) : faults_(faults) {
+    profile_.fileName = std::string(fileName);
+  }
+
+  StationProfile parse(std::string_view text) {
+    TextLines lines(text);
+    std::string_view line;
+    while (lines.next(line)) {
+      lineNumber_ = lines.number();
+      readLine(trimBlanksAndTabs(line));
+    }
+    return std::move(profile_);
+  }
+
+ private:
+  void fault(std::string reason) {
+    faults_.push_back({profile_.fileName, lineNumber_, std::move(reason)});
+  }
+
+  void readLine(std::string_view content) {
+    if (content.empty() || content.front() == '#') return;
     if (!isPlainAscii(content)) {
       fault("not plain ASCII text (the Cabrillo file takes ASCII only)");
-      continue;
+      return;
     }
     const std::size_t colon = content.find(':');
     if (colon == std::string_view::npos) {
       fault("not a TAG: value line (no colon)");
-      continue;
+      return;
     }
     const std::string tag = upperCase(trimBlanksAndTabs(content.substr(0, colon)));
     const std::string_view value = trimBlanksAndTabs(content.substr(colon + 1));
     if (tag.empty()) {
       fault("no tag before the colon");
-      continue;
+      return;
     }
+    const TagRule* rule = acceptedRule(tag, value);
+    if (rule != nullptr && takeValue(*rule, tag, value)) seen_.emplace_back(tag, lineNumber_);
+  }
+
+  // The rule of a tag that may stand here, or null (and the fault noted).
+  const TagRule* acceptedRule(const std::string& tag, std::string_view value) {
     const TagRule* rule = findRule(tag);
     if (rule == nullptr && tag.rfind("X-", 0) == 0) {
       fault("X- tags are rejected by the sponsors' log robots");
-      continue;
+      return nullptr;
     }
     if (rule == nullptr) {
       fault("unknown tag " + quoted(tag));
-      continue;
+      return nullptr;
     }
     if (rule->kind == TagKind::kRefused) {
       fault(std::string(rule->reason));
-      continue;
+      return nullptr;
     }
     const int count = static_cast<int>(
-        std::count_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == tag; }));
+        std::count_if(seen_.begin(), seen_.end(), [&](const auto& s) { return s.first == tag; }));
     if (rule->maxCount == 1 && count == 1) {
       const auto first =
-          std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == tag; });
+          std::find_if(seen_.begin(), seen_.end(), [&](const auto& s) { return s.first == tag; });
       fault(tag + " given twice (first on line " + std::to_string(first->second) + ")");
-      continue;
+      return nullptr;
     }
     if (rule->maxCount > 1 && count == rule->maxCount) {
       fault(tag + " given more than " + std::to_string(rule->maxCount) + " times");
-      continue;
+      return nullptr;
     }
     if (value.empty() && !rule->mayBeEmpty) {
       fault(tag + " has no value");
-      continue;
+      return nullptr;
     }
-    ProfileValue where{std::string(value), profile.fileName, lineNumber, false};
-    switch (rule->kind) {
+    return rule;
+  }
+
+  // Checks the value by the tag's kind and keeps it; false for a fault.
+  bool takeValue(const TagRule& rule, const std::string& tag, std::string_view value) {
+    ProfileValue where{std::string(value), profile_.fileName, lineNumber_, false};
+    switch (rule.kind) {
       case TagKind::kCallSign: {
         where.value = upperCase(value);
         if (std::string why = callSignFault(where.value); !why.empty()) {
           fault(why);
-          continue;
+          return false;
         }
-        profile.callSign = where;
+        profile_.callSign = where;
         break;
       }
       case TagKind::kYear:
         if (std::string why = yearFault(value); !why.empty()) {
           fault(why);
-          continue;
+          return false;
         }
-        profile.year = where;
+        profile_.year = where;
         break;
       case TagKind::kExchange:
         where.value = singleBlanks(upperCase(value));
-        profile.exchange = where;
+        profile_.exchange = where;
         break;
       case TagKind::kChoice: {
         const std::string upper = upperCase(value);
-        if (std::find(rule->values->begin(), rule->values->end(), upper) == rule->values->end()) {
-          fault(tag + " " + quoted(value) + " is not one of " + joined(*rule->values));
-          continue;
+        if (std::find(rule.values->begin(), rule.values->end(), upper) == rule.values->end()) {
+          fault(tag + " " + quoted(value) + " is not one of " + joined(*rule.values));
+          return false;
         }
-        profile.cabrilloTags.push_back({tag, upper, lineNumber});
+        profile_.cabrilloTags.push_back({tag, upper, lineNumber_});
         break;
       }
       case TagKind::kText:
-        profile.cabrilloTags.push_back({tag, std::string(value), lineNumber});
+        profile_.cabrilloTags.push_back({tag, std::string(value), lineNumber_});
         break;
       case TagKind::kRefused:
         break;
     }
-    seen.emplace_back(tag, lineNumber);
+    return true;
   }
-  return profile;
+
+  ProfileFaults& faults_;
+  StationProfile profile_;
+  std::vector<std::pair<std::string, int>> seen_;  // tag, first line
+  int lineNumber_ = 0;
+};
+
+}  // namespace
+
+StationProfile parseStationProfile(std::string_view fileName, std::string_view text,
+                                   ProfileFaults& faults) {
+  return ProfileParser(fileName, faults).parse(text);
 }
 
 void applyOverrides(StationProfile& profile, const ProfileOverrides& overrides,
