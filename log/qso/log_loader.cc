@@ -203,20 +203,11 @@ std::optional<LoadResult> readBytes(Context& context, LoadHost& host, ReadableFi
   return failed;
 }
 
-}  // namespace
-
-LoadResult loadLog(Context& context, FileSystem& files, LoadHost& host) {
-  context.startOver = false;
-  if (context.firstLoad) {
-    context.tables.fill();
-    context.firstLoad = false;
-  }
-  std::unique_ptr<ReadableFile> file;
-  context.logHostPath.clear();
-
+// The header: read, its contest found, the location asked for when the
+// log does not say it. Nothing when the records are to be read next.
+std::optional<LoadResult> loadHeader(Context& context, FileSystem& files, LoadHost& host,
+                                     std::unique_ptr<ReadableFile>& file) {
   const bool reopen = host.reopensTheLog();
-
-  // The header.
   if (reopen) {
     if (auto failed = openLog(context, files, host, file)) return *failed;
   }
@@ -229,29 +220,33 @@ LoadResult loadLog(Context& context, FileSystem& files, LoadHost& host) {
 
   const HeaderInfo info = detectContest(context.headerBuffer);
   applyHeader(context, info);
-  if (info.contest == Contest::kOldFormat) return {LoadOutcome::kOldFormat};
-  if (context.rules().hasLocation && info.location == StationLocation::kNotRecorded) {
-    switch (host.askLocation(context)) {
-      case LocationAnswer::kInCalifornia:
-        context.inCalifornia = true;
-        break;
-      case LocationAnswer::kOutsideCalifornia:
-        context.inCalifornia = false;
-        break;
-      case LocationAnswer::kUnknown:
-        return {LoadOutcome::kLocationUnknown};
-      case LocationAnswer::kStartOver:
-        context.startOver = true;
-        return {LoadOutcome::kStartOver};
-      case LocationAnswer::kQuit:
-        return {LoadOutcome::kQuit};
-    }
+  if (info.contest == Contest::kOldFormat) return LoadResult{LoadOutcome::kOldFormat};
+  if (!context.rules().hasLocation || info.location != StationLocation::kNotRecorded) {
+    return std::nullopt;
   }
-  host.contestKnown(context);
+  switch (host.askLocation(context)) {
+    case LocationAnswer::kInCalifornia:
+      context.inCalifornia = true;
+      return std::nullopt;
+    case LocationAnswer::kOutsideCalifornia:
+      context.inCalifornia = false;
+      return std::nullopt;
+    case LocationAnswer::kUnknown:
+      return LoadResult{LoadOutcome::kLocationUnknown};
+    case LocationAnswer::kStartOver:
+      context.startOver = true;
+      return LoadResult{LoadOutcome::kStartOver};
+    case LocationAnswer::kQuit:
+      return LoadResult{LoadOutcome::kQuit};
+  }
+  return std::nullopt;
+}
 
-  // The records, refused by the file's length alone when there are more
-  // than the store holds.
-  if (reopen) {
+// The records, refused by the file's length alone when there are more than
+// the store holds, then by what they hold; the tally pass on the rest.
+LoadResult loadRecords(Context& context, FileSystem& files, LoadHost& host,
+                       std::unique_ptr<ReadableFile>& file) {
+  if (host.reopensTheLog()) {
     if (auto failed = openLog(context, files, host, file)) return *failed;
     if (auto failed = openLog(context, files, host, file)) return *failed;
   }
@@ -281,6 +276,21 @@ LoadResult loadLog(Context& context, FileSystem& files, LoadHost& host) {
   }
   tallyPass(context, progress);
   return {LoadOutcome::kLoaded};
+}
+
+}  // namespace
+
+LoadResult loadLog(Context& context, FileSystem& files, LoadHost& host) {
+  context.startOver = false;
+  if (context.firstLoad) {
+    context.tables.fill();
+    context.firstLoad = false;
+  }
+  std::unique_ptr<ReadableFile> file;
+  context.logHostPath.clear();
+  if (auto stopped = loadHeader(context, files, host, file)) return *stopped;
+  host.contestKnown(context);
+  return loadRecords(context, files, host, file);
 }
 
 namespace {
