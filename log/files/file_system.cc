@@ -367,6 +367,74 @@ FileError HostFileSystem::resolve(const std::string& name, bool mustExist,
   return failure ? failure->error : FileError::kNone;
 }
 
+namespace {
+
+// The last component of a path under directory path: the entry as spelt,
+// else without regard to case, else the name as given (an error when it
+// must exist).
+std::optional<FileFailure> resolveLast(const std::string& path, const std::string& part,
+                                       bool mustExist, std::string& hostPath) {
+  if (part.empty()) {
+    // A name ending in a separator names a directory, not a file.
+    hostPath = path;
+    if (mustExist) return FileFailure{FileError::kFileNotFound, "no file name given", path};
+    return std::nullopt;
+  }
+  std::string found;
+  if (auto failure = findEntry(path, part, found)) {
+    if (failure->hostPath.empty() || failure->error == FileError::kPathNotFound) {
+      failure->hostPath = joinPath(path, part);
+    }
+    return failure;
+  }
+  if (found.empty()) {
+    hostPath = joinPath(path, part);
+    if (mustExist) {
+      return FileFailure{FileError::kFileNotFound, reasonForErrno(ENOENT), joinPath(path, part)};
+    }
+    return std::nullopt;
+  }
+  hostPath = joinPath(path, found);
+  return std::nullopt;
+}
+
+// Follows the components of rest from base, each directory found as spelt,
+// else without regard to case.
+std::optional<FileFailure> resolveComponents(const std::string& base, std::string_view rest,
+                                             bool mustExist, std::string& hostPath) {
+  const std::vector<std::string> parts = splitComponents(rest);
+  std::string path = base;
+  auto notFound = [&](FileError error, std::string reason, std::size_t from) {
+    return FileFailure{error, std::move(reason), joinPath(path, remainder(parts, from))};
+  };
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    if (i + 1 == parts.size()) return resolveLast(path, part, mustExist, hostPath);
+    // A leading "./" is kept, so that the paths in messages read as typed.
+    if (part == "." && path.empty() && i == 0) path = ".";
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      path = joinPath(path, "..");
+      if (!isDirectory(path)) return notFound(FileError::kPathNotFound, "no such directory", i + 1);
+      continue;
+    }
+    std::string found;
+    if (auto failure = findEntry(path, part, found)) {
+      failure->hostPath = joinPath(path, remainder(parts, i));
+      return failure;
+    }
+    if (found.empty()) return notFound(FileError::kPathNotFound, "no such directory", i);
+    path = joinPath(path, found);
+    if (!isDirectory(path)) {
+      return notFound(FileError::kPathNotFound, reasonForErrno(ENOTDIR), i + 1);
+    }
+  }
+  hostPath = path;
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<FileFailure> HostFileSystem::resolvePath(const std::string& name, bool mustExist,
                                                        std::string& hostPath) const {
   std::string_view rest = name;
@@ -395,57 +463,7 @@ std::optional<FileFailure> HostFileSystem::resolvePath(const std::string& name, 
     rest.remove_prefix(2);
   }
 
-  const std::vector<std::string> parts = splitComponents(rest);
-  std::string path = base;
-  auto notFound = [&](FileError error, std::string reason, std::size_t from) {
-    return FileFailure{error, std::move(reason), joinPath(path, remainder(parts, from))};
-  };
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const std::string& part = parts[i];
-    const bool last = i + 1 == parts.size();
-    if (last) {
-      if (part.empty()) {
-        // A name ending in a separator names a directory, not a file.
-        hostPath = path;
-        if (mustExist) return FileFailure{FileError::kFileNotFound, "no file name given", path};
-        return std::nullopt;
-      }
-      std::string found;
-      if (auto failure = findEntry(path, part, found)) {
-        if (failure->hostPath.empty() || failure->error == FileError::kPathNotFound) {
-          failure->hostPath = joinPath(path, part);
-        }
-        return failure;
-      }
-      if (found.empty()) {
-        hostPath = joinPath(path, part);
-        if (mustExist) return notFound(FileError::kFileNotFound, reasonForErrno(ENOENT), i);
-        return std::nullopt;
-      }
-      hostPath = joinPath(path, found);
-      return std::nullopt;
-    }
-    // A leading "./" is kept, so that the paths in messages read as typed.
-    if (part == "." && path.empty() && i == 0) path = ".";
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      path = joinPath(path, "..");
-      if (!isDirectory(path)) return notFound(FileError::kPathNotFound, "no such directory", i + 1);
-      continue;
-    }
-    std::string found;
-    if (auto failure = findEntry(path, part, found)) {
-      failure->hostPath = joinPath(path, remainder(parts, i));
-      return failure;
-    }
-    if (found.empty()) return notFound(FileError::kPathNotFound, "no such directory", i);
-    path = joinPath(path, found);
-    if (!isDirectory(path)) {
-      return notFound(FileError::kPathNotFound, reasonForErrno(ENOTDIR), i + 1);
-    }
-  }
-  hostPath = path;
-  return std::nullopt;
+  return resolveComponents(base, rest, mustExist, hostPath);
 }
 
 FileError HostFileSystem::openForReading(const std::string& name,
