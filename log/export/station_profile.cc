@@ -174,6 +174,56 @@ ProfileFault faultAt(const ProfileValue& where, std::string reason) {
   return {where.origin, where.line, std::move(reason), where.fromOption};
 }
 
+// PREC CHECK SECTION, each part checked.
+void readSweepstakesExchange(StationProfile& profile, const ProfileValue& given,
+                             const std::vector<std::string>& parts, ProfileFaults& faults) {
+  if (parts.size() != 3) {
+    faults.push_back(faultAt(given, "exchange " + quoted(given.value) +
+                                        " is not PREC CHECK SECTION (for example A 74 STX)"));
+    return;
+  }
+  constexpr std::string_view kPrecedences = "ABMQSU";
+  if (parts[0].size() != 1 || kPrecedences.find(parts[0][0]) == std::string_view::npos) {
+    faults.push_back(
+        faultAt(given, "precedence " + quoted(parts[0]) + " is none of A, B, M, Q, S, U"));
+  }
+  if (parts[1].size() != 2 || !std::isdigit(static_cast<unsigned char>(parts[1][0])) ||
+      !std::isdigit(static_cast<unsigned char>(parts[1][1]))) {
+    faults.push_back(faultAt(given, "check " + quoted(parts[1]) + " is not two digits"));
+  }
+  if (sectionNumberOf(parts[2]) == 0 && !isCurrentSection(parts[2])) {
+    faults.push_back(faultAt(given, "section " + quoted(parts[2]) + " is no ARRL section"));
+  }
+  profile.sent.precedence = parts[0].empty() ? ' ' : parts[0][0];
+  profile.sent.check = parts[1];
+  profile.sent.section = parts[2];
+}
+
+// One QTH code: the own county in California, else a state, province or DX.
+void readPartyExchange(StationProfile& profile, const ProfileValue& given,
+                       const std::vector<std::string>& parts, bool inCalifornia,
+                       ProfileFaults& faults) {
+  if (parts.size() != 1) {
+    faults.push_back(faultAt(given, "exchange " + quoted(given.value) + " is not one QTH code"));
+    return;
+  }
+  const std::string& qth = parts[0];
+  if (inCalifornia) {
+    if (countyNumber(qth) == 0) {
+      faults.push_back(faultAt(
+          given, "exchange " + quoted(qth) +
+                     " is no California county (a 1993 abbreviation or today's four-letter code)"));
+    }
+  } else if (qth == "CA") {
+    faults.push_back(
+        faultAt(given, "a station outside California sends its state, province or DX, not CA"));
+  } else if (qth != "DX" && areaNumber(qth) == 0) {
+    faults.push_back(
+        faultAt(given, "exchange " + quoted(qth) + " is no state or province code and not DX"));
+  }
+  profile.sent.qth = qth;
+}
+
 // Splits and checks the sent exchange for the log's contest.
 void checkExchange(StationProfile& profile, const ProfileLogFacts& facts, ProfileFaults& faults) {
   const std::optional<ProfileValue>& given = profile.exchange;
@@ -200,49 +250,10 @@ void checkExchange(StationProfile& profile, const ProfileLogFacts& facts, Profil
   }
   const std::vector<std::string> parts = words(given->value);
   if (facts.contest == Contest::kSweepstakes) {
-    if (parts.size() != 3) {
-      faults.push_back(faultAt(*given, "exchange " + quoted(given->value) +
-                                           " is not PREC CHECK SECTION (for example A 74 STX)"));
-      return;
-    }
-    constexpr std::string_view kPrecedences = "ABMQSU";
-    if (parts[0].size() != 1 || kPrecedences.find(parts[0][0]) == std::string_view::npos) {
-      faults.push_back(
-          faultAt(*given, "precedence " + quoted(parts[0]) + " is none of A, B, M, Q, S, U"));
-    }
-    if (parts[1].size() != 2 || !std::isdigit(static_cast<unsigned char>(parts[1][0])) ||
-        !std::isdigit(static_cast<unsigned char>(parts[1][1]))) {
-      faults.push_back(faultAt(*given, "check " + quoted(parts[1]) + " is not two digits"));
-    }
-    if (sectionNumberOf(parts[2]) == 0 && !isCurrentSection(parts[2])) {
-      faults.push_back(faultAt(*given, "section " + quoted(parts[2]) + " is no ARRL section"));
-    }
-    profile.sent.precedence = parts[0].empty() ? ' ' : parts[0][0];
-    profile.sent.check = parts[1];
-    profile.sent.section = parts[2];
-    return;
+    readSweepstakesExchange(profile, *given, parts, faults);
+  } else {
+    readPartyExchange(profile, *given, parts, facts.inCalifornia, faults);
   }
-  // QSO party: one code.
-  if (parts.size() != 1) {
-    faults.push_back(faultAt(*given, "exchange " + quoted(given->value) + " is not one QTH code"));
-    return;
-  }
-  const std::string& qth = parts[0];
-  if (facts.inCalifornia) {
-    if (countyNumber(qth) == 0) {
-      faults.push_back(faultAt(
-          *given,
-          "exchange " + quoted(qth) +
-              " is no California county (a 1993 abbreviation or today's four-letter code)"));
-    }
-  } else if (qth == "CA") {
-    faults.push_back(
-        faultAt(*given, "a station outside California sends its state, province or DX, not CA"));
-  } else if (qth != "DX" && areaNumber(qth) == 0) {
-    faults.push_back(
-        faultAt(*given, "exchange " + quoted(qth) + " is no state or province code and not DX"));
-  }
-  profile.sent.qth = qth;
 }
 
 }  // namespace
