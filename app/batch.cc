@@ -5,19 +5,149 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <sstream>
 
-#include "app/batch_load.h"
-#include "app/batch_profile.h"
-#include "app/batch_report.h"
 #include "app/command_line.h"
 #include "app/generators.h"
 #include "app/log_pool.h"
+#include "log/export/profile_fit.h"
 #include "log/figures/figures.h"
 
 namespace korval {
+namespace {
+
+// A profile is there to be read when an option gives a part of it or the
+// log's LOGID.STN exists.
+bool profileGiven(const Invocation& options, FileSystem& files, const std::string& defaultName) {
+  const ProfileOverrides& o = options.profileOverrides;
+  if (!options.stationFile.empty() || o.call || o.year || o.exchange) return true;
+  std::unique_ptr<ReadableFile> file;
+  return files.openForReading(defaultName, file) == FileError::kNone;
+}
+
+// A message in the style of standard error: lower case at the start (unless
+// the first word is a name in capitals) and no final full stop.
+std::string errorStyle(std::string text) {
+  if (text.size() >= 2 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z') {
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  }
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
+}
+
+// When a log could not be found: the argument names a directory (".",
+// "logs/"), reported as such instead of the log name made from it.
+std::optional<FileFailure> directoryNamed(FileSystem& files, const std::string& logArgument) {
+  const std::size_t start = logArgument.find_first_not_of(' ');
+  if (start == std::string::npos) return std::nullopt;
+  std::string name = logArgument.substr(start);
+  while (name.size() > 1 && (name.back() == '/' || name.back() == '\\')) name.pop_back();
+  std::unique_ptr<ReadableFile> file;
+  std::optional<FileFailure> failure = files.openFile(name, file);
+  if (!failure || failure->reason != "is a directory") return std::nullopt;
+  if (failure->hostPath.empty()) failure->hostPath = name;
+  return failure;
+}
+
+// When a bare name was not found in the default directory but names a log
+// in the current one: how to name that log.
+std::string currentDirectoryHint(FileSystem& files, const std::string& logArgument) {
+  const std::size_t start = logArgument.find_first_not_of(' ');
+  if (start == std::string::npos) return {};
+  const std::string typed = logArgument.substr(start);
+  if (typed.find_first_of("\\/:") != std::string::npos) return {};
+  const std::string here = typedLogFileName("./" + typed);
+  std::unique_ptr<ReadableFile> file;
+  if (files.openFile(here, file)) return {};
+  return "a name without a directory is looked for in " + std::string(kDefaultLogPath) +
+         "; write " + here + " for a log here";
+}
+
+// Loads the log named by one argument as batch mode does: the location from
+// inCalifornia, no failure tried again. A refusal or a file error goes to
+// problem(name, reason), the name being the host path as far as it was
+// found; returns whether the log is loaded.
+bool loadNamedLog(Context& context, FileSystem& files, const std::string& logArgument,
+                  std::optional<bool> inCalifornia,
+                  const std::function<void(const std::string&, std::string)>& problem) {
+  const LogName name = splitCommandLine(normalizeCommandLine(logArgument));
+  context.logPath = name.logPath;
+  context.logId = name.logId;
+  context.logGivenOnCommandLine = true;
+  context.typedLogName = typedLogFileName(logArgument);
+
+  // Batch mode's side of the load: no failure is tried again, the location
+  // comes from --california, and nothing is shown.
+  SilentProgress silent;
+  UnattendedLoadHost host(inCalifornia, silent);
+  const LoadResult result = loadLog(context, files, host);
+  // Messages name the host path that was opened, or as much of it as was
+  // found; the DOS-style name only when there is none (an unmapped drive).
+  const std::string logName =
+      !context.logHostPath.empty() ? context.logHostPath : context.logFileName();
+  switch (result.outcome) {
+    case LoadOutcome::kLoaded:
+      return true;
+    case LoadOutcome::kFileError:
+    case LoadOutcome::kStartOver:
+    case LoadOutcome::kQuit: {
+      const FileFailure& failure = result.failure;
+      const bool notFound =
+          result.error == FileError::kFileNotFound || result.error == FileError::kPathNotFound;
+      if (notFound) {
+        if (const std::optional<FileFailure> directory = directoryNamed(files, logArgument)) {
+          problem(directory->hostPath, directory->reason);
+          return false;
+        }
+      }
+      std::string reason = failure.reason.empty() ? failureText(result.error) : failure.reason;
+      if (result.error == FileError::kPathNotFound || result.error == FileError::kDiskNotReady) {
+        if (const std::string note = files.driveNote(context.logFileName()); !note.empty()) {
+          reason += " (" + note + ")";
+        }
+      }
+      if (notFound) {
+        if (const std::string hint = currentDirectoryHint(files, logArgument); !hint.empty()) {
+          reason += "; " + hint;
+        }
+      }
+      problem(failure.hostPath.empty() ? logName : failure.hostPath, std::move(reason));
+      return false;
+    }
+    case LoadOutcome::kOldFormat:
+      if (std::string reason = shortFileReason(result); !reason.empty()) {
+        problem(logName, std::move(reason));
+        return false;
+      }
+      problem(logName,
+              "not a log of the current format (written by KMR 3.5 or earlier); "
+              "convert it with KMR 4.5 or later");
+      return false;
+    case LoadOutcome::kLocationUnknown:
+      problem(logName,
+              "the log does not say whether the station was in California; "
+              "give --california=yes or --california=no");
+      return false;
+    case LoadOutcome::kTooManyRecords:
+    case LoadOutcome::kTooManyPrefixes:
+      problem(logName, errorStyle(capacityMessage(result)));
+      return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool loadLogAsBatch(Context& context, FileSystem& files, const std::string& log,
+                    std::optional<bool> inCalifornia, std::ostream& err) {
+  return loadNamedLog(context, files, log, inCalifornia,
+                      [&](const std::string& name, const std::string& reason) {
+                        err << "korval: " << name << ": " << reason << "\n";
+                      });
+}
 
 int reportUsageError(const Invocation& invocation, std::ostream& err) {
   err << "korval: " << invocation.error << "; see korval --help\n";
@@ -33,27 +163,139 @@ int runBatch(const std::vector<std::string>& arguments, FileSystem& files, std::
 
 namespace {
 
-// "korval: NAME: reason" on err; the reason alone for the report, whose
-// first field already names the log, unless NAME is an output.
-class LogProblems {
- public:
-  LogProblems(LogReport& report, std::ostream& err) : report_(report), err_(err) {}
-  void operator()(const std::string& shownName, std::string reason, bool output = false) const {
-    err_ << "korval: " << (output ? "cannot write " : "") << shownName << ": " << reason << "\n";
-    report_.problems.push_back(output ? "cannot write " + shownName + ": " + reason
-                                      : std::move(reason));
-  }
-
- private:
-  LogReport& report_;
-  std::ostream& err_;
+// What --report says of one log: the fields of a log that loaded, and "ok"
+// or what went wrong.
+struct LogReport {
+  std::string log;   // as named on the command line
+  std::string path;  // the host path opened, when it was found
+  std::optional<std::string> contest;
+  std::optional<std::string> mode;
+  std::optional<int> qsos;
+  std::optional<std::int64_t> score;
+  int status = kExitOk;
+  /// What went wrong: for the log itself the reason, for an output the
+  /// message naming it.
+  std::vector<std::string> problems;
+  std::vector<std::string> written;  // the files written
 };
 
-// Builds every output asked for; their warnings go to err, the last message
-// of a failed one to the report. Returns the status so far.
-int buildAll(const Invocation& options, const Context& context, const OutputOptions& outputOptions,
-             OutputFiles& outputs, LogReport& report, std::ostream& err) {
+// A text field of the text report: tabs and line ends would split it.
+std::string reportField(const std::optional<std::string>& text) {
+  if (!text || text->empty()) return "-";
+  std::string field = *text;
+  std::replace_if(
+      field.begin(), field.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+  return field;
+}
+
+std::string reportResult(const LogReport& report) {
+  if (report.problems.empty()) return "ok";
+  std::string result;
+  for (const std::string& problem : report.problems) {
+    if (!result.empty()) result += "; ";
+    result += problem;
+  }
+  return result;
+}
+
+// One line: LOG, contest, mode, QSOs, claimed score and ok or the reason,
+// separated by tabs, "-" for what a log that did not load cannot say.
+std::string textReportLine(const LogReport& report) {
+  auto number = [](auto value) { return value ? std::to_string(*value) : std::string("-"); };
+  return reportField(report.log) + "\t" + reportField(report.contest) + "\t" +
+         reportField(report.mode) + "\t" + number(report.qsos) + "\t" + number(report.score) +
+         "\t" + reportField(reportResult(report)) + "\n";
+}
+
+// One JSON object on one line. Names that are not UTF-8 keep their other
+// characters; each byte that is not is replaced by U+FFFD.
+std::string jsonReportLine(const LogReport& report, bool withFiles) {
+  auto orNull = [](const auto& value) {
+    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
+  };
+  nlohmann::ordered_json line;
+  line["log"] = report.log;
+  line["path"] = orNull(report.path.empty() ? std::nullopt : std::optional(report.path));
+  line["contest"] = orNull(report.contest);
+  line["mode"] = orNull(report.mode);
+  line["qsos"] = orNull(report.qsos);
+  line["score"] = orNull(report.score);
+  line["status"] = report.status;
+  line["result"] = reportResult(report);
+  if (withFiles) line["files"] = report.written;
+  return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+// Loads one log and writes its outputs; every line it has to say goes into
+// err, and into report.problems. Returns the log's exit status.
+int runOneLog(const Invocation& options, const std::string& logArgument, FileSystem& files,
+              LogReport& report, std::ostream& err) {
+  // "korval: NAME: reason" on err; the reason alone for the report, whose
+  // first field already names the log, unless NAME is an output.
+  auto problem = [&](const std::string& shownName, std::string reason, bool output = false) {
+    err << "korval: " << (output ? "cannot write " : "") << shownName << ": " << reason << "\n";
+    report.problems.push_back(output ? "cannot write " + shownName + ": " + reason
+                                     : std::move(reason));
+  };
+  Context context;
+  if (!loadNamedLog(context, files, logArgument, options.inCalifornia, problem)) {
+    report.path = context.logHostPath;
+    if (!context.rules().id.empty()) report.contest = std::string(context.rules().id);
+    return kExitUsage;
+  }
+  report.path = context.logHostPath;
+  // A cut log keeps the outputs its whole records give, and says so.
+  if (const std::string partial = partialRecordText(context); !partial.empty()) {
+    err << "korval: " << context.logHostPath << ": warning: " << partial << "; "
+        << partialRecordFate(context) << "\n";
+  }
+  report.contest = std::string(context.rules().id);
+  report.mode = std::string(context.rules().modeId);
+  report.qsos = context.qsoCount();
+  const SummaryFigures figures = summaryFigures(context);
+  report.score = figures.claimedScore;
+
+  // The profile is read only for an output that needs it, and before any
+  // output is built: a fault in it stops the run with nothing written. The
+  // data files and the chart take the call, the categories and the decade
+  // from a profile when there is one (--station, --call, --year, --exchange
+  // or LOGID.STN beside the log), and are written all the same without.
+  OutputOptions outputOptions = options.options;
+  std::optional<StationProfile> profile;
+  const bool needed = needsStationProfile(options.outputs);
+  if (needed || (readsStationProfile(options.outputs) &&
+                 profileGiven(options, files, context.outputName(".STN")))) {
+    ProfileFaults faults;
+    profile = readStationProfile(files, {options.stationFile, context.outputName(".STN")},
+                                 options.profileOverrides, profileFacts(context), faults);
+    if (!profile) {
+      for (const ProfileFault& fault : faults) {
+        const std::string text = fault.text();
+        err << text << "\n";
+        // The report's line already says it is KORVAL's.
+        report.problems.push_back(text.rfind("korval: ", 0) == 0 ? text.substr(8) : text);
+      }
+      return kExitUsage;
+    }
+    outputOptions.profile = &*profile;
+    // The header says what the profile says; where the QSOs do not bear it
+    // out, the operator hears of it before the sponsor classes the entry.
+    for (const ProfileMisfit& misfit : categoryMisfits(*profile, context)) {
+      err << misfit.text() << "\n";
+    }
+  }
+  if (needed) {
+    outputOptions.created = exportTimestamp();
+    for (OutputId id : options.outputs) {
+      if (id == OutputId::kCabrillo) outputOptions.exports.cabrillo = true;
+      if (id == OutputId::kAdif) outputOptions.exports.adif = true;
+    }
+  }
+
+  // Every output of the log in one commit: after a failure before the
+  // renames every old file is as it was.
   SilentProgress silent;
+  OutputFiles outputs;
   int status = kExitOk;
   for (OutputId id : options.outputs) {
     OutputReport built;
@@ -67,14 +309,6 @@ int buildAll(const Invocation& options, const Context& context, const OutputOpti
       if (!built.messages.empty()) report.problems.push_back(built.messages.back());
     }
   }
-  return status;
-}
-
-// Every output of the log in one commit: after a failure before the renames
-// every old file is as it was. Returns the status of the commit.
-int commitAll(const Context& context, FileSystem& files, const OutputFiles& outputs,
-              LogReport& report, const LogProblems& problem) {
-  int status = kExitOk;
   const CommitResult written = files.commitFiles(context.filesToWrite(outputs));
   for (std::size_t i = 0; i < written.files.size(); ++i) {
     const WrittenFile& file = written.files[i];
@@ -88,36 +322,6 @@ int commitAll(const Context& context, FileSystem& files, const OutputFiles& outp
     }
   }
   return status;
-}
-
-// Loads one log and writes its outputs; every line it has to say goes into
-// err, and into report.problems. Returns the log's exit status.
-int runOneLog(const Invocation& options, const std::string& logArgument, FileSystem& files,
-              LogReport& report, std::ostream& err) {
-  const LogProblems problem(report, err);
-  Context context;
-  const bool loaded = loadNamedLog(context, files, logArgument, options.inCalifornia, problem);
-  report.path = context.logHostPath;
-  if (!context.rules().id.empty()) report.contest = std::string(context.rules().id);
-  if (!loaded) return kExitUsage;
-  report.mode = std::string(context.rules().modeId);
-  report.qsos = context.qsoCount();
-  report.score = summaryFigures(context).claimedScore;
-
-  OutputOptions outputOptions = options.options;
-  std::optional<StationProfile> profile;
-  std::vector<std::string> faults;
-  if (!prepareBatchProfile(options, files, context, profile, outputOptions, faults)) {
-    for (const std::string& text : faults) {
-      err << text << "\n";
-      // The report's line already says it is KORVAL's.
-      report.problems.push_back(text.rfind("korval: ", 0) == 0 ? text.substr(8) : text);
-    }
-    return kExitUsage;
-  }
-  OutputFiles outputs;
-  const int built = buildAll(options, context, outputOptions, outputs, report, err);
-  return std::max(built, commitAll(context, files, outputs, report, problem));
 }
 
 }  // namespace

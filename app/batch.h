@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/batch_load.h"
 #include "app/command_line.h"
 #include "log/files/file_system.h"
 #include "log/qso/context.h"
@@ -18,6 +17,13 @@ constexpr int kExitWriteFailed = 1;
 constexpr int kExitUsage = 2;
 /// A failure the program did not expect (an exception that reached main).
 constexpr int kExitInternalError = 70;
+
+/// Loads the log named on the command line as batch mode does (the
+/// location from inCalifornia, no failure tried again). On a refusal or a
+/// file error writes one line naming the log and the reason on err and
+/// returns false.
+bool loadLogAsBatch(Context& context, FileSystem& files, const std::string& log,
+                    std::optional<bool> inCalifornia, std::ostream& err);
 
 /// Runs batch mode as the command line asks: loads the log, writes the
 /// outputs asked for, lists them on out with --verbose, reports on err.

@@ -44,15 +44,27 @@ LogName splitCommandLine(std::string_view commandLine) {
 
 namespace {
 
+bool isFileMode(RunMode mode) {
+  return mode == RunMode::kBatch || mode == RunMode::kCheck || mode == RunMode::kCrossCheck;
+}
+
+std::string_view modeOption(RunMode mode) {
+  return mode == RunMode::kBatch   ? "--batch"
+         : mode == RunMode::kCheck ? "--check"
+                                   : "--cross-check";
+}
+
 std::string setMode(Invocation& invocation, RunMode mode) {
   // --help and --version win over the modes; the first of them counts.
   if (invocation.mode == RunMode::kHelp || invocation.mode == RunMode::kVersion) return {};
-  const bool batchOrCheck =
-      invocation.mode == RunMode::kBatch || invocation.mode == RunMode::kCheck;
-  if (mode == RunMode::kKeyEcho && batchOrCheck) return {};
-  if (batchOrCheck && (mode == RunMode::kBatch || mode == RunMode::kCheck) &&
-      mode != invocation.mode) {
-    return "--batch and --check do not go together";
+  const bool fileMode = isFileMode(invocation.mode);
+  if (mode == RunMode::kKeyEcho && fileMode) return {};
+  if (fileMode && isFileMode(mode) && mode != invocation.mode) {
+    // Named in the order the help lists the modes.
+    const RunMode first = std::min(invocation.mode, mode);
+    const RunMode second = std::max(invocation.mode, mode);
+    return std::string(modeOption(first)) + " and " + std::string(modeOption(second)) +
+           " do not go together";
   }
   invocation.mode = mode;
   return {};
@@ -122,6 +134,22 @@ std::string setReport(Invocation& invocation, std::string_view value) {
   return {};
 }
 
+std::string setWindow(Invocation& invocation, std::string_view value) {
+  constexpr int kWidest = 1440;  // a day
+  int minutes = 0;
+  bool digits = !value.empty() && value.size() <= 4;
+  for (char c : value) {
+    if (c < '0' || c > '9') digits = false;
+  }
+  if (digits) minutes = std::stoi(std::string(value));
+  if (minutes < 1 || minutes > kWidest) {
+    return "--window takes minutes from 1 to " + std::to_string(kWidest) + ", not '" +
+           std::string(value) + "'";
+  }
+  invocation.windowMinutes = minutes;
+  return {};
+}
+
 std::string setFormat(Invocation& invocation, std::string_view value) {
   if (value == "text") {
     invocation.jsonReport = false;
@@ -159,6 +187,10 @@ constexpr OptionRow kOptions[] = {
     {"--check", "", "", 0,
      "judge the log by its sponsor's rules and report on\nstandard output; writes nothing",
      [](Invocation& i, std::string_view) { return setMode(i, RunMode::kCheck); }},
+    {"--cross-check", "", "", 0,
+     "check the logs of one contest against each other and\nwrite LOGID.LCR and LOGID.LCR.JSON "
+     "beside each",
+     [](Invocation& i, std::string_view) { return setMode(i, RunMode::kCrossCheck); }},
     {"--outputs", "", "LIST", kBatchOption, "comma list of {outputs};\nall for every one",
      addOutputs},
     {"--delete-japan", "", "", kBatchOption, "leave Japanese stations out of the DX-Base file",
@@ -173,30 +205,35 @@ constexpr OptionRow kOptions[] = {
        i.options.dxBase.deleteUsa = true;
        return std::string();
      }},
-    {"--california", "", "yes|no", kBatchOption | kCheckOption,
+    {"--california", "", "yes|no", kBatchOption | kCheckOption | kCrossCheckOption,
      "where a QSO-party station was, when the log does\nnot say", setCalifornia},
-    {"--station", "", "FILE", kBatchOption | kCheckOption,
+    {"--station", "", "FILE", kBatchOption | kCheckOption | kInteractiveOption,
      "the station profile of the Cabrillo and ADIF files\nand of the check (default: LOGID.STN "
      "beside the log)",
      setStation},
-    {"--call", "", "CALL", kBatchOption, "the own call (the profile's CALLSIGN)", setCall},
-    {"--year", "", "YYYY", kBatchOption | kCheckOption, "the year of the log (the profile's YEAR)",
-     setYear},
-    {"--exchange", "", "TEXT", kBatchOption, "the sent exchange (the profile's EXCHANGE)",
-     setExchange},
+    {"--call", "", "CALL", kBatchOption | kInteractiveOption,
+     "the own call (the profile's CALLSIGN)", setCall},
+    {"--year", "", "YYYY", kBatchOption | kCheckOption | kCrossCheckOption | kInteractiveOption,
+     "the year of the log (the profile's YEAR)", setYear},
+    {"--exchange", "", "TEXT", kBatchOption | kInteractiveOption,
+     "the sent exchange (the profile's EXCHANGE)", setExchange},
     {"--verbose", "", "", kBatchOption, "list the files written",
      [](Invocation& i, std::string_view) {
        i.verbose = true;
        return std::string();
      }},
-    {"--jobs", "", "N", kBatchOption,
+    {"--jobs", "", "N", kBatchOption | kCrossCheckOption,
      "work on up to N logs at once (default: the number\nof processors)", setJobs},
-    {"--report", "", "[json]", kBatchOption,
+    {"--report", "", "[json]", kBatchOption | kCrossCheckOption,
      "one line per log on standard output: log, contest,\nmode, QSOs, claimed score, ok or the "
      "reason it\nfailed; with =json, one JSON object per line",
      setReport},
-    {"--format", "", "text|json", kCheckOption, "the check report's form (default text)",
-     setFormat},
+    {"--window", "", "MIN", kCrossCheckOption,
+     "the cross-check's time window in minutes either side\n(default: the sponsor's, 15 for the "
+     "QSO party, else 5)",
+     setWindow},
+    {"--format", "", "text|json", kCheckOption | kCrossCheckOption,
+     "the report's form on standard output (default text)", setFormat},
     {"--help", "-h", "", 0, "show this text",
      [](Invocation& i, std::string_view) { return setMode(i, RunMode::kHelp); }},
     {"--version", "", "", 0, "show the version",
@@ -226,109 +263,101 @@ bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std:
 
 std::span<const OptionRow> optionTable() { return kOptions; }
 
-namespace {
-
-// The first error of a command line is the one reported.
-void failOnce(Invocation& invocation, std::string error) {
-  if (invocation.error.empty()) invocation.error = std::move(error);
-}
-
-// Reads the option at arguments[i] (and its value, which may be the next
-// argument: i then moves on); the row of an option that applies, or null.
-const OptionRow* readOption(const std::vector<std::string>& arguments, std::size_t& i,
-                            Invocation& invocation) {
-  const std::string& argument = arguments[i];
-  const bool isLong = argument.rfind("--", 0) == 0;
-  const std::size_t equals = isLong ? argument.find('=') : std::string::npos;
-  const std::string name = argument.substr(0, equals);
-  const OptionRow* row = findOption(name);
-  if (row == nullptr || (!isLong && row->shortName != name)) {
-    failOnce(invocation, "unknown option " + name);
-    return nullptr;
-  }
-  std::string value;
-  if (!row->valueName.empty() && row->valueName.front() == '[') {
-    if (equals != std::string::npos) value = argument.substr(equals + 1);
-  } else if (!row->valueName.empty()) {
-    if (equals != std::string::npos) {
-      value = argument.substr(equals + 1);
-    } else if (i + 1 < arguments.size()) {
-      value = arguments[++i];
-    } else {
-      failOnce(invocation, "option " + name + " needs a value (" + name + "=" +
-                               std::string(row->valueName) + ")");
-      return nullptr;
-    }
-  } else if (equals != std::string::npos) {
-    failOnce(invocation, "option " + name + " takes no value");
-    return nullptr;
-  }
-  if (std::string error = row->apply(invocation, value); !error.empty()) {
-    failOnce(invocation, std::move(error));
-  }
-  return row;
-}
-
-// Every option given belongs to the mode chosen.
-void checkModes(Invocation& invocation, const std::vector<const OptionRow*>& given) {
-  const unsigned modeBit = invocation.mode == RunMode::kBatch   ? kBatchOption
-                           : invocation.mode == RunMode::kCheck ? kCheckOption
-                                                                : 0;
-  for (const OptionRow* row : given) {
-    if (row->modes == 0 || (row->modes & modeBit) != 0) continue;
-    const bool batch = (row->modes & kBatchOption) != 0;
-    failOnce(invocation, std::string(row->name) + " belongs to " + (batch ? "batch" : "check") +
-                             " mode (korval " + (batch ? "--batch " : "--check ") +
-                             std::string(row->name) + valueLabel(*row) + " LOG)");
-  }
-}
-
-// The logs named: none blank, one for the full-screen program and the
-// check, at least one for the check and batch mode.
-void checkLogs(Invocation& invocation) {
-  if (std::any_of(invocation.logs.begin(), invocation.logs.end(),
-                  [](const std::string& log) { return isBlank(log); })) {
-    failOnce(invocation, "no log named");
-  }
-  // Batch mode takes any number of logs; the full-screen program and the
-  // check one. The arguments are kept apart so that a name with blanks is
-  // never two logs joined.
-  if (invocation.mode != RunMode::kBatch && invocation.logs.size() > 1) {
-    failOnce(invocation, "one log at a time; quote a name with blanks");
-  }
-  if (invocation.mode == RunMode::kCheck && invocation.logs.empty()) {
-    failOnce(invocation, "no log named");
-  }
-  if (invocation.mode == RunMode::kBatch && invocation.logs.empty()) {
-    failOnce(invocation, "no log named");
-  }
-}
-
-}  // namespace
-
 Invocation parseCommandLine(const std::vector<std::string>& arguments) {
   Invocation invocation;
   std::vector<const OptionRow*> given;
+  auto fail = [&](std::string error) {
+    if (invocation.error.empty()) invocation.error = std::move(error);
+  };
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
       invocation.logs.push_back(argument);
-    } else if (argument == "--") {
-      optionsEnded = true;
-    } else if (const OptionRow* row = readOption(arguments, i, invocation); row != nullptr) {
-      given.push_back(row);
+      continue;
     }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const bool isLong = argument.rfind("--", 0) == 0;
+    const std::size_t equals = isLong ? argument.find('=') : std::string::npos;
+    const std::string name = argument.substr(0, equals);
+    const OptionRow* row = findOption(name);
+    if (row == nullptr || (!isLong && row->shortName != name)) {
+      fail("unknown option " + name);
+      continue;
+    }
+    std::string value;
+    if (!row->valueName.empty() && row->valueName.front() == '[') {
+      if (equals != std::string::npos) value = argument.substr(equals + 1);
+    } else if (!row->valueName.empty()) {
+      if (equals != std::string::npos) {
+        value = argument.substr(equals + 1);
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+      } else {
+        fail("option " + name + " needs a value (" + name + "=" + std::string(row->valueName) +
+             ")");
+        continue;
+      }
+    } else if (equals != std::string::npos) {
+      fail("option " + name + " takes no value");
+      continue;
+    }
+    given.push_back(row);
+    if (std::string error = row->apply(invocation, value); !error.empty()) fail(std::move(error));
   }
+
   if (invocation.mode == RunMode::kHelp || invocation.mode == RunMode::kVersion) {
     invocation.error.clear();
     return invocation;
   }
-  checkModes(invocation, given);
-  checkLogs(invocation);
-  if (invocation.mode == RunMode::kBatch && invocation.outputs.empty()) {
-    for (const OutputRow& row : outputTable()) {
-      if (row.inDefaultSet) invocation.outputs.push_back(row.id);
+  const unsigned modeBit = invocation.mode == RunMode::kBatch         ? kBatchOption
+                           : invocation.mode == RunMode::kCheck       ? kCheckOption
+                           : invocation.mode == RunMode::kCrossCheck  ? kCrossCheckOption
+                           : invocation.mode == RunMode::kInteractive ? kInteractiveOption
+                                                                      : 0;
+  for (const OptionRow* row : given) {
+    if (row->modes == 0 || (row->modes & modeBit) != 0) continue;
+    // Named after the first mode that takes it.
+    const RunMode owner = (row->modes & kBatchOption) != 0   ? RunMode::kBatch
+                          : (row->modes & kCheckOption) != 0 ? RunMode::kCheck
+                                                             : RunMode::kCrossCheck;
+    const std::string_view modeName = owner == RunMode::kBatch   ? "batch"
+                                      : owner == RunMode::kCheck ? "check"
+                                                                 : "cross-check";
+    fail(std::string(row->name) + " belongs to " + std::string(modeName) + " mode (korval " +
+         std::string(modeOption(owner)) + " " + std::string(row->name) + valueLabel(*row) +
+         (owner == RunMode::kCrossCheck ? " LOG...)" : " LOG)"));
+  }
+  if (std::any_of(invocation.logs.begin(), invocation.logs.end(),
+                  [](const std::string& log) { return isBlank(log); })) {
+    fail("no log named");
+  }
+  // Batch mode takes any number of logs; the full-screen program and the
+  // check one. The arguments are kept apart so that a name with blanks is
+  // never two logs joined.
+  const bool manyLogs =
+      invocation.mode == RunMode::kBatch || invocation.mode == RunMode::kCrossCheck;
+  if (!manyLogs && invocation.logs.size() > 1) {
+    fail("one log at a time; quote a name with blanks");
+  }
+  if ((invocation.mode == RunMode::kCheck || invocation.mode == RunMode::kCrossCheck) &&
+      invocation.logs.empty()) {
+    fail("no log named");
+  }
+  // Both would go to standard output: JSON Lines mixed with text lines.
+  if (invocation.mode == RunMode::kCrossCheck && invocation.jsonReport &&
+      invocation.report != ReportFormat::kNone) {
+    fail("--format=json and --report do not go together");
+  }
+  if (invocation.mode == RunMode::kBatch) {
+    if (invocation.logs.empty()) fail("no log named");
+    if (invocation.outputs.empty()) {
+      for (const OutputRow& row : outputTable()) {
+        if (row.inDefaultSet) invocation.outputs.push_back(row.id);
+      }
     }
   }
   return invocation;
@@ -387,11 +416,15 @@ void appendOption(std::string& text, const OptionRow& row) {
 }  // namespace
 
 std::string usageText() {
-  std::string text = "Usage: korval [LOG]\n";
-  // The batch and check synopses: every option of the mode, wrapped before
-  // column 73; batch mode takes several logs.
-  for (const auto& [mode, bit] : {std::pair{"--batch", kBatchOption}, {"--check", kCheckOption}}) {
-    std::string line = "       korval " + std::string(mode);
+  std::string text;
+  // The synopses of the full-screen program, batch, check and cross-check
+  // mode: every option of the mode, wrapped before column 73; batch and
+  // cross-check mode take several logs.
+  for (const auto& [mode, bit] : {std::pair{"", kInteractiveOption},
+                                  {" --batch", kBatchOption},
+                                  {" --check", kCheckOption},
+                                  {" --cross-check", kCrossCheckOption}}) {
+    std::string line = std::string(text.empty() ? "Usage: " : "       ") + "korval" + mode;
     for (const OptionRow& row : kOptions) {
       if ((row.modes & bit) == 0) continue;
       std::string item = " [" + std::string(row.name);
@@ -403,20 +436,31 @@ std::string usageText() {
       }
       line += item;
     }
-    const std::string logs = bit == kBatchOption ? " LOG..." : " LOG";
+    const std::string logs = bit == kCheckOption         ? " LOG"
+                             : bit == kInteractiveOption ? " [LOG]"
+                                                         : " LOG...";
     text += line + (line.size() + logs.size() > 72 ? "\n             " + logs : logs) + "\n";
   }
   text +=
       "\n"
       "Turns a KMR contest log into dupe sheets, an ASCII log, a DX-Base import\n"
-      "file and the sponsor's summary sheet with its hourly breakdown.\n"
+      "file and the sponsor's summary sheet with its hourly breakdown; in batch\n"
+      "mode also a Cabrillo log for the sponsor, an ADIF file for logbooks, the\n"
+      "figures as JSON and CSV and a rate chart. --check judges a log by its\n"
+      "sponsor's rules before it is sent.\n"
       "\n"
       "  LOG              the log, e.g. 93WPXCW (looked for in " +
       std::string(kDefaultLogPath) +
       ", that is\n"
       "                   ~/KMR), D:\\LOGS\\93SSCW.KMR or ./93wpxcw.kmr; a name\n"
-      "                   that begins with - comes after --; batch mode takes\n"
-      "                   any number of logs\n";
+      "                   that begins with - comes after --; batch and\n"
+      "                   cross-check mode take any number of logs\n"
+      "\n"
+      "At the full-screen program's main menu, E opens the extras screen: the\n"
+      "Cabrillo and ADIF files (asking for what the station profile, LOGID.STN\n"
+      "or --station, --call, --year and --exchange, lacks), the check's findings\n"
+      "as a list, the JSON and CSV files and the rate chart.\n"
+      "\n";
   for (const OptionRow& row : kOptions) {
     if (!row.help.empty()) appendOption(text, row);
   }
@@ -426,7 +470,9 @@ std::string usageText() {
       "home directory. Exit status: 0 done, 1 an output could not be written,\n"
       "2 usage error or a log that cannot be loaded; with several logs, the\n"
       "worst of theirs. With --check: 0 no error found, 1 errors found, 2 usage\n"
-      "error or a log that cannot be loaded.\n";
+      "error or a log that cannot be loaded. With --cross-check: 0 every log\n"
+      "checked, 1 a report could not be written, 2 usage error, logs of\n"
+      "different contests, or a log that cannot be read.\n";
   return text;
 }
 

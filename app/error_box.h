@@ -3,6 +3,7 @@
 // The framed error box and the handling of a failed file operation on the
 // log.
 
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -18,6 +19,11 @@ enum class ErrorBoxResult { kQuit = 0, kOther = 1, kStartOver = 2 };
 /// "  FILE OR DISK ERROR!!  ".
 ErrorBoxResult showErrorBox(Console& console, std::string_view first, std::string_view second,
                             std::string_view title = {});
+
+/// The FILE WRITE ERROR box of a file that could not be written: its name,
+/// the system's reason, and the screen any key returns to ("the menu").
+void showWriteErrorBox(Console& console, std::string_view name, std::string reason,
+                       std::string_view returnTo);
 
 /// Reports a failed file operation on the log and returns what the
 /// operator chose: try again (a drive that was not ready), start over, or

@@ -10,6 +10,16 @@
 #include "outputs/cabrillo/cabrillo_export.h"
 
 namespace korval {
+namespace {
+
+bool fileWith(const ExportResult& result, std::string_view extension) {
+  for (const OutputFile& file : result.files) {
+    if (file.extension == extension) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 std::time_t exportTimestamp() {
   if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
@@ -52,6 +62,9 @@ ExportResult buildExports(const Context& context, const StationProfile& profile,
     result.failed = true;
     return result;
   }
+  for (const std::string& warning : log.stationWarnings) {
+    result.messages.push_back((request.cabrillo ? logName : adifName) + ": " + warning);
+  }
   if (request.cabrillo) {
     take(result, cabrilloExport(log, context, profile, version, logName, tamper), ".LOG");
   }
@@ -60,6 +73,19 @@ ExportResult buildExports(const Context& context, const StationProfile& profile,
     take(result,
          adifExport(log, context, profile, version, created, adifName, !request.cabrillo, tamper),
          ".ADI");
+  }
+  // What the Cabrillo header says for want of a profile line.
+  if (fileWith(result, ".LOG")) {
+    if (profile.findTag("CATEGORY-OPERATOR") == nullptr) {
+      result.messages.push_back(logName +
+                                ": no CATEGORY-OPERATOR in the station profile: written as "
+                                "SINGLE-OP, the Cabrillo default");
+    }
+    if (profile.findTag("CATEGORY-POWER") == nullptr) {
+      result.messages.push_back(logName +
+                                ": no CATEGORY-POWER in the station profile: the header has "
+                                "none; add CATEGORY-POWER: HIGH, LOW or QRP");
+    }
   }
   return result;
 }

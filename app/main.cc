@@ -6,6 +6,7 @@
 #include "app/batch.h"
 #include "app/check_mode.h"
 #include "app/command_line.h"
+#include "app/cross_check_mode.h"
 #include "app/key_echo.h"
 #include "app/shell.h"
 #include "korval_version.h"
@@ -34,7 +35,9 @@ int runTerminalProgram(const korval::Invocation& invocation) {
   // The one log named is read as the whole command-line tail; its spelling
   // as typed goes beside the upper-cased one.
   const std::string tail = invocation.logs.empty() ? std::string() : invocation.logs.front();
-  return korval::runInteractive(context, console, files, korval::normalizeCommandLine(tail), tail);
+  const korval::ExtrasOptions extras{invocation.stationFile, invocation.profileOverrides};
+  return korval::runInteractive(context, console, files, korval::normalizeCommandLine(tail), tail,
+                                extras);
 }
 
 }  // namespace
@@ -55,6 +58,11 @@ int main(int argc, char** argv) {
     if (invocation.mode == korval::RunMode::kCheck) {
       korval::HostFileSystem files;
       return korval::runCheck(invocation, files, std::cout, std::cerr);
+    }
+    if (invocation.mode == korval::RunMode::kCrossCheck) {
+      korval::HostFileSystem files;
+      return korval::runCrossCheck(invocation, files, std::cout, std::cerr,
+                                   korval::masterScpCheck());
     }
     if (invocation.mode == korval::RunMode::kBatch) {
       korval::HostFileSystem files;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/error_box.h"
+#include "app/extras_screen.h"
 #include "app/loader.h"
 #include "app/main_menu.h"
 #include "app/selection_screens.h"
@@ -24,7 +25,9 @@ struct ProgramEnd {
 /// Runs the whole interactive program on an empty command line or one that
 /// names a log; returns the exit status. typedCommandLine is the same line as
 /// typed, before upper-casing: the file layer looks for that spelling first.
+/// extras is what the command line gives the extras screen's station profile.
 int runInteractive(Context& context, Console& console, FileSystem& files,
-                   const std::string& commandLine, const std::string& typedCommandLine = {});
+                   const std::string& commandLine, const std::string& typedCommandLine = {},
+                   const ExtrasOptions& extras = {});
 
 }  // namespace korval

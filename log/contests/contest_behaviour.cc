@@ -15,8 +15,10 @@ class NoContest final : public ContestBehaviour {
  public:
   void appendAsciiExchange(std::string&, const Qso&, const MultiplierTables&,
                            MultiplierNumbering&) const override {}
-  void exportStation(ExportStation&, const SentExchange&, bool) const override {}
-  void exportExchange(ExportQso&, const Qso&, const ExportStation&, bool) const override {}
+  void exportStation(ExportStation&, const SentExchange&, const ExportDate&,
+                     std::vector<std::string>&) const override {}
+  void exportExchange(ExportQso&, const Qso&, const ExportDate&,
+                      const ExportStation&) const override {}
   void adifFields(const ExportQso&, const ExportStation&, FieldSink&) const override {}
   std::unique_ptr<ExchangeCheck> exchangeCheck(const ExchangeCheckSetup&) const override {
     return std::make_unique<NoExchangeCheck>();

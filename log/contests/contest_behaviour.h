@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "log/contests/check_findings.h"
 #include "log/rules/reference_tables.h"
@@ -49,6 +50,13 @@ class FieldSink {
   virtual void field(std::string_view name, std::string_view value) = 0;
 };
 
+/// Where the station was and the date (yyyymmdd) the export's codes are
+/// taken for.
+struct ExportDate {
+  bool inCalifornia = false;
+  int date = 0;
+};
+
 /// What the checker knows of the log when it reads the exchanges.
 struct ExchangeCheckSetup {
   const SponsorRules* rules = nullptr;
@@ -80,14 +88,16 @@ class ContestBehaviour {
                                    const MultiplierTables& tables,
                                    MultiplierNumbering& numbering) const = 0;
 
-  /// The own station's side of the export from the profile's sent exchange.
+  /// The own station's side of the export from the profile's sent exchange,
+  /// in the codes of the date (yyyymmdd) of the log's first QSO; a warning
+  /// for each part the codes cannot give.
   virtual void exportStation(ExportStation& station, const SentExchange& sent,
-                             bool inCalifornia) const = 0;
+                             const ExportDate& when, std::vector<std::string>& warnings) const = 0;
   /// The received exchange of a QSO as both export files write it (the
-  /// serials and RST are already set), with a warning for each part that
-  /// has no mapping.
-  virtual void exportExchange(ExportQso& out, const Qso& qso, const ExportStation& station,
-                              bool inCalifornia) const = 0;
+  /// serials and RST are already set), in the codes of the QSO's date, with
+  /// a warning for each part that has no mapping.
+  virtual void exportExchange(ExportQso& out, const Qso& qso, const ExportDate& when,
+                              const ExportStation& station) const = 0;
 
   /// The ADIF fields of the exchange beyond the ones every contest writes,
   /// for the QSO and the own station, in the order written.

@@ -7,6 +7,8 @@
 #include "log/qso/progress.h"
 #include "log/qso/qso.h"
 #include "log/qso/tallies.h"
+#include "log/rules/sponsor_rules.h"
+#include "log/text/plain_text.h"
 
 namespace korval {
 namespace {
@@ -57,6 +59,9 @@ void partyExchange(ExportQso& out, const Qso& qso, bool inCalifornia) {
     return;
   }
   out.qth = asLoggedText(logged);
+  // A station outside the USA and Canada sends DX, which the sponsor's
+  // robot takes; ADIF has no subdivision for it.
+  if (out.qth == "DX") return;
   if (logged.empty()) {
     out.warnings.push_back("no QTH logged; written as ?");
   } else if (qso.partyMultiplier != 0 || (logged.front() >= '0' && logged.front() <= '9')) {
@@ -80,6 +85,8 @@ class PartyExchangeCheck final : public ExchangeCheck {
       if (digits && m < 1000) m = m * 10 + (c - '0');
     }
     if (digits && m >= 1 && m <= kMultiplierCount) return checkNumber(k, m, x, sink);
+    // A station outside the USA and Canada: QSO points, no multiplier.
+    if (inCalifornia_ && upperCase(x) == "DX") return -1;
     if (!digits) {
       if (const int county = californiaCountyIndex(x); county != 0)
         return checkCounty(k, county, x, sink);
@@ -141,9 +148,10 @@ class QsoParty final : public ContestBehaviour {
     line += "  ";
   }
 
-  void exportStation(ExportStation& s, const SentExchange& sent, bool inCalifornia) const override {
+  void exportStation(ExportStation& s, const SentExchange& sent, const ExportDate& when,
+                     std::vector<std::string>&) const override {
     PartyQth qth;
-    if (inCalifornia) {
+    if (when.inCalifornia) {
       qth = countyQth(countyNumber(sent.qth));
     } else if (sent.qth == "DX") {
       qth.code = "DX";
@@ -157,9 +165,9 @@ class QsoParty final : public ContestBehaviour {
     s.location = s.qth;
   }
 
-  void exportExchange(ExportQso& out, const Qso& qso, const ExportStation& station,
-                      bool inCalifornia) const override {
-    partyExchange(out, qso, inCalifornia);
+  void exportExchange(ExportQso& out, const Qso& qso, const ExportDate& when,
+                      const ExportStation& station) const override {
+    partyExchange(out, qso, when.inCalifornia);
     out.stxString = out.sentSerial + " " + station.qth;
     out.srxString = out.rcvdSerial + " " + out.qth;
   }
@@ -207,9 +215,11 @@ class QsoParty final : public ContestBehaviour {
 
   int sponsorPoints(const Qso& qso) const override { return qso.isPhone ? 2 : 3; }
 
-  void zeroPointsFinding(int k, const SponsorRules&, FindingSink& sink) const override {
+  void zeroPointsFinding(int k, const SponsorRules& rules, FindingSink& sink) const override {
     sink.add(Severity::kNote, k, "zero-points",
-             "0 points and no dupe: a county-line second entry credits its multiplier only");
+             rules.countyLineEntriesScoreOnce
+                 ? "0 points, but no dupe and no further county-line entry: the sponsor scores it"
+                 : "0 points and no dupe: a county-line second entry credits its multiplier only");
   }
 
   std::int64_t claimedScore(const LoadTallies& tallies) const override {

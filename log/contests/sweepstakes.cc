@@ -14,7 +14,7 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-void sweepstakesExchange(ExportQso& out, const Qso& qso) {
+void sweepstakesExchange(ExportQso& out, const Qso& qso, int date) {
   if (trim(qso.exchange()).empty()) {
     out.precedence = out.check = out.section = "?";
     out.warnings.push_back("no exchange logged; written as ? ? ?");
@@ -40,8 +40,13 @@ void sweepstakesExchange(ExportQso& out, const Qso& qso) {
                            " is not two digits; written as logged");
   }
   if (qso.sectionValid) {
-    out.section = std::string(kSectionCodes[qso.section].logged);
-    out.adifSection = std::string(kSectionCodes[qso.section].adif);
+    const DatedSection dated = sectionOnDate(qso.section, date);
+    out.section = std::string(dated.cabrillo);
+    out.adifSection = std::string(dated.adif);
+    if (!dated.splitOn.empty()) {
+      out.appSection = std::string(kSectionCodes[qso.section].logged);
+      out.warnings.push_back(splitWarning(out.appSection, dated));
+    }
   } else {
     const std::string_view raw = qso.exchange().substr(3, 2);
     out.section = asLoggedText(raw);
@@ -121,18 +126,24 @@ class Sweepstakes final : public ContestBehaviour {
     line += "  ";
   }
 
-  void exportStation(ExportStation& s, const SentExchange& sent, bool) const override {
+  void exportStation(ExportStation& s, const SentExchange& sent, const ExportDate& when,
+                     std::vector<std::string>& warnings) const override {
     s.precedence = std::string(1, sent.precedence);
     s.check = sent.check;
     s.section = sent.section;
-    const int number = sectionNumberOf(sent.section);
-    s.adifSection = number > 0 ? std::string(kSectionCodes[number].adif) : sent.section;
+    s.adifSection = sent.section;
+    if (const int number = sectionNumberOf(sent.section); number > 0) {
+      const DatedSection dated = sectionOnDate(number, when.date);
+      s.section = std::string(dated.cabrillo);
+      s.adifSection = std::string(dated.adif);
+      if (!dated.splitOn.empty()) warnings.push_back("own " + splitWarning(sent.section, dated));
+    }
     s.location = s.section;
   }
 
-  void exportExchange(ExportQso& out, const Qso& qso, const ExportStation& station,
-                      bool) const override {
-    sweepstakesExchange(out, qso);
+  void exportExchange(ExportQso& out, const Qso& qso, const ExportDate& when,
+                      const ExportStation& station) const override {
+    sweepstakesExchange(out, qso, when.date);
     out.stxString =
         out.sentSerial + " " + station.precedence + " " + station.check + " " + station.section;
     out.srxString = out.rcvdSerial + " " + out.precedence + " " + out.check + " " + out.section;
@@ -143,6 +154,8 @@ class Sweepstakes final : public ContestBehaviour {
     sink.field("PRECEDENCE", qso.adifPrecedence);
     sink.field("CHECK", qso.adifCheck);
     sink.field("ARRL_SECT", qso.adifSection);
+    // Only a code split since the QSO's date has this field.
+    if (!qso.appSection.empty()) sink.field("APP_KORVAL_ARRL_SECT", qso.appSection);
     sink.field("MY_ARRL_SECT", station.adifSection);
   }
 

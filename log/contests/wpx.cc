@@ -97,9 +97,11 @@ class Wpx final : public ContestBehaviour {
     line += "  ";
   }
 
-  void exportStation(ExportStation&, const SentExchange&, bool) const override {}
+  void exportStation(ExportStation&, const SentExchange&, const ExportDate&,
+                     std::vector<std::string>&) const override {}
 
-  void exportExchange(ExportQso& out, const Qso& qso, const ExportStation&, bool) const override {
+  void exportExchange(ExportQso& out, const Qso& qso, const ExportDate&,
+                      const ExportStation&) const override {
     if (!qso.wpxPrefix().empty()) out.prefix = asLoggedText(qso.wpxPrefix());
   }
 

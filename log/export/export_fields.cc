@@ -34,6 +34,12 @@ std::string asLoggedText(std::string_view text) { return asLogged(text); }
 
 std::string quotedText(std::string_view text) { return "'" + std::string(text) + "'"; }
 
+std::string splitWarning(std::string_view logged, const DatedSection& dated) {
+  return "section " + std::string(logged) + " was split on " + std::string(dated.splitOn) +
+         " into " + std::string(dated.splitInto) +
+         ", none of which can be told from the log; written as logged, ADIF ARRL_SECT left out";
+}
+
 std::string zeroPadded(int value, int digits) {
   std::string text = std::to_string(value < 0 ? -value : value);
   if (static_cast<int>(text.size()) < digits) {
@@ -60,12 +66,20 @@ std::string dateText(int year, int month, int day, char separator) {
   return std::string(text, n);
 }
 
+int qsoDateNumber(const Qso& qso, const StationProfile& profile) {
+  if (!qso.hasDate) return 0;
+  return profile.qsoYear(qso.yearDigit) * 10000 + qso.month * 100 + qso.day;
+}
+
 ExportLog prepareExport(const Context& context, const StationProfile& profile) {
   ExportLog log;
   const ContestRules& rules = context.rules();
   const ContestBehaviour& behaviour = rules.behaviour();
   log.station.call = profile.call();
-  behaviour.exportStation(log.station, profile.sent, context.inCalifornia);
+  // The own exchange, in the codes of the date of the log's first QSO.
+  const int firstDate = context.qsos.empty() ? 0 : qsoDateNumber(context.qsos.front(), profile);
+  behaviour.exportStation(log.station, profile.sent, {context.inCalifornia, firstDate},
+                          log.stationWarnings);
   log.claimedScore = context.tallies.claimedScore;
   bool anyCw = false;
   bool anyPhone = false;
@@ -106,7 +120,8 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
     out.sentSerial = zeroPadded(qso.sentSerial, rules.serialDigits);
     out.rcvdSerial = zeroPadded(qso.rcvdSerial, rules.serialDigits);
     if (rules.exchangesRst) out.sentRst = out.rcvdRst = qso.isPhone ? "59" : "599";
-    behaviour.exportExchange(out, qso, log.station, context.inCalifornia);
+    behaviour.exportExchange(out, qso, {context.inCalifornia, qsoDateNumber(qso, profile)},
+                             log.station);
   }
   switch (rules.mode) {
     case ContestMode::kCw:

@@ -492,6 +492,11 @@ void checkYearAgainstLog(const StationProfile& profile, const ProfileLogFacts& f
   }
 }
 
+void checkSentExchange(StationProfile& profile, const ProfileLogFacts& facts,
+                       ProfileFaults& faults) {
+  if (profile.exchange) checkExchange(profile, facts, faults);
+}
+
 std::string_view profileReadError(FileError error) {
   return error == FileError::kFileNotFound   ? "file not found"
          : error == FileError::kPathNotFound ? "path not found"
@@ -524,6 +529,7 @@ ProfileFile readProfileFile(FileSystem& files, const ProfileSource& source, Prof
   }
   if (error == FileError::kNone) {
     read.profile = parseStationProfile(read.name, text, faults);
+    read.text = std::move(text);
   } else if (named || (error != FileError::kFileNotFound && error != FileError::kPathNotFound)) {
     read.error = error;
   } else {

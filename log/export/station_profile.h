@@ -140,6 +140,11 @@ void applyOverrides(StationProfile& profile, const ProfileOverrides& overrides,
 /// the first QSO's year digit; fills profile.sent.
 void checkAgainstLog(StationProfile& profile, const ProfileLogFacts& facts, ProfileFaults& faults);
 
+/// The EXCHANGE alone against the log's contest, when one is given (a
+/// missing one is no fault here); fills profile.sent.
+void checkSentExchange(StationProfile& profile, const ProfileLogFacts& facts,
+                       ProfileFaults& faults);
+
 /// Where the profile comes from: the file named by --station (which must
 /// exist), or else the log's LOGID.STN (optional: without it the options
 /// must supply what is required).
@@ -158,6 +163,9 @@ struct ProfileFile {
   /// Over 1 MiB: a fault was added and nothing read.
   bool tooLong = false;
   StationProfile profile;
+  /// The file's text as read, for a caller that writes the file anew with
+  /// its other lines kept (empty when none was read).
+  std::string text;
 };
 ProfileFile readProfileFile(FileSystem& files, const ProfileSource& source, ProfileFaults& faults);
 

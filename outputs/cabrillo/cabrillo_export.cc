@@ -15,7 +15,7 @@ ExportStep cabrilloExport(const ExportLog& log, const Context& context,
     reportReadBack(step, fileName, faults);
     return step;
   }
-  for (std::size_t i = 0; i < log.qsos.size(); ++i) {
+  for (const std::size_t i : cabrillo.lineOrder) {
     const ExportQso& qso = log.qsos[i];
     const std::string where = fileName + ":" + std::to_string(cabrillo.qsoLines[i]) + ": QSO " +
                               std::to_string(qso.number) + ": ";
@@ -24,6 +24,12 @@ ExportStep cabrilloExport(const ExportLog& log, const Context& context,
                               " is not a band of this contest; written as X-QSO:");
     }
     for (const std::string& warning : qso.warnings) step.messages.push_back(where + warning);
+  }
+  if (cabrillo.moved > 0) {
+    step.messages.push_back(fileName + ": " + std::to_string(cabrillo.moved) + " of " +
+                            std::to_string(log.qsos.size()) +
+                            " QSOs logged out of time order; the QSO lines are in time "
+                            "order (the ADIF file keeps the log order)");
   }
   step.bytes = std::move(cabrillo.bytes);
   step.written = true;
