@@ -401,9 +401,9 @@ void drawExtrasScreen(Console& console, const Context& context) {
   console.writeAt(9, 25, shortenToWidth("Log File ID: " + context.logFileName(), 56), true);
   console.writeAt(10, 29, "Contest:");
   console.writeAt(10, 38, context.rules().name);
-  if (!context.isQsoParty()) {
+  if (context.rules().hasOneMode()) {
     console.writeAt(11, 32, "Mode:");
-    console.writeAt(11, 38, context.isCw() ? "CW" : "PHONE");
+    console.writeAt(11, 38, context.rules().modeId);
   }
   console.drawBox(13, 23, 8, 35, kLightGrey, kBlack, BoxStyle::kSingle);
   console.writeAt(14, 26, "Make Selection:");

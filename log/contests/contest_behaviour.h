@@ -99,6 +99,10 @@ class ContestBehaviour {
   virtual void exportExchange(ExportQso& out, const Qso& qso, const ExportDate& when,
                               const ExportStation& station) const = 0;
 
+  /// The sent exchange the station profile gives, as the profile form
+  /// explains it; empty for a contest that takes none.
+  virtual std::string_view sentExchangeHelp(bool inCalifornia) const = 0;
+
   /// The ADIF fields of the exchange beyond the ones every contest writes,
   /// for the QSO and the own station, in the order written.
   virtual void adifFields(const ExportQso& qso, const ExportStation& station,

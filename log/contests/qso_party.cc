@@ -172,6 +172,11 @@ class QsoParty final : public ContestBehaviour {
     out.srxString = out.rcvdSerial + " " + out.qth;
   }
 
+  std::string_view sentExchangeHelp(bool inCalifornia) const override {
+    return inCalifornia ? "The own county: a 1993 abbreviation or today's four-letter code (SCLA)"
+                        : "The own state or province (a 1993 entry or today's code), or DX";
+  }
+
   void adifFields(const ExportQso& qso, const ExportStation& station,
                   FieldSink& sink) const override {
     sink.field("STATE", qso.adifState);

@@ -149,6 +149,10 @@ class Sweepstakes final : public ContestBehaviour {
     out.srxString = out.rcvdSerial + " " + out.precedence + " " + out.check + " " + out.section;
   }
 
+  std::string_view sentExchangeHelp(bool) const override {
+    return "PREC CHECK SECTION: precedence A B M Q S U, two digits, section (A 74 SCV)";
+  }
+
   void adifFields(const ExportQso& qso, const ExportStation& station,
                   FieldSink& sink) const override {
     sink.field("PRECEDENCE", qso.adifPrecedence);

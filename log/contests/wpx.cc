@@ -105,6 +105,9 @@ class Wpx final : public ContestBehaviour {
     if (!qso.wpxPrefix().empty()) out.prefix = asLoggedText(qso.wpxPrefix());
   }
 
+  // WPX sends the serial only.
+  std::string_view sentExchangeHelp(bool) const override { return {}; }
+
   void adifFields(const ExportQso& qso, const ExportStation&, FieldSink& sink) const override {
     sink.field("PFX", qso.prefix);
   }
