@@ -226,13 +226,75 @@ std::string jsonReportLine(const LogReport& report, bool withFiles) {
   return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
+// The profile is read only for an output that needs it, and before any
+// output is built: a fault in it stops the run with nothing written. The
+// data files and the chart take the call, the categories and the decade
+// from a profile when there is one (--station, --call, --year, --exchange
+// or LOGID.STN beside the log), and are written all the same without.
+// Returns false for a fault in the profile (each reported).
+bool prepareProfile(const Invocation& options, FileSystem& files, const Context& context,
+                    std::optional<StationProfile>& profile, OutputOptions& outputOptions,
+                    LogReport& report, std::ostream& err) {
+  const bool needed = needsStationProfile(options.outputs);
+  if (needed || (readsStationProfile(options.outputs) &&
+                 profileGiven(options, files, context.outputName(".STN")))) {
+    ProfileFaults faults;
+    profile = readStationProfile(files, {options.stationFile, context.outputName(".STN")},
+                                 options.profileOverrides, profileFacts(context), faults);
+    if (!profile) {
+      for (const ProfileFault& fault : faults) {
+        const std::string text = fault.text();
+        err << text << "\n";
+        // The report's line already says it is KORVAL's.
+        report.problems.push_back(text.rfind("korval: ", 0) == 0 ? text.substr(8) : text);
+      }
+      return false;
+    }
+    outputOptions.profile = &*profile;
+    // The header says what the profile says; where the QSOs do not bear it
+    // out, the operator hears of it before the sponsor classes the entry.
+    for (const ProfileMisfit& misfit : categoryMisfits(*profile, context)) {
+      err << misfit.text() << "\n";
+    }
+  }
+  if (needed) {
+    outputOptions.created = exportTimestamp();
+    for (OutputId id : options.outputs) {
+      if (id == OutputId::kCabrillo) outputOptions.exports.cabrillo = true;
+      if (id == OutputId::kAdif) outputOptions.exports.adif = true;
+    }
+  }
+  return true;
+}
+
+// Builds every output asked for; their warnings go to err, the last message
+// of a failed one to the report. Returns the status so far.
+int buildAll(const Invocation& options, const Context& context, const OutputOptions& outputOptions,
+             OutputFiles& outputs, LogReport& report, std::ostream& err) {
+  SilentProgress silent;
+  int status = kExitOk;
+  for (OutputId id : options.outputs) {
+    OutputReport built;
+    for (OutputFile& output :
+         outputRow(id).build(OutputRequest{context, outputOptions, silent, &built})) {
+      outputs.push_back(std::move(output));
+    }
+    for (const std::string& message : built.messages) err << message << "\n";
+    if (built.failed) {
+      status = kExitWriteFailed;
+      if (!built.messages.empty()) report.problems.push_back(built.messages.back());
+    }
+  }
+  return status;
+}
+
 // Loads one log and writes its outputs; every line it has to say goes into
 // err, and into report.problems. Returns the log's exit status.
 int runOneLog(const Invocation& options, const std::string& logArgument, FileSystem& files,
               LogReport& report, std::ostream& err) {
   // "korval: NAME: reason" on err; the reason alone for the report, whose
   // first field already names the log, unless NAME is an output.
-  auto problem = [&](const std::string& shownName, std::string reason, bool output = false) {
+  const auto problem = [&](const std::string& shownName, std::string reason, bool output = false) {
     err << "korval: " << (output ? "cannot write " : "") << shownName << ": " << reason << "\n";
     report.problems.push_back(output ? "cannot write " + shownName + ": " + reason
                                      : std::move(reason));
@@ -255,60 +317,16 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
   const SummaryFigures figures = summaryFigures(context);
   report.score = figures.claimedScore;
 
-  // The profile is read only for an output that needs it, and before any
-  // output is built: a fault in it stops the run with nothing written. The
-  // data files and the chart take the call, the categories and the decade
-  // from a profile when there is one (--station, --call, --year, --exchange
-  // or LOGID.STN beside the log), and are written all the same without.
   OutputOptions outputOptions = options.options;
   std::optional<StationProfile> profile;
-  const bool needed = needsStationProfile(options.outputs);
-  if (needed || (readsStationProfile(options.outputs) &&
-                 profileGiven(options, files, context.outputName(".STN")))) {
-    ProfileFaults faults;
-    profile = readStationProfile(files, {options.stationFile, context.outputName(".STN")},
-                                 options.profileOverrides, profileFacts(context), faults);
-    if (!profile) {
-      for (const ProfileFault& fault : faults) {
-        const std::string text = fault.text();
-        err << text << "\n";
-        // The report's line already says it is KORVAL's.
-        report.problems.push_back(text.rfind("korval: ", 0) == 0 ? text.substr(8) : text);
-      }
-      return kExitUsage;
-    }
-    outputOptions.profile = &*profile;
-    // The header says what the profile says; where the QSOs do not bear it
-    // out, the operator hears of it before the sponsor classes the entry.
-    for (const ProfileMisfit& misfit : categoryMisfits(*profile, context)) {
-      err << misfit.text() << "\n";
-    }
-  }
-  if (needed) {
-    outputOptions.created = exportTimestamp();
-    for (OutputId id : options.outputs) {
-      if (id == OutputId::kCabrillo) outputOptions.exports.cabrillo = true;
-      if (id == OutputId::kAdif) outputOptions.exports.adif = true;
-    }
+  if (!prepareProfile(options, files, context, profile, outputOptions, report, err)) {
+    return kExitUsage;
   }
 
   // Every output of the log in one commit: after a failure before the
   // renames every old file is as it was.
-  SilentProgress silent;
   OutputFiles outputs;
-  int status = kExitOk;
-  for (OutputId id : options.outputs) {
-    OutputReport built;
-    for (OutputFile& output :
-         outputRow(id).build(OutputRequest{context, outputOptions, silent, &built})) {
-      outputs.push_back(std::move(output));
-    }
-    for (const std::string& message : built.messages) err << message << "\n";
-    if (built.failed) {
-      status = kExitWriteFailed;
-      if (!built.messages.empty()) report.problems.push_back(built.messages.back());
-    }
-  }
+  int status = buildAll(options, context, outputOptions, outputs, report, err);
   const CommitResult written = files.commitFiles(context.filesToWrite(outputs));
   for (std::size_t i = 0; i < written.files.size(); ++i) {
     const WrittenFile& file = written.files[i];
