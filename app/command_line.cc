@@ -263,56 +263,51 @@ bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std:
 
 std::span<const OptionRow> optionTable() { return kOptions; }
 
-Invocation parseCommandLine(const std::vector<std::string>& arguments) {
-  Invocation invocation;
-  std::vector<const OptionRow*> given;
-  auto fail = [&](std::string error) {
-    if (invocation.error.empty()) invocation.error = std::move(error);
-  };
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-      invocation.logs.push_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    const bool isLong = argument.rfind("--", 0) == 0;
-    const std::size_t equals = isLong ? argument.find('=') : std::string::npos;
-    const std::string name = argument.substr(0, equals);
-    const OptionRow* row = findOption(name);
-    if (row == nullptr || (!isLong && row->shortName != name)) {
-      fail("unknown option " + name);
-      continue;
-    }
-    std::string value;
-    if (!row->valueName.empty() && row->valueName.front() == '[') {
-      if (equals != std::string::npos) value = argument.substr(equals + 1);
-    } else if (!row->valueName.empty()) {
-      if (equals != std::string::npos) {
-        value = argument.substr(equals + 1);
-      } else if (i + 1 < arguments.size()) {
-        value = arguments[++i];
-      } else {
-        fail("option " + name + " needs a value (" + name + "=" + std::string(row->valueName) +
-             ")");
-        continue;
-      }
-    } else if (equals != std::string::npos) {
-      fail("option " + name + " takes no value");
-      continue;
-    }
-    given.push_back(row);
-    if (std::string error = row->apply(invocation, value); !error.empty()) fail(std::move(error));
-  }
+namespace {
 
-  if (invocation.mode == RunMode::kHelp || invocation.mode == RunMode::kVersion) {
-    invocation.error.clear();
-    return invocation;
+// The first error of a command line is the one reported.
+void failOnce(Invocation& invocation, std::string error) {
+  if (invocation.error.empty()) invocation.error = std::move(error);
+}
+
+// Reads the option at arguments[i] (and its value, which may be the next
+// argument: i then moves on); the row of an option that applies, or null.
+const OptionRow* readOption(const std::vector<std::string>& arguments, std::size_t& i,
+                            Invocation& invocation) {
+  const std::string& argument = arguments[i];
+  const bool isLong = argument.rfind("--", 0) == 0;
+  const std::size_t equals = isLong ? argument.find('=') : std::string::npos;
+  const std::string name = argument.substr(0, equals);
+  const OptionRow* row = findOption(name);
+  if (row == nullptr || (!isLong && row->shortName != name)) {
+    failOnce(invocation, "unknown option " + name);
+    return nullptr;
   }
+  std::string value;
+  if (!row->valueName.empty() && row->valueName.front() == '[') {
+    if (equals != std::string::npos) value = argument.substr(equals + 1);
+  } else if (!row->valueName.empty()) {
+    if (equals != std::string::npos) {
+      value = argument.substr(equals + 1);
+    } else if (i + 1 < arguments.size()) {
+      value = arguments[++i];
+    } else {
+      failOnce(invocation, "option " + name + " needs a value (" + name + "=" +
+                               std::string(row->valueName) + ")");
+      return nullptr;
+    }
+  } else if (equals != std::string::npos) {
+    failOnce(invocation, "option " + name + " takes no value");
+    return nullptr;
+  }
+  if (std::string error = row->apply(invocation, value); !error.empty()) {
+    failOnce(invocation, std::move(error));
+  }
+  return row;
+}
+
+// Every option given belongs to the mode chosen.
+void checkModes(Invocation& invocation, const std::vector<const OptionRow*>& given) {
   const unsigned modeBit = invocation.mode == RunMode::kBatch         ? kBatchOption
                            : invocation.mode == RunMode::kCheck       ? kCheckOption
                            : invocation.mode == RunMode::kCrossCheck  ? kCrossCheckOption
@@ -327,13 +322,18 @@ Invocation parseCommandLine(const std::vector<std::string>& arguments) {
     const std::string_view modeName = owner == RunMode::kBatch   ? "batch"
                                       : owner == RunMode::kCheck ? "check"
                                                                  : "cross-check";
-    fail(std::string(row->name) + " belongs to " + std::string(modeName) + " mode (korval " +
-         std::string(modeOption(owner)) + " " + std::string(row->name) + valueLabel(*row) +
-         (owner == RunMode::kCrossCheck ? " LOG...)" : " LOG)"));
+    failOnce(invocation, std::string(row->name) + " belongs to " + std::string(modeName) +
+                             " mode (korval " + std::string(modeOption(owner)) + " " +
+                             std::string(row->name) + valueLabel(*row) +
+                             (owner == RunMode::kCrossCheck ? " LOG...)" : " LOG)"));
   }
+}
+
+// The logs named for the mode, and what goes to standard output.
+void checkLogs(Invocation& invocation) {
   if (std::any_of(invocation.logs.begin(), invocation.logs.end(),
                   [](const std::string& log) { return isBlank(log); })) {
-    fail("no log named");
+    failOnce(invocation, "no log named");
   }
   // Batch mode takes any number of logs; the full-screen program and the
   // check one. The arguments are kept apart so that a name with blanks is
@@ -341,23 +341,47 @@ Invocation parseCommandLine(const std::vector<std::string>& arguments) {
   const bool manyLogs =
       invocation.mode == RunMode::kBatch || invocation.mode == RunMode::kCrossCheck;
   if (!manyLogs && invocation.logs.size() > 1) {
-    fail("one log at a time; quote a name with blanks");
+    failOnce(invocation, "one log at a time; quote a name with blanks");
   }
   if ((invocation.mode == RunMode::kCheck || invocation.mode == RunMode::kCrossCheck) &&
       invocation.logs.empty()) {
-    fail("no log named");
+    failOnce(invocation, "no log named");
   }
   // Both would go to standard output: JSON Lines mixed with text lines.
   if (invocation.mode == RunMode::kCrossCheck && invocation.jsonReport &&
       invocation.report != ReportFormat::kNone) {
-    fail("--format=json and --report do not go together");
+    failOnce(invocation, "--format=json and --report do not go together");
   }
-  if (invocation.mode == RunMode::kBatch) {
-    if (invocation.logs.empty()) fail("no log named");
-    if (invocation.outputs.empty()) {
-      for (const OutputRow& row : outputTable()) {
-        if (row.inDefaultSet) invocation.outputs.push_back(row.id);
-      }
+  if (invocation.mode == RunMode::kBatch && invocation.logs.empty()) {
+    failOnce(invocation, "no log named");
+  }
+}
+
+}  // namespace
+
+Invocation parseCommandLine(const std::vector<std::string>& arguments) {
+  Invocation invocation;
+  std::vector<const OptionRow*> given;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      invocation.logs.push_back(argument);
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (const OptionRow* row = readOption(arguments, i, invocation); row != nullptr) {
+      given.push_back(row);
+    }
+  }
+  if (invocation.mode == RunMode::kHelp || invocation.mode == RunMode::kVersion) {
+    invocation.error.clear();
+    return invocation;
+  }
+  checkModes(invocation, given);
+  checkLogs(invocation);
+  if (invocation.mode == RunMode::kBatch && invocation.outputs.empty()) {
+    for (const OutputRow& row : outputTable()) {
+      if (row.inDefaultSet) invocation.outputs.push_back(row.id);
     }
   }
   return invocation;
