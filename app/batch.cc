@@ -315,7 +315,7 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
 int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, std::ostream& err) {
   const unsigned jobs = options.jobs != 0 ? options.jobs : processorCount();
   const bool listFiles = options.verbose && options.report != ReportFormat::kJson;
-  int status = runLogs(
+  return runLogs(
       options.logs.size(), jobs,
       [&](std::size_t i) {
         LogReport report;
@@ -333,19 +333,17 @@ int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, st
         }
         return result;
       },
-      out, err);
-  if (options.verbose || options.report != ReportFormat::kNone) {
-    // A list that did not reach its reader is a failure like a file that
-    // could not be written.
-    errno = 0;
-    out.flush();
-    if (!out) {
-      const std::string reason = errno != 0 ? reasonForErrno(errno) : "write error";
-      err << "korval: standard output: " << reason << "\n";
-      status = std::max(status, kExitWriteFailed);
-    }
-  }
-  return status;
+      out, err,
+      [&](std::size_t i) {
+        // A log the run was stopped before: named in the report, nothing more.
+        LogReport report;
+        report.log = options.logs[i];
+        report.status = kExitWriteFailed;
+        report.problems.push_back("not processed: the run was stopped");
+        if (options.report == ReportFormat::kText) return textReportLine(report);
+        if (options.report == ReportFormat::kJson) return jsonReportLine(report, options.verbose);
+        return std::string();
+      });
 }
 
 }  // namespace korval
