@@ -225,7 +225,7 @@ std::string jsonReportLine(const LogReport& report, bool withFiles) {
 // Loads one log and writes its outputs; every line it has to say goes into
 // err, and into report.problems. Returns the log's exit status.
 int runOneLog(const Invocation& options, const std::string& logArgument, FileSystem& files,
-              LogReport& report, std::ostream& err) {
+              const std::optional<ProfileFile>& stationFile, LogReport& report, std::ostream& err) {
   // "korval: NAME: reason" on err; the reason alone for the report, whose
   // first field already names the log, unless NAME is an output.
   auto problem = [&](const std::string& shownName, std::string reason, bool output = false) {
@@ -255,13 +255,15 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
   std::optional<StationProfile> profile;
   const bool needed = needsStationProfile(options.outputs);
   if (needed || (readsStationProfile(options.outputs) &&
-                 profileGiven(options, files, context.outputName(".STN")))) {
+                 profileGiven(options, files, context.stationProfileName()))) {
     ProfileFaults faults;
-    profile = readStationProfile(files, {options.stationFile, context.outputName(".STN")},
-                                 options.profileOverrides, profileFacts(context), faults);
+    // --station's file is read once for the run; a log's own LOGID.STN here.
+    std::optional<ProfileFile> own;
+    if (!stationFile) own = readProfileFile(files, {{}, context.stationProfileName()});
+    const ProfileFile& file = stationFile ? *stationFile : *own;
+    profile = completeProfile(file, options.profileOverrides, profileFacts(context), faults);
     if (!profile) {
-      for (const ProfileFault& fault : faults) {
-        const std::string text = fault.text();
+      for (const std::string& text : faultLines(faults)) {
         err << text << "\n";
         // The report's line already says it is KORVAL's.
         report.problems.push_back(text.rfind("korval: ", 0) == 0 ? text.substr(8) : text);
@@ -313,6 +315,12 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
 }  // namespace
 
 int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, std::ostream& err) {
+  // The file --station names serves every log: read and parsed once.
+  std::optional<ProfileFile> stationFile;
+  if (!options.stationFile.empty() &&
+      (needsStationProfile(options.outputs) || readsStationProfile(options.outputs))) {
+    stationFile = readProfileFile(files, {options.stationFile, {}});
+  }
   const unsigned jobs = options.jobs != 0 ? options.jobs : processorCount();
   const bool listFiles = options.verbose && options.report != ReportFormat::kJson;
   return runLogs(
@@ -322,7 +330,8 @@ int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, st
         report.log = options.logs[i];
         std::ostringstream errors;
         LogResult result;
-        report.status = result.status = runOneLog(options, options.logs[i], files, report, errors);
+        report.status = result.status =
+            runOneLog(options, options.logs[i], files, stationFile, report, errors);
         result.err = errors.str();
         if (listFiles) {
           for (const std::string& name : report.written) result.out += name + "\n";

@@ -13,60 +13,24 @@
 namespace korval {
 namespace {
 
-// Far beyond any station profile.
-constexpr std::uint64_t kLongestProfile = std::uint64_t{1} << 20;
-
-// Reads a whole profile; one longer than kLongestProfile is reported by
-// tooLong before any of it is read.
-FileError readProfileFile(FileSystem& files, const std::string& name, std::string& bytes,
-                          bool& tooLong) {
-  std::unique_ptr<ReadableFile> file;
-  FileError error = files.openForReading(name, file);
-  if (error != FileError::kNone) return error;
-  std::uint64_t length = 0;
-  if ((error = file->length(length)) != FileError::kNone) return error;
-  tooLong = length > kLongestProfile;
-  if (tooLong) return FileError::kNone;
-  bytes.assign(static_cast<std::size_t>(length), '\0');
-  std::size_t got = 0;
-  error = file->read(0, bytes.size(), reinterpret_cast<std::uint8_t*>(bytes.data()), got);
-  bytes.resize(got);
-  return error;
-}
-
-void reportFileError(FileSystem& files, const std::string& name, FileError error,
-                     std::ostream& err) {
-  const char* why = error == FileError::kFileNotFound   ? "file not found"
-                    : error == FileError::kPathNotFound ? "path not found"
-                    : error == FileError::kDiskNotReady ? "disk not ready"
-                                                        : "cannot be read";
-  err << "korval: " << name << ": " << why;
-  if (error == FileError::kPathNotFound || error == FileError::kDiskNotReady) {
-    if (const std::string note = files.driveNote(name); !note.empty()) err << " (" << note << ")";
-  }
-  err << "\n";
-}
-
 // The station profile, when --station names one or LOGID.STN lies beside
 // the log; only YEAR and CATEGORY-OPERATOR matter to the check, so a
 // profile without the call or exchange the exports need is fine here.
 bool readProfileForCheck(FileSystem& files, const Invocation& options, const Context& context,
                          CheckSettings& settings, std::ostream& err) {
   ProfileFaults faults;
-  StationProfile profile;
   const bool named = !options.stationFile.empty();
-  const std::string name = named ? options.stationFile : context.outputName(".STN");
-  std::string text;
-  bool tooLong = false;
-  const FileError error = readProfileFile(files, name, text, tooLong);
-  if (error == FileError::kNone && tooLong) {
-    faults.push_back({name, 0, "too long for a station profile (over 1 MiB)"});
-  } else if (error == FileError::kNone) {
-    profile = parseStationProfile(name, text, faults);
-  } else if (named || (error != FileError::kFileNotFound && error != FileError::kPathNotFound)) {
-    reportFileError(files, name, error, err);
+  const ProfileFile file =
+      readProfileFile(files, {named ? options.stationFile : std::string(),
+                              named ? std::string() : context.stationProfileName()});
+  if (file.failed) {
+    for (const std::string& text : faultLines(file.faults)) {
+      err << (file.cannotRead ? "korval: " : "") << text << "\n";
+    }
     return false;
   }
+  faults = file.faults;
+  StationProfile profile = file.parsed;
   // Only the year matters to the check; --call and --exchange are refused
   // in check mode by the command line.
   applyOverrides(profile, {std::nullopt, options.profileOverrides.year, std::nullopt}, faults);
@@ -82,7 +46,7 @@ bool readProfileForCheck(FileSystem& files, const Invocation& options, const Con
     }
   }
   if (!faults.empty()) {
-    for (const ProfileFault& fault : faults) err << fault.text() << "\n";
+    for (const std::string& text : faultLines(faults)) err << text << "\n";
     return false;
   }
   if (profile.year) {

@@ -59,17 +59,18 @@ ExportResult buildExports(const Context& context, const StationProfile& profile,
   if (!request.cabrillo && !request.adif) return result;
   const std::string_view version = request.version.empty() ? kVersion : request.version;
   const ExportLog log = prepareExport(context, profile);
-  const std::string logName = context.outputName(".LOG");
-  const std::string adifName = context.outputName(".ADI");
+  const std::string logName = context.besideLog(".LOG");
+  const std::string adifName = context.besideLog(".ADI");
+  const std::string logFile =
+      context.logHostPath.empty() ? context.logFileName() : context.logHostPath;
   if (!log.unformable.empty()) {
     for (std::size_t i = 0; i < log.unformable.size() && i < kListedUnformable; ++i) {
       const UnformableQso& u = log.unformable[i];
-      result.messages.push_back("korval: " + context.logFileName() + ": QSO " +
-                                std::to_string(u.number) + ": " + u.field + " " + u.value +
-                                " cannot form a QSO line");
+      result.messages.push_back("korval: " + logFile + ": QSO " + std::to_string(u.number) + ": " +
+                                u.field + " " + u.value + " cannot form a QSO line");
     }
     if (log.unformable.size() > kListedUnformable) {
-      result.messages.push_back("korval: " + context.logFileName() + ": " +
+      result.messages.push_back("korval: " + logFile + ": " +
                                 std::to_string(log.unformable.size() - kListedUnformable) +
                                 " more QSOs cannot form a QSO line");
     }

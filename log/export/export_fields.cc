@@ -1,6 +1,9 @@
 #include "log/export/export_fields.h"
 
+#include <algorithm>
+
 #include "log/export/export_codes.h"
+#include "log/text/shown_text.h"
 
 namespace korval {
 namespace {
@@ -41,7 +44,14 @@ std::string asLogged(std::string_view text) {
   return out.empty() ? "?" : out;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string quoted(std::string_view text) { return "'" + shownText(text) + "'"; }
+
+// How a warning ends for a value with no mapping: "written as logged" when
+// the file holds the logged text (upper case), else what it holds instead.
+std::string writtenAs(std::string_view logged, const std::string& written) {
+  if (written == upperCase(trim(logged))) return "written as logged";
+  return "written as " + written;
+}
 
 // Value of an own or received QSO-party QTH.
 struct PartyQth {
@@ -92,9 +102,11 @@ void partyExchange(ExportQso& out, const Qso& qso, bool inCalifornia) {
   if (logged.empty()) {
     out.warnings.push_back("no QTH logged; written as ?");
   } else if (qso.partyMultiplier != 0 || (logged.front() >= '0' && logged.front() <= '9')) {
-    out.warnings.push_back("QTH number " + quoted(logged) + " is outside 1-58; written as logged");
+    out.warnings.push_back("QTH number " + quoted(logged) + " is outside 1-58; " +
+                           writtenAs(logged, out.qth));
   } else {
-    out.warnings.push_back("QTH " + quoted(logged) + " is no county; written as logged");
+    out.warnings.push_back("QTH " + quoted(logged) + " is no county; " +
+                           writtenAs(logged, out.qth));
   }
 }
 
@@ -110,8 +122,8 @@ void sweepstakesExchange(ExportQso& out, const Qso& qso) {
     out.adifPrecedence = out.precedence;
   } else {
     out.precedence = asLogged(std::string_view(&p, 1));
-    out.warnings.push_back("precedence " + quoted(out.precedence) +
-                           " is no letter; written as logged");
+    out.warnings.push_back("precedence " + quoted(std::string_view(&p, 1)) + " is no letter; " +
+                           writtenAs(std::string_view(&p, 1), out.precedence));
   }
   const std::string_view check = qso.check();
   if (check.size() == 2 && check[0] >= '0' && check[0] <= '9' && check[1] >= '0' &&
@@ -120,7 +132,8 @@ void sweepstakesExchange(ExportQso& out, const Qso& qso) {
     out.adifCheck = out.check;
   } else {
     out.check = asLogged(check);
-    out.warnings.push_back("check " + quoted(out.check) + " is not two digits; written as logged");
+    out.warnings.push_back("check " + quoted(check) + " is not two digits; " +
+                           writtenAs(check, out.check));
   }
   if (qso.sectionValid) {
     out.section = std::string(kSectionCodes[qso.section].logged);
@@ -128,8 +141,8 @@ void sweepstakesExchange(ExportQso& out, const Qso& qso) {
   } else {
     const std::string_view raw = qso.exchange().substr(3, 2);
     out.section = asLogged(raw);
-    out.warnings.push_back("section " + quoted(out.section) +
-                           " is outside 1-77; written as logged");
+    out.warnings.push_back("section " + quoted(trim(raw)) + " is outside 1-77; " +
+                           writtenAs(raw, out.section));
   }
 }
 
@@ -232,6 +245,16 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
     out.frequency = kBandCodes[qso.band].frequency;
     out.band = kBandCodes[qso.band].adif;
     out.call = std::string(qso.call());
+    // A call of other characters (<EOR>, K:1C) is written as logged, since
+    // the ADIF field says its own length; but no reader takes it for a call.
+    if (!std::all_of(out.call.begin(), out.call.end(), [](char c) {
+          return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                 c == '/';
+        })) {
+      out.warnings.push_back("call " + quoted(out.call) +
+                             " holds characters other than letters, digits and /; "
+                             "written as logged");
+    }
     out.isExtra = !rules.cabrilloTakesVhf && qso.band > 6;
     switch (context.contest) {
       case Contest::kWpx:

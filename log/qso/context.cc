@@ -29,6 +29,14 @@ std::string Context::logNameForFiles() const {
   return !typedLogName.empty() && sameIgnoringCase(typedLogName, name) ? typedLogName : name;
 }
 
+std::string Context::besideLog(const std::string& extension) const {
+  const std::string name = logId + extension;
+  if (logHostPath.empty()) return outputName(extension);
+  if (logHostPath.find('/') == std::string::npos) return name;
+  const std::string directory = hostDirectoryOf(logHostPath);
+  return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
 std::vector<FileToWrite> Context::filesToWrite(const OutputFiles& outputs) const {
   std::vector<FileToWrite> files;
   files.reserve(outputs.size());

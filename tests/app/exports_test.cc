@@ -396,10 +396,19 @@ TEST(ExportsBatch, AProfileFaultStopsTheRunWithNothingWritten) {
       {"no profile",
        nullptr,
        {},
-       "C:\\KMR\\93SS.STN: no station profile (no such file) and no --call; write one or give "
-       "--call\n"
+       "C:\\KMR\\93SS.STN: no station profile (no such file), so no own call and no exchange "
+       "(the sent Sweepstakes exchange, PREC CHECK SECTION); write one or give --call and "
+       "--exchange\n"},
+      {"no profile, --call given",
+       nullptr,
+       {"--call=W6XYZ"},
        "C:\\KMR\\93SS.STN: no EXCHANGE (the sent Sweepstakes exchange, PREC CHECK SECTION); no "
        "such file; write it or give --exchange\n"},
+      {"tab in a free-text value",
+       "CALLSIGN: W6XYZ\nEXCHANGE: A 74 STX\nNAME: Ann\tOp\n",
+       {},
+       "C:\\KMR\\93SS.STN:3: NAME holds a TAB, which a Cabrillo header line cannot carry; use "
+       "blanks\n"},
       {"named file missing",
        "CALLSIGN: W6XYZ\n",
        {"--station=OTHER.STN"},

@@ -114,7 +114,8 @@ TEST(StandardOutput, AClosedPipeStopsTheRunBetweenCommits) {
     const std::string errors = readFile(errorsPath);
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(std::regex_match(
-        errors, std::regex("korval: standard output: broken pipe(; [0-9]+ logs? not processed)?\n")))
+        errors,
+        std::regex("korval: standard output: broken pipe(; [0-9]+ logs? not processed)?\n")))
         << errors;
     EXPECT_EQ(temporaryFiles(directory), std::vector<std::string>{});
     // Each log has all of its outputs or none.
