@@ -3,17 +3,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <unordered_map>
 
 #include "app/command_line.h"
 #include "app/generators.h"
 #include "app/log_pool.h"
 #include "log/figures/figures.h"
+#include "log/text/shown_text.h"
 
 namespace korval {
 namespace {
@@ -113,7 +116,7 @@ bool loadLogAsBatch(Context& context, FileSystem& files, const std::string& log,
                     std::optional<bool> inCalifornia, std::ostream& err) {
   return loadNamedLog(context, files, log, inCalifornia,
                       [&](const std::string& name, const std::string& reason) {
-                        err << "korval: " << name << ": " << reason << "\n";
+                        err << "korval: " << shownPath(name) << ": " << reason << "\n";
                       });
 }
 
@@ -222,17 +225,68 @@ std::string jsonReportLine(const LogReport& report, bool withFiles) {
   return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
+// Which logs of a run would write over another's outputs: two logs whose
+// names differ only in case, in one directory, have the same outputs.
+// clashes[i] is the index of the earlier log whose outputs log i would
+// replace; the same log named twice is no clash (it writes the same bytes).
+std::vector<std::optional<std::size_t>> outputClashes(const std::vector<std::string>& logs,
+                                                      FileSystem& files) {
+  std::vector<std::optional<std::size_t>> clashes(logs.size());
+  if (logs.size() < 2) return clashes;
+  struct First {
+    std::size_t index;
+    std::string identity;
+  };
+  std::unordered_map<std::string, First> byOutputs;
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    if (logs[i].find_first_not_of(" \t") == std::string::npos) continue;
+    Context context;
+    const LogName name = splitCommandLine(normalizeCommandLine(logs[i]));
+    context.logPath = name.logPath;
+    context.logId = name.logId;
+    context.typedLogName = typedLogFileName(logs[i]);
+    std::unique_ptr<ReadableFile> file;
+    if (files.openFile(context.logNameForFiles(), file)) continue;  // fails on its own
+    const std::string hostPath = file->hostPath();
+    std::string outputs = context.outputName("");
+    std::string identity = context.logFileName();
+    if (!hostPath.empty()) {
+      std::error_code error;
+      const std::filesystem::path log = std::filesystem::weakly_canonical(hostPath, error);
+      identity = error ? hostPath : log.string();
+      const std::filesystem::path directory =
+          std::filesystem::weakly_canonical(hostDirectoryOf(hostPath), error);
+      outputs = (error ? hostDirectoryOf(hostPath) : directory.string()) + "/" + context.logId;
+    }
+    const auto [it, first] = byOutputs.try_emplace(outputs, First{i, identity});
+    if (!first && it->second.identity != identity) clashes[i] = it->second.index;
+  }
+  return clashes;
+}
+
 // Loads one log and writes its outputs; every line it has to say goes into
 // err, and into report.problems. Returns the log's exit status.
 int runOneLog(const Invocation& options, const std::string& logArgument, FileSystem& files,
-              const std::optional<ProfileFile>& stationFile, LogReport& report, std::ostream& err) {
+              const std::optional<ProfileFile>& stationFile,
+              const std::optional<std::string>& clashesWith, LogReport& report, std::ostream& err) {
   // "korval: NAME: reason" on err; the reason alone for the report, whose
   // first field already names the log, unless NAME is an output.
   auto problem = [&](const std::string& shownName, std::string reason, bool output = false) {
-    err << "korval: " << (output ? "cannot write " : "") << shownName << ": " << reason << "\n";
-    report.problems.push_back(output ? "cannot write " + shownName + ": " + reason
-                                     : std::move(reason));
+    const std::string name = shownPath(shownName);
+    err << "korval: " << (output ? "cannot write " : "") << name << ": " << reason << "\n";
+    report.problems.push_back(output ? "cannot write " + name + ": " + reason : std::move(reason));
   };
+  if (logArgument.find_first_not_of(" \t") == std::string::npos) {
+    problem("'" + shownText(logArgument) + "'",
+            logArgument.empty() ? "the name is empty" : "the name is blank");
+    return kExitUsage;
+  }
+  if (clashesWith) {
+    problem(logArgument, "its outputs would replace those of " + shownPath(*clashesWith) +
+                             ", named before it in this run (the names differ only in case); "
+                             "not processed");
+    return kExitWriteFailed;
+  }
   Context context;
   if (!loadNamedLog(context, files, logArgument, options.inCalifornia, problem)) {
     report.path = context.logHostPath;
@@ -321,6 +375,7 @@ int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, st
       (needsStationProfile(options.outputs) || readsStationProfile(options.outputs))) {
     stationFile = readProfileFile(files, {options.stationFile, {}});
   }
+  const std::vector<std::optional<std::size_t>> clashes = outputClashes(options.logs, files);
   const unsigned jobs = options.jobs != 0 ? options.jobs : processorCount();
   const bool listFiles = options.verbose && options.report != ReportFormat::kJson;
   return runLogs(
@@ -330,8 +385,9 @@ int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, st
         report.log = options.logs[i];
         std::ostringstream errors;
         LogResult result;
-        report.status = result.status =
-            runOneLog(options, options.logs[i], files, stationFile, report, errors);
+        report.status = result.status = runOneLog(
+            options, options.logs[i], files, stationFile,
+            clashes[i] ? std::optional(options.logs[*clashes[i]]) : std::nullopt, report, errors);
         result.err = errors.str();
         if (listFiles) {
           for (const std::string& name : report.written) result.out += name + "\n";

@@ -285,7 +285,9 @@ Invocation parseCommandLine(const std::vector<std::string>& arguments) {
     fail(std::string(row->name) + " belongs to " + (batch ? "batch" : "check") + " mode (korval " +
          (batch ? "--batch " : "--check ") + std::string(row->name) + valueLabel(*row) + " LOG)");
   }
-  if (std::any_of(invocation.logs.begin(), invocation.logs.end(),
+  // In batch mode a blank name fails that argument only, when the logs run.
+  if (invocation.mode != RunMode::kBatch &&
+      std::any_of(invocation.logs.begin(), invocation.logs.end(),
                   [](const std::string& log) { return isBlank(log); })) {
     fail("no log named");
   }

@@ -2,8 +2,8 @@
 // system's reason and the host path as found; hostile values from logs and
 // options reach standard error escaped, one fault a line.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -70,13 +70,13 @@ TEST(ProfileFiles, AFailureToOpenGivesTheSystemsReason) {
   };
   // The superuser reads a file whatever its mode.
   if (::geteuid() != 0) {
-    rows.push_back({(dir / "locked.stn").string(),
-                    (dir / "locked.stn").string() + ": permission denied"});
+    rows.push_back(
+        {(dir / "locked.stn").string(), (dir / "locked.stn").string() + ": permission denied"});
   }
   for (const Row& row : rows) {
     SCOPED_TRACE(row.station);
-    const BatchRun run = batch({"--outputs=cabrillo", "--station=" + row.station,
-                           (dir / "93WPXCW.KMR").string()});
+    const BatchRun run =
+        batch({"--outputs=cabrillo", "--station=" + row.station, (dir / "93WPXCW.KMR").string()});
     EXPECT_EQ(run.status, kExitUsage);
     EXPECT_EQ(run.err, row.message + "\n");
   }
@@ -136,7 +136,7 @@ TEST(ProfileFiles, ManyFaultsAreListedUpToTwentyThenCounted) {
   writeFile(scratch.path() / "BAD.STN", lines);
   const std::string station = (scratch.path() / "BAD.STN").string();
   const BatchRun run = batch({"--outputs=cabrillo", "--call=W6XYZ", "--station=" + station,
-                         (scratch.path() / "93WPXCW.KMR").string()});
+                              (scratch.path() / "93WPXCW.KMR").string()});
   EXPECT_EQ(run.status, kExitUsage);
   std::istringstream err(run.err);
   std::vector<std::string> shown;
@@ -180,8 +180,7 @@ TEST(ProfileFiles, ExportWarningsQuoteLoggedValuesEscaped) {
   EXPECT_NE(lines[0].find(": QSO 1: QTH '\\x1B[2J' is no county; written as ?[2J"),
             std::string::npos)
       << lines[0];
-  EXPECT_NE(lines[1].find(": QSO 2: QTH 'AB\\xE9' is no county; written as AB?"),
-            std::string::npos)
+  EXPECT_NE(lines[1].find(": QSO 2: QTH 'AB\\xE9' is no county; written as AB?"), std::string::npos)
       << lines[1];
   const char* calls[] = {"<EOR>", "<CALL:4>XX", "K<1A", "K:1C"};
   for (int i = 0; i < 4; ++i) {
