@@ -164,20 +164,27 @@ TEST(InterruptedRun, KilledAtAnyMomentEveryOutputIsOldOrCompleteNew) {
     if (oldCount > 0 && oldCount < static_cast<int>(reference.outputs.size())) ++mixed;
     // A killed run may leave its unfinished temporary files (no program can
     // clean up after SIGKILL), but nothing else: no file of another name.
-    for (const std::string& name : temporaryFiles(directory)) {
+    // They are left for the next run, which removes them.
+    const std::vector<std::string> temporary = temporaryFiles(directory);
+    for (const std::string& name : temporary) {
       EXPECT_EQ(name.size(), 9u) << name;
       EXPECT_EQ(name.rfind(".kv", 0), 0u) << name;
-      fs::remove(directory / name);
-      ++leftovers;
     }
-    EXPECT_EQ(directoryFiles(directory).size(), reference.outputs.size() + 1);
+    leftovers = std::max(leftovers, static_cast<int>(temporary.size()));
+    EXPECT_EQ(directoryFiles(directory).size(), reference.outputs.size() + 1 + temporary.size());
     EXPECT_TRUE(FileSnapshot::of(directory / kLogFile) == logBefore);
   }
+  // A full run after the killed ones removes what they left: their files
+  // are no longer locked by a run that owns them.
+  const RunResult rerun = runKorval({"--batch", (directory / kLogFile).string()}, scratch.path());
+  EXPECT_EQ(rerun.status, 0) << rerun.errors;
+  EXPECT_EQ(temporaryFiles(directory), std::vector<std::string>{});
   RecordProperty("runs_killed", killed);
   RecordProperty("runs_killed_between_renames", mixed);
-  RecordProperty("temporary_files_left", leftovers);
+  RecordProperty("most_temporary_files_left", leftovers);
   std::printf(
-      "%d of %d runs killed, %d in the middle of the renames, %d temporary files left (seed %u)\n",
+      "%d of %d runs killed, %d in the middle of the renames, at most %d temporary files left "
+      "at once (seed %u)\n",
       killed, kRuns, mixed, leftovers, seed);
 }
 
