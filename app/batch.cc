@@ -21,6 +21,11 @@
 namespace korval {
 namespace {
 
+// The files one log at work may hold open at once: its log and its profile,
+// two descriptors for each of up to 28 output files while they are
+// committed (the file and its lock), the directories of the commit.
+constexpr unsigned kDescriptorsPerLog = 64;
+
 // A profile is there to be read when an option gives a part of it or the
 // log's LOGID.STN exists.
 bool profileGiven(const Invocation& options, FileSystem& files, const std::string& defaultName) {
@@ -376,7 +381,19 @@ int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, st
     stationFile = readProfileFile(files, {options.stationFile, {}});
   }
   const std::vector<std::optional<std::size_t>> clashes = outputClashes(options.logs, files);
-  const unsigned jobs = options.jobs != 0 ? options.jobs : processorCount();
+  unsigned jobs = options.jobs != 0 ? options.jobs : processorCount();
+  if (jobs > 1 && options.logs.size() > 1) {
+    unsigned long limit = 0;
+    const unsigned allowed = jobsTheOpenFileLimitAllows(kDescriptorsPerLog, limit);
+    const unsigned wanted = static_cast<unsigned>(std::min<std::size_t>(jobs, options.logs.size()));
+    if (wanted > allowed) {
+      if (options.jobs != 0) {
+        err << "korval: --jobs=" << options.jobs << ": " << allowed
+            << " logs at a time, as many as the limit of " << limit << " open files allows\n";
+      }
+      jobs = allowed;
+    }
+  }
   const bool listFiles = options.verbose && options.report != ReportFormat::kJson;
   return runLogs(
       options.logs.size(), jobs,

@@ -3,12 +3,14 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -62,6 +64,27 @@ class TerminationSignalsHeld {
 };
 
 }  // namespace
+
+unsigned jobsTheOpenFileLimitAllows(unsigned descriptorsPerLog, unsigned long& limit) {
+  struct rlimit files {};
+  if (::getrlimit(RLIMIT_NOFILE, &files) != 0) {
+    limit = 0;
+    return std::numeric_limits<unsigned>::max();
+  }
+  if (files.rlim_cur < files.rlim_max) {
+    // An unlimited hard limit is not a value the soft one can take.
+    struct rlimit raised = files;
+    raised.rlim_cur = files.rlim_max == RLIM_INFINITY ? rlim_t{1} << 20 : files.rlim_max;
+    if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) files = raised;
+  }
+  limit = static_cast<unsigned long>(files.rlim_cur);
+  // Standard streams, the process's own and a margin for the library.
+  constexpr rlim_t kReserved = 16;
+  if (files.rlim_cur <= kReserved + descriptorsPerLog) return 1;
+  const rlim_t jobs = (files.rlim_cur - kReserved) / descriptorsPerLog;
+  return jobs > std::numeric_limits<unsigned>::max() ? std::numeric_limits<unsigned>::max()
+                                                     : static_cast<unsigned>(jobs);
+}
 
 unsigned processorCount() {
   cpu_set_t set;

@@ -27,6 +27,12 @@ struct LogResult {
 /// The number of processors this process may run on (at least 1).
 unsigned processorCount();
 
+/// Raises the soft limit of open files to the hard one and returns how many
+/// logs may run at once within it (at least 1): each log at work holds up
+/// to descriptorsPerLog files open (its log, its profile, and two for each
+/// output file while they are committed).
+unsigned jobsTheOpenFileLimitAllows(unsigned descriptorsPerLog, unsigned long& limit);
+
 /// What the report says of a log that was never run (index as for run).
 using LogsNotRun = std::function<std::string(std::size_t)>;
 
