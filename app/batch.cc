@@ -45,23 +45,6 @@ std::string errorStyle(std::string text) {
   return text;
 }
 
-// Batch mode's side of the load: no failure is tried again, the location
-// comes from --california, and nothing is shown.
-class BatchLoadHost final : public LoadHost {
- public:
-  explicit BatchLoadHost(std::optional<bool> inCalifornia) : inCalifornia_(inCalifornia) {}
-  FileErrorDecision fileError(FileError) override { return FileErrorDecision::kGiveUp; }
-  LocationAnswer askLocation(const Context&) override {
-    if (!inCalifornia_) return LocationAnswer::kUnknown;
-    return *inCalifornia_ ? LocationAnswer::kInCalifornia : LocationAnswer::kOutsideCalifornia;
-  }
-  Progress& progress() override { return silent_; }
-
- private:
-  std::optional<bool> inCalifornia_;
-  SilentProgress silent_;
-};
-
 // Loads the log named by one argument as batch mode does: the location from
 // inCalifornia, no failure tried again. A refusal or a file error goes to
 // problem(name, reason), the name being the host path as far as it was
@@ -75,7 +58,10 @@ bool loadNamedLog(Context& context, FileSystem& files, const std::string& logArg
   context.logGivenOnCommandLine = true;
   context.typedLogName = typedLogFileName(logArgument);
 
-  BatchLoadHost host(inCalifornia);
+  // Batch mode's side of the load: no failure is tried again, the location
+  // comes from --california, and nothing is shown.
+  SilentProgress silent;
+  UnattendedLoadHost host(inCalifornia, silent);
   const LoadResult result = loadLog(context, files, host);
   // Messages name the host path that was opened, or as much of it as was
   // found; the DOS-style name only when there is none (an unmapped drive).
@@ -154,34 +140,6 @@ struct LogReport {
   std::vector<std::string> problems;
   std::vector<std::string> written;  // the files written
 };
-
-std::string contestName(Contest contest) {
-  switch (contest) {
-    case Contest::kQsoParty:
-      return "CQP";
-    case Contest::kWpx:
-      return "WPX";
-    case Contest::kSweepstakes:
-      return "SS";
-    case Contest::kOldFormat:
-      break;
-  }
-  return {};
-}
-
-std::string modeName(ContestMode mode) {
-  switch (mode) {
-    case ContestMode::kCw:
-      return "CW";
-    case ContestMode::kPhone:
-      return "PHONE";
-    case ContestMode::kBoth:
-      return "MIXED";
-    case ContestMode::kNone:
-      break;
-  }
-  return {};
-}
 
 // A text field of the text report: tabs and line ends would split it.
 std::string reportField(const std::optional<std::string>& text) {
@@ -295,15 +253,15 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
   Context context;
   if (!loadNamedLog(context, files, logArgument, options.inCalifornia, problem)) {
     report.path = context.logHostPath;
-    if (context.contest != Contest::kOldFormat) report.contest = contestName(context.contest);
+    if (!context.rules().id.empty()) report.contest = std::string(context.rules().id);
     return kExitUsage;
   }
   report.path = context.logHostPath;
-  report.contest = contestName(context.contest);
-  report.mode = modeName(context.mode);
+  report.contest = std::string(context.rules().id);
+  report.mode = std::string(context.rules().modeId);
   report.qsos = context.qsoCount();
   const SummaryFigures figures = summaryFigures(context);
-  report.score = context.isQsoParty() ? figures.partyFinalScore : figures.claimedScore;
+  report.score = figures.claimedScore;
 
   // The profile is read only for an output that needs it, and before any
   // output is built: a fault in it stops the run with nothing written. The

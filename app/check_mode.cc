@@ -1,6 +1,5 @@
 #include "app/check_mode.h"
 
-#include <memory>
 #include <optional>
 #include <ostream>
 
@@ -34,17 +33,7 @@ bool readProfileForCheck(FileSystem& files, const Invocation& options, const Con
   // Only the year matters to the check; --call and --exchange are refused
   // in check mode by the command line.
   applyOverrides(profile, {std::nullopt, options.profileOverrides.year, std::nullopt}, faults);
-  if (profile.year && context.qsoCount() > 0 && context.qso(1).hasDate) {
-    const int digit = profile.year->value.back() - '0';
-    const int logDigit = context.qso(1).yearDigit;
-    if (digit != logDigit) {
-      faults.push_back({profile.year->origin, profile.year->line,
-                        "year " + profile.year->value + " ends in " + std::to_string(digit) +
-                            " but the log's first QSO is dated in a year ending in " +
-                            std::to_string(logDigit),
-                        profile.year->fromOption});
-    }
-  }
+  checkYearAgainstLog(profile, profileFacts(context), faults);
   if (!faults.empty()) {
     for (const std::string& text : faultLines(faults)) err << text << "\n";
     return false;

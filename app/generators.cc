@@ -1,5 +1,8 @@
 #include "app/generators.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "app/console_progress.h"
 #include "app/shell.h"
 
@@ -29,9 +32,9 @@ OutputFiles buildOutputs(OutputId id, const Context& context, const OutputOption
   return outputRow(id).build(OutputRequest{context, options, progress});
 }
 
-void runFromMenu(const OutputRow& row, const Context& context, Console& console,
+void runFromMenu(const MenuEntry& menu, const Context& context, Console& console,
                  FileSystem& files) {
-  const MenuEntry& menu = *row.menu;
+  const OutputRow& row = outputRow(menu.output);
   if (console.askYesNo(menu.question, Answer::kYes) == Answer::kYes) {
     console.blank(22, 15, menu.blanksAfterYes);
     OutputOptions options;
@@ -42,6 +45,15 @@ void runFromMenu(const OutputRow& row, const Context& context, Console& console,
   console.setColor(kLightGrey, kBlack);
   console.blank(22, 15, menu.eraseBlanks);
   if (menu.eraseRow23) console.blank(23, 15, 35);
+}
+
+void runFromMenu(const OutputRow& row, const Context& context, Console& console,
+                 FileSystem& files) {
+  const MenuEntry* menu = findMenuEntry(row.id);
+  if (menu == nullptr) {
+    throw std::out_of_range("korval: the menu does not offer " + std::string(row.batchName));
+  }
+  runFromMenu(*menu, context, console, files);
 }
 
 }  // namespace korval

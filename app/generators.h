@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/menu_entries.h"
 #include "app/output_table.h"
 #include "console/console.h"
 #include "log/qso/contest_log.h"
@@ -14,6 +15,10 @@ OutputFiles buildOutputs(OutputId id, const Context& context, const OutputOption
 /// progress on rows 22 and 23, writes its files and erases what it wrote. A
 /// file that cannot be written is reported in a framed box; the menu then
 /// goes on.
+void runFromMenu(const MenuEntry& menu, const Context& context, Console& console,
+                 FileSystem& files);
+/// The same for the menu entry of an output; an output the menu does not
+/// offer throws std::out_of_range.
 void runFromMenu(const OutputRow& row, const Context& context, Console& console, FileSystem& files);
 
 }  // namespace korval

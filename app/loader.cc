@@ -82,9 +82,9 @@ class ShellLoadHost final : public LoadHost {
     drawMainMenuScreen(console_, context);
     console_.writeAt(10, 29, "Contest:");
     console_.writeAt(10, 38, context.rules().name);
-    if (!context.isQsoParty()) {
+    if (context.rules().hasOneMode()) {
       console_.writeAt(11, 32, "Mode:");
-      console_.writeAt(11, 38, context.isCw() ? "CW" : "PHONE");
+      console_.writeAt(11, 38, context.rules().modeId);
     }
   }
   Progress& progress() override { return progress_; }

@@ -41,8 +41,8 @@ void runMainMenu(const Context& context, Console& console, FileSystem& files) {
     const char c = key.size() == 1 ? key[0] : '\0';
     if (c == 'Q' || c == 'q') {
       confirmQuit(console);
-    } else if (const OutputRow* row = findMenuOutput(c); row != nullptr && c != '\0') {
-      runFromMenu(*row, context, console, files);
+    } else if (const MenuEntry* entry = findMenuEntry(c); entry != nullptr && c != '\0') {
+      runFromMenu(*entry, context, console, files);
     } else {
       console.bell();
     }

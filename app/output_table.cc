@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
+#include <string>
 
-#include "app/console_progress.h"
 #include "log/figures/figure_report.h"
 #include "outputs/ascii/ascii_log.h"
 #include "outputs/chart/chart_file.h"
@@ -52,42 +53,16 @@ OutputFiles buildCabrillo(const OutputRequest& r) {
 }
 OutputFiles buildAdif(const OutputRequest& r) { return buildExportFiles(r, OutputId::kAdif); }
 
-// The DX-Base file's two further questions, each answer preset to no.
-void askDxBaseOptions(Console& console, OutputOptions& options) {
-  if (console.askYesNo(" Delete Japan QSO's (Y/N)?:N", Answer::kNo) == Answer::kYes) {
-    options.dxBase.deleteJapan = true;
-    console.blank(22, 15, 45);
-  }
-  if (console.askYesNo(" Delete USA QSO's (Y/N)?:N    ", Answer::kNo) == Answer::kYes) {
-    options.dxBase.deleteUsa = true;
-    console.blank(22, 15, 65);
-  }
-}
-
-constexpr MenuEntry kDupesMenu{
-    'D', " Create Dupe Files (Y/N)?:Y", 35, nullptr, 35, true, &kDupeSheetProgress};
-constexpr MenuEntry kAsciiMenu{
-    'A', " Create ASCII log file (Y/N)?:Y", 35, nullptr, 35, true, &kGeneratorProgress};
-constexpr MenuEntry kDxBaseMenu{'X',
-                                " Create DX-Base import log file (Y/N)?:Y",
-                                42,
-                                askDxBaseOptions,
-                                65,
-                                true,
-                                &kGeneratorProgress};
-constexpr MenuEntry kSummaryMenu{
-    'S', " Create Summary sheet (Y/N)?:Y", 35, nullptr, 35, false, &kGeneratorProgress};
-
 constexpr OutputRow kOutputs[] = {
-    {OutputId::kDupes, "dupes", true, ProfileUse::kNone, &kDupesMenu, buildDupes},
-    {OutputId::kAscii, "ascii", true, ProfileUse::kNone, &kAsciiMenu, buildAscii},
-    {OutputId::kDxBase, "dxbase", true, ProfileUse::kNone, &kDxBaseMenu, buildDxBase},
-    {OutputId::kSummary, "summary", true, ProfileUse::kNone, &kSummaryMenu, buildSummary},
-    {OutputId::kCabrillo, "cabrillo", false, ProfileUse::kRequired, nullptr, buildCabrillo},
-    {OutputId::kAdif, "adif", false, ProfileUse::kRequired, nullptr, buildAdif},
-    {OutputId::kJson, "json", false, ProfileUse::kIfGiven, nullptr, buildJson},
-    {OutputId::kCsv, "csv", false, ProfileUse::kIfGiven, nullptr, buildCsv},
-    {OutputId::kChart, "chart", false, ProfileUse::kIfGiven, nullptr, buildChart},
+    {OutputId::kDupes, "dupes", true, ProfileUse::kNone, buildDupes},
+    {OutputId::kAscii, "ascii", true, ProfileUse::kNone, buildAscii},
+    {OutputId::kDxBase, "dxbase", true, ProfileUse::kNone, buildDxBase},
+    {OutputId::kSummary, "summary", true, ProfileUse::kNone, buildSummary},
+    {OutputId::kCabrillo, "cabrillo", false, ProfileUse::kRequired, buildCabrillo},
+    {OutputId::kAdif, "adif", false, ProfileUse::kRequired, buildAdif},
+    {OutputId::kJson, "json", false, ProfileUse::kIfGiven, buildJson},
+    {OutputId::kCsv, "csv", false, ProfileUse::kIfGiven, buildCsv},
+    {OutputId::kChart, "chart", false, ProfileUse::kIfGiven, buildChart},
 };
 
 }  // namespace
@@ -98,20 +73,13 @@ const OutputRow& outputRow(OutputId id) {
   for (const OutputRow& row : kOutputs) {
     if (row.id == id) return row;
   }
-  return kOutputs[0];
+  // An id no row has is a fault of the caller: no output stands in for it.
+  throw std::out_of_range("korval: no output has the id " + std::to_string(static_cast<int>(id)));
 }
 
 const OutputRow* findOutput(std::string_view batchName) {
   for (const OutputRow& row : kOutputs) {
     if (row.batchName == batchName) return &row;
-  }
-  return nullptr;
-}
-
-const OutputRow* findMenuOutput(char key) {
-  const char upper = key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : key;
-  for (const OutputRow& row : kOutputs) {
-    if (row.menu != nullptr && row.menu->key == upper) return &row;
   }
   return nullptr;
 }

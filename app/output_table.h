@@ -1,10 +1,12 @@
 #pragma once
 
 // Every output the program writes, one row each: its batch name, whether
-// batch mode writes it when no --outputs is given, how the main menu offers
-// it (if it does) and the function that builds its files. Batch parsing,
-// --help, the menu and the generators all read this table, so a new output
-// is one row (and its build function).
+// batch mode writes it when no --outputs is given, how it takes the station
+// profile and the function that builds its files. Batch parsing, --help,
+// the completions, the manual's and README's lists (checked by a test) and
+// the generators all read this table, so a new output is one row (and its
+// build function); the main menu's entries (menu_entries.h) name outputs of
+// this table by id.
 
 #include <ctime>
 #include <span>
@@ -13,14 +15,11 @@
 #include <vector>
 
 #include "app/exports.h"
-#include "console/console.h"
 #include "log/export/station_profile.h"
 #include "log/qso/contest_log.h"
 #include "outputs/dxbase/dxbase_file.h"
 
 namespace korval {
-
-struct ProgressPlaces;
 
 enum class OutputId { kDupes, kAscii, kDxBase, kSummary, kCabrillo, kAdif, kJson, kCsv, kChart };
 
@@ -57,20 +56,6 @@ struct OutputRequest {
 
 using BuildFunction = OutputFiles (*)(const OutputRequest& request);
 
-/// How the main menu runs an output: its key, its yes/no question (the
-/// answer preset to yes), the blanks that clear the question after a yes,
-/// further questions that fill in the options, and the blanks that erase
-/// rows 22 (and 23) afterwards.
-struct MenuEntry {
-  char key;  // upper case; the lower-case letter works too
-  std::string_view question;
-  int blanksAfterYes;
-  void (*askOptions)(Console& console, OutputOptions& options);  // or null
-  int eraseBlanks;
-  bool eraseRow23;
-  const ProgressPlaces* progress;
-};
-
 /// How an output takes the station profile.
 enum class ProfileUse {
   kNone,
@@ -86,17 +71,14 @@ struct OutputRow {
   std::string_view batchName;
   bool inDefaultSet;
   ProfileUse profile;
-  /// Null for an output that only batch mode writes.
-  const MenuEntry* menu;
   BuildFunction build;
 };
 
 std::span<const OutputRow> outputTable();
+/// The row of an id; an id no row has throws std::out_of_range.
 const OutputRow& outputRow(OutputId id);
 /// The row of a batch name, or null.
 const OutputRow* findOutput(std::string_view batchName);
-/// The row the menu runs for a key (either case), or null.
-const OutputRow* findMenuOutput(char key);
 /// "dupes, ascii, dxbase, summary, ...": every batch name, in table order.
 std::string outputNames();
 /// True when one of the outputs needs the station profile.

@@ -3,26 +3,12 @@
 #include <algorithm>
 
 #include "log/export/export_codes.h"
+#include "log/rules/calendar.h"
+#include "log/text/plain_text.h"
 #include "log/text/shown_text.h"
 
 namespace korval {
 namespace {
-
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int daysInMonth(int month, int year) {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month == 2 && isLeapYear(year)) return 29;
-  return kDays[month - 1];
-}
-
-std::string upperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 bool isPrintableWord(std::string_view text) {
   for (char c : text) {
@@ -207,8 +193,7 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
   ExportLog log;
   const ContestRules& rules = context.rules();
   log.station = stationOf(context, profile);
-  log.claimedScore =
-      static_cast<long>(context.tallies.totalQsoPoints) * context.tallies.multiplierCount;
+  log.claimedScore = context.tallies.claimedScore;
   bool anyCw = false;
   bool anyPhone = false;
   for (const Qso& qso : context.qsos) {
@@ -217,8 +202,7 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
     };
     const std::size_t refusedBefore = log.unformable.size();
     const int year = profile.qsoYear(qso.yearDigit);
-    if (!qso.hasDate || qso.month < 1 || qso.month > 12 || qso.day < 1 ||
-        qso.day > daysInMonth(qso.month, year)) {
+    if (!qso.hasDate || !isValidDate({year, qso.month, qso.day})) {
       refuse("date", std::to_string(qso.rawDate));
     }
     if (qso.time < 0 || qso.time > 2359 || qso.time % 100 > 59) {
@@ -258,9 +242,9 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
     out.isExtra = !rules.cabrilloTakesVhf && qso.band > 6;
     switch (context.contest) {
       case Contest::kWpx:
-        out.sentSerial = zeroPadded(qso.sentSerial, 3);
-        out.rcvdSerial = zeroPadded(qso.rcvdSerial, 3);
-        out.sentRst = out.rcvdRst = qso.isPhone ? "59" : "599";
+        out.sentSerial = zeroPadded(qso.sentSerial, rules.serialDigits);
+        out.rcvdSerial = zeroPadded(qso.rcvdSerial, rules.serialDigits);
+        if (rules.exchangesRst) out.sentRst = out.rcvdRst = qso.isPhone ? "59" : "599";
         if (!qso.wpxPrefix().empty()) out.prefix = asLogged(qso.wpxPrefix());
         break;
       case Contest::kSweepstakes:

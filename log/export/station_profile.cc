@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "log/export/export_codes.h"
+#include "log/text/plain_text.h"
 #include "log/text/shown_text.h"
 #include "log/text/text_lines.h"
 
@@ -92,21 +93,6 @@ const TagRule* findRule(std::string_view tag) {
     if (rule.tag == tag) return &rule;
   }
   return nullptr;
-}
-
-std::string upperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
-std::string_view trimBlanks(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 // Printable ASCII and tabs only: the Cabrillo file is ASCII.
@@ -363,7 +349,7 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
         ++omitted;
       }
     };
-    const std::string_view content = trimBlanks(line);
+    const std::string_view content = trimBlanksAndTabs(line);
     if (content.empty() || content.front() == '#') continue;
     // The tag a refused line was meant for, so that its absence is not a
     // second fault: the word before the colon, or before the first blank.
@@ -372,7 +358,7 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
         content.substr(0, colon != std::string_view::npos ? colon : content.find_first_of(" \t"));
     const auto refused = [&](std::string reason) {
       // Only the tags a missing-tag fault is said of are kept.
-      const std::string_view name = trimBlanks(head);
+      const std::string_view name = trimBlanksAndTabs(head);
       if (name.size() == 4 || name.size() == 8) {
         const std::string tag = upperCase(name);
         if ((tag == "CALLSIGN" || tag == "EXCHANGE" || tag == "YEAR") && !profile.wasRefused(tag)) {
@@ -389,8 +375,8 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
       refused("not a TAG: value line (no colon)");
       continue;
     }
-    const std::string tag = upperCase(trimBlanks(content.substr(0, colon)));
-    const std::string_view value = trimBlanks(content.substr(colon + 1));
+    const std::string tag = upperCase(trimBlanksAndTabs(content.substr(0, colon)));
+    const std::string_view value = trimBlanksAndTabs(content.substr(colon + 1));
     if (tag.empty()) {
       fault("no tag before the colon");
       continue;
@@ -473,7 +459,7 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
 void applyOverrides(StationProfile& profile, const ProfileOverrides& overrides,
                     ProfileFaults& faults) {
   if (overrides.call) {
-    ProfileValue where{upperCase(trimBlanks(*overrides.call)),
+    ProfileValue where{upperCase(trimBlanksAndTabs(*overrides.call)),
                        "--call=" + shownText(*overrides.call), 0, true};
     if (std::string why = callSignFault(where.value); !why.empty()) {
       faults.push_back(faultAt(where, why));
@@ -483,7 +469,7 @@ void applyOverrides(StationProfile& profile, const ProfileOverrides& overrides,
     }
   }
   if (overrides.year) {
-    ProfileValue where{std::string(trimBlanks(*overrides.year)),
+    ProfileValue where{std::string(trimBlanksAndTabs(*overrides.year)),
                        "--year=" + shownText(*overrides.year), 0, true};
     if (std::string why = yearFault(where.value); !why.empty()) {
       faults.push_back(faultAt(where, why));
@@ -533,14 +519,18 @@ void checkAgainstLog(StationProfile& profile, const ProfileLogFacts& facts, Prof
     }
   }
   if (!nothingGiven) checkExchange(profile, facts, faults);
-  if (profile.year && facts.firstYearDigit) {
-    const int digit = profile.year->value.back() - '0';
-    if (digit != *facts.firstYearDigit) {
-      faults.push_back(faultAt(*profile.year,
-                               "year " + profile.year->value + " ends in " + std::to_string(digit) +
+  checkYearAgainstLog(profile, facts, faults);
+}
+
+void checkYearAgainstLog(const StationProfile& profile, const ProfileLogFacts& facts,
+                         ProfileFaults& faults) {
+  if (!profile.year || !facts.firstYearDigit) return;
+  const int digit = profile.year->value.back() - '0';
+  if (digit != *facts.firstYearDigit) {
+    faults.push_back(
+        faultAt(*profile.year, "year " + profile.year->value + " ends in " + std::to_string(digit) +
                                    " but the log's first QSO is dated in a year ending in " +
                                    std::to_string(*facts.firstYearDigit)));
-    }
   }
 }
 

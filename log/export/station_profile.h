@@ -187,6 +187,10 @@ std::optional<StationProfile> completeProfile(const ProfileFile& file,
                                               const ProfileOverrides& overrides,
                                               const ProfileLogFacts& facts, ProfileFaults& faults);
 
+/// YEAR's last digit against the year digit of the log's first QSO.
+void checkYearAgainstLog(const StationProfile& profile, const ProfileLogFacts& facts,
+                         ProfileFaults& faults);
+
 /// The whole read: the file (if any) through the file layer, the options,
 /// the check against the log. Returns the profile when there is no fault.
 std::optional<StationProfile> readStationProfile(FileSystem& files, const ProfileSource& source,

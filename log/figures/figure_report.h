@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "log/export/station_profile.h"
+#include "log/figures/figures.h"
 #include "log/qso/context.h"
 
 namespace korval {
@@ -89,6 +90,8 @@ struct FigureReport {
   /// As named on the command line (host text, not from the log).
   std::string logId;
   Contest contest = Contest::kWpx;
+  /// The contest's row: its id, which columns it has.
+  const ContestRules* rules = &rulesFor(Contest::kWpx, ContestMode::kCw);
   /// "California QSO Party", "CQ WPX", "ARRL November Sweepstakes".
   std::string contestName;
   /// "CW", "PHONE", or "MIXED" for the QSO party.
@@ -118,6 +121,10 @@ struct FigureReport {
 
 /// The report of a loaded log of a known contest; profile may be null.
 FigureReport figureReport(const Context& context, const StationProfile* profile);
+/// The same, built from the figures of the summary sheet and the hourly
+/// breakdown alone.
+FigureReport figureReport(const SummaryFigures& figures, const HourlyTable& table,
+                          const StationProfile* profile, const std::string& logId);
 
 /// The band in metres ("10", "160", "2") of a band 1..8.
 std::string_view bandMetres(int band);

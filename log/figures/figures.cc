@@ -1,11 +1,39 @@
 #include "log/figures/figures.h"
 
+#include <algorithm>
+
 namespace korval {
 namespace {
 
 float pointsPerQso(std::int32_t points, int qsos) {
   if (qsos == 0) return 0.0F;
   return static_cast<float>(points) / static_cast<float>(qsos);
+}
+
+void addMultiplierList(SummaryFigures& f, const Context& context) {
+  const MultiplierTables& tables = context.tables;
+  switch (context.rules().multipliers) {
+    case MultiplierList::kWpxPrefixes: {
+      const LoadTallies& t = context.tallies;
+      f.multiplierList = "prefixes";
+      const auto count = std::min<std::size_t>(static_cast<std::size_t>(t.wpxPrefixCount) + 1,
+                                               t.wpxPrefixes.size());
+      f.multiplierNames = std::span<const std::string>(t.wpxPrefixes.data(), count);
+      break;
+    }
+    case MultiplierList::kSections:
+      f.multiplierList = "sections";
+      f.multiplierNames = tables.sectionNames;
+      f.multiplierWorked = tables.sectionWorked;
+      break;
+    case MultiplierList::kStatesOrCounties:
+      f.multiplierList = context.inCalifornia ? "states_provinces" : "counties";
+      f.multiplierNames = tables.multiplierNames;
+      f.multiplierWorked = tables.multiplierWorked;
+      break;
+    case MultiplierList::kNone:
+      break;
+  }
 }
 
 }  // namespace
@@ -39,6 +67,25 @@ SummaryFigures summaryFigures(const Context& context) {
     if (t.qsosByBandMode[b + modeOffset] > 0) ++f.wpxBandsWorked;
   }
   f.wpxPointsPerQso = pointsPerQso(t.totalQsoPoints, f.qsoRecords);
+
+  f.rules = &context.rules();
+  f.inCalifornia = context.inCalifornia;
+  if (!context.qsos.empty()) {
+    const Qso& first = context.qsos.front();
+    f.hasFirstQso = true;
+    f.firstQsoHasDate = first.hasDate;
+    f.firstYearDigit = first.yearDigit;
+    f.firstMonth = first.month;
+    f.firstDay = first.day;
+  }
+  for (int code = 1; code <= 16; ++code) {
+    f.recordsByBandMode[code] = t.qsosByBandMode[code];
+    f.dupesByBandMode[code] = t.dupesByBandMode[code];
+    f.pointsByBandMode[code] = t.pointsByBandMode[code];
+    f.dupes += t.dupesByBandMode[code];
+  }
+  f.offGaps = t.offGaps;
+  addMultiplierList(f, context);
   return f;
 }
 
@@ -46,6 +93,7 @@ HourlyTable hourlyTable(const Context& context) {
   const LoadTallies& t = context.tallies;
   HourlyTable table;
   table.contest = context.contest;
+  table.form = context.rules().summaryForm;
   table.hours = context.rules().breakdownHours;
   table.bands = context.rules().breakdownBands;
   const bool party = context.isQsoParty();

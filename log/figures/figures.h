@@ -7,6 +7,9 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "log/qso/context.h"
 
@@ -21,16 +24,45 @@ struct WpxBandFigures {
 
 struct SummaryFigures {
   Contest contest = Contest::kOldFormat;
+  /// The contest's row (null for a log of no known contest).
+  const ContestRules* rules = nullptr;
   bool isCw = false;
+  bool inCalifornia = false;
+
+  /// The first QSO's date as logged: the year digit, month and day
+  /// (firstQsoHasDate is false when its date is none).
+  bool hasFirstQso = false;
+  bool firstQsoHasDate = false;
+  int firstYearDigit = 0;
+  int firstMonth = 0;
+  int firstDay = 0;
 
   /// Every QSO record, dupes included.
   int qsoRecords = 0;
   std::int32_t operatingMinutes = 0;
   std::int32_t totalQsoPoints = 0;
   int multiplierCount = 0;
-  /// WPX and Sweepstakes: QSO points times multipliers (0 for the QSO party,
-  /// whose score is partyFinalScore).
+  /// QSO points times multipliers, for every contest (the QSO party's form
+  /// prints it as its final score, partyFinalScore).
   std::int32_t claimedScore = 0;
+
+  /// Per band-mode code 1..16: QSO records, dupes among them, and their
+  /// points as the forms count them.
+  std::array<int, 17> recordsByBandMode{};
+  std::array<int, 17> dupesByBandMode{};
+  std::array<std::int32_t, 17> pointsByBandMode{};
+  int dupes = 0;
+
+  /// The off times, in log order (a view of the tallies).
+  std::span<const OffGap> offGaps;
+
+  /// The multipliers: which list ("prefixes", "sections", "states_provinces",
+  /// "counties"), the names of the list (element 0 unused) and the worked
+  /// flag ('Y') of each; every name is worked when there are no flags (the
+  /// prefixes, sorted). Views of the context's tables.
+  std::string_view multiplierList;
+  std::span<const std::string> multiplierNames;
+  std::span<const char> multiplierWorked;
 
   /// QSO party: QSOs that are not dupes per band-mode code 1..16; the
   /// 3-point (CW) and 2-point (phone) QSOs, their points, and the final score.
@@ -68,6 +100,8 @@ struct HourRow {
 
 struct HourlyTable {
   Contest contest = Contest::kOldFormat;
+  /// The layout the breakdown is printed in.
+  SummaryForm form = SummaryForm::kPrefixForm;
   /// Hours 1..hours (element 0 unused), as the contest's breakdown counts them.
   int hours = 0;
   /// Bands 1..bands (from 10 m down) are counted; the others stay 0.

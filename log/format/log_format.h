@@ -26,6 +26,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "log/text/plain_text.h"
+
 namespace korval {
 
 constexpr int kRecordSize = 26;
@@ -113,11 +115,6 @@ int sectionNumber(const QsoRecord& r);
 /// as "????" so the columns after it stay in place.
 void appendTimeText(std::string& out, int qsoTime);
 
-/// Removes trailing blanks.
-inline std::string_view trimRight(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 /// Appends text cut or filled out with blanks to exactly width characters.
 void appendPadded(std::string& out, std::string_view text, std::size_t width);
 /// Appends the last two digits of a value 0..99 with a leading zero.
@@ -125,13 +122,6 @@ inline void appendTwoDigits(std::string& out, int value) {
   const char digits[2] = {static_cast<char>('0' + value / 10 % 10),
                           static_cast<char>('0' + value % 10)};
   out.append(digits, 2);
-}
-
-/// Removes leading and trailing blanks.
-inline std::string_view trim(std::string_view text) {
-  text = trimRight(text);
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  return text;
 }
 
 }  // namespace korval

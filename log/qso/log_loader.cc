@@ -323,28 +323,12 @@ class BytesFileSystem final : public FileSystem {
   const std::string& bytes_;
 };
 
-class AnsweringHost final : public LoadHost {
- public:
-  AnsweringHost(std::optional<bool> inCalifornia, Progress& progress)
-      : inCalifornia_(inCalifornia), progress_(progress) {}
-  FileErrorDecision fileError(FileError) override { return FileErrorDecision::kGiveUp; }
-  LocationAnswer askLocation(const Context&) override {
-    if (!inCalifornia_) return LocationAnswer::kUnknown;
-    return *inCalifornia_ ? LocationAnswer::kInCalifornia : LocationAnswer::kOutsideCalifornia;
-  }
-  Progress& progress() override { return progress_; }
-
- private:
-  std::optional<bool> inCalifornia_;
-  Progress& progress_;
-};
-
 }  // namespace
 
 LoadResult loadLogBytes(Context& context, const std::string& fileBytes,
                         std::optional<bool> inCalifornia, Progress& progress) {
   BytesFileSystem files(fileBytes);
-  AnsweringHost host(inCalifornia, progress);
+  UnattendedLoadHost host(inCalifornia, progress);
   return loadLog(context, files, host);
 }
 

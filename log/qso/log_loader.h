@@ -83,6 +83,25 @@ class LoadHost {
   virtual Progress& progress() = 0;
 };
 
+/// The host of a load nobody watches (batch and check mode, tests): no
+/// failure is tried again, the location is the one given (unknown without
+/// one), progress goes where it is told.
+class UnattendedLoadHost final : public LoadHost {
+ public:
+  UnattendedLoadHost(std::optional<bool> inCalifornia, Progress& progress)
+      : inCalifornia_(inCalifornia), progress_(progress) {}
+  FileErrorDecision fileError(FileError) override { return FileErrorDecision::kGiveUp; }
+  LocationAnswer askLocation(const Context&) override {
+    if (!inCalifornia_) return LocationAnswer::kUnknown;
+    return *inCalifornia_ ? LocationAnswer::kInCalifornia : LocationAnswer::kOutsideCalifornia;
+  }
+  Progress& progress() override { return progress_; }
+
+ private:
+  std::optional<bool> inCalifornia_;
+  Progress& progress_;
+};
+
 struct LoadResult {
   LoadOutcome outcome = LoadOutcome::kLoaded;
   /// kFileError: the failure the host gave up on.

@@ -4,24 +4,10 @@
 
 #include "log/qso/tallies.h"
 #include "log/rules/reference_tables.h"
+#include "log/text/number_text.h"
 
 namespace korval {
-namespace {
-
-int floorDiv(int a, int b) {
-  int q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
-
-int countyIndex(std::string_view text) {
-  if (text.empty()) return 0;
-  const auto begin = kCaliforniaCounties.begin() + 1;
-  const auto found = std::find(begin, kCaliforniaCounties.end(), text);
-  return found == kCaliforniaCounties.end() ? 0 : static_cast<int>(found - begin) + 1;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Qso::Qso(const QsoRecord& record, int recordNumber, ExchangeKind exchange)
     : number(recordNumber),
@@ -52,7 +38,7 @@ Qso::Qso(const QsoRecord& record, int recordNumber, ExchangeKind exchange)
       const std::string_view trimmed = trimRight(text);
       partyMultiplier = readNumber(trimmed);
       partyMultiplierValid = partyMultiplier >= 1 && partyMultiplier <= kMultiplierCount;
-      county = countyIndex(trimmed);
+      county = californiaCountyIndex(trimmed);
       break;
     }
     case ExchangeKind::kSweepstakes:

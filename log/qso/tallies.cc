@@ -3,18 +3,14 @@
 #include <algorithm>
 #include <string_view>
 
+#include "log/contests/contest_behaviour.h"
 #include "log/qso/contest_log.h"
+#include "log/text/number_text.h"
 
 namespace korval {
 namespace {
 
 constexpr std::string_view kSortingStage = "    Sorting WPX Prefixes...   ";
-
-int floorDiv(int a, int b) {
-  int q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
 
 // Counts in the tallies are 16-bit like the log's own numbers; sums are
 // formed in int and stored back.
@@ -26,6 +22,8 @@ void tallyPass(Context& context, Progress& progress) {
   LoadTallies& t = context.tallies;
   MultiplierTables& tables = context.tables;
   const ContestRules& rules = context.rules();
+  const OffGapRule offGaps = rules.offGaps();
+  t.offGaps.clear();
   const int count = std::min(context.qsoCount(), static_cast<int>(context.logStore.size()) - 1);
   context.qsos = count > 0
                      ? normaliseLog(context.logStore.data() + 1, count, rules.exchange, t.dayNumber)
@@ -76,6 +74,10 @@ void tallyPass(Context& context, Progress& progress) {
     }
 
     addTo(t.qsosByBandMode[q.code], 1);
+    if (q.isDupe) addTo(t.dupesByBandMode[q.code], 1);
+    // The points the forms print: two a QSO that is no dupe where every
+    // QSO is worth two, else the points digit.
+    t.pointsByBandMode[q.code] += rules.twoPointsPerQso ? (q.isDupe ? 0 : 2) : p;
     if (context.isQsoParty()) {
       if (p == 2) addTo(t.partyPhoneQsos, 1);
       if (p == 3) addTo(t.partyCwQsos, 1);
@@ -87,7 +89,10 @@ void tallyPass(Context& context, Progress& progress) {
 
     if (q.number > 1) {
       const int gap = q.minuteStamp - context.qsos[q.number - 2].minuteStamp;
-      if (gap > 0 && gap < rules.offTimeThreshold) t.operatingMinutes += gap;
+      if (offGaps.isOperating(gap)) t.operatingMinutes += gap;
+      if (offGaps.isOff(gap)) {
+        t.offGaps.push_back({q.number - 1, q.minuteStamp - gap, q.minuteStamp});
+      }
     }
 
     const int h = std::clamp(floorDiv(q.minuteStamp - rules.hourOneStartMinute, 60) + 1, 1,
@@ -136,9 +141,7 @@ void tallyPass(Context& context, Progress& progress) {
     // Every QSO record that is not a dupe is worth two points.
     t.totalQsoPoints = 2 * (count - t.ssDupes);
   }
-  if (rules.multipliers != MultiplierList::kStatesOrCounties) {
-    t.claimedScore = t.totalQsoPoints * t.multiplierCount;
-  }
+  t.claimedScore = static_cast<std::int32_t>(rules.behaviour().claimedScore(t));
 
   progress.finish();
 }

@@ -23,9 +23,21 @@ constexpr int kMaxLogDays = 18;
 
 using HourBandTable = std::array<std::array<std::int16_t, 9>, kMaxContestHours + 1>;
 
+/// An off time: the gap after QSO afterQso (1-based) to the next one, as
+/// minute stamps of the log (minutes since 00:00 UTC of its first day).
+struct OffGap {
+  int afterQso = 0;
+  int fromMinute = 0;
+  int toMinute = 0;
+};
+
 struct LoadTallies {
   std::array<std::int16_t, 17> qsosByBandMode{};
   std::array<std::int16_t, 17> partyDupesByBandMode{};
+  /// Every contest: the dupes (points 0) and the QSO points as the forms
+  /// count them, per band-mode code.
+  std::array<std::int16_t, 17> dupesByBandMode{};
+  std::array<std::int32_t, 17> pointsByBandMode{};
   std::int16_t partyPhoneQsos = 0;
   std::int16_t partyCwQsos = 0;
   std::int16_t ssDupes = 0;
@@ -46,6 +58,8 @@ struct LoadTallies {
   /// 32-bit: up to 2399 gaps of up to 59 minutes each, more than a 16-bit
   /// count holds when the times of a damaged log run back and forth.
   std::int32_t operatingMinutes = 0;
+  /// The gaps the contest's off-gap rule calls off, in log order.
+  std::vector<OffGap> offGaps;
 
   HourBandTable hourBandQsos{};
   HourBandTable partyCwHourBandQsos{};  // hours 1..30 used

@@ -2,6 +2,10 @@
 
 #include <array>
 
+#include "log/contests/qso_party.h"
+#include "log/contests/sweepstakes.h"
+#include "log/contests/wpx.h"
+
 namespace korval {
 namespace {
 
@@ -12,6 +16,15 @@ constexpr std::array<ContestRules, 5> kRules{{
         .contest = Contest::kQsoParty,
         .mode = ContestMode::kBoth,
         .name = "KMR",
+        .id = "qso_party",
+        .modeId = "MIXED",
+        .contestName = "California QSO Party",
+        .title = "California QSO Party",
+        .multiplierNoun = "multiplier",
+        .multipliersNoun = "multipliers",
+        .hasLocation = true,
+        .summaryForm = SummaryForm::kPartyForm,
+        .dupeSheets = DupeSheets::kPerBandMode,
         .exchange = ExchangeKind::kPartyMultiplier,
         .multipliers = MultiplierList::kStatesOrCounties,
         .offTimeThreshold = 15,
@@ -23,11 +36,22 @@ constexpr std::array<ContestRules, 5> kRules{{
         .adifContestId = "CA-QSO-PARTY",
         .cabrilloQsoLine = kPartyQsoLine,
         .cabrilloTakesVhf = true,
+        .behaviourOf = qsoPartyBehaviour,
     },
     {
         .contest = Contest::kWpx,
         .mode = ContestMode::kCw,
         .name = "WPX",
+        .id = "wpx",
+        .modeId = "CW",
+        .contestName = "CQ WPX",
+        .title = "CQ WPX CW",
+        .multiplierNoun = "prefix",
+        .multipliersNoun = "prefixes",
+        .summaryForm = SummaryForm::kPrefixForm,
+        .dupeSheets = DupeSheets::kPerBandMode,
+        .prefixSheet = true,
+        .usaByZeroPoints = true,
         .exchange = ExchangeKind::kWpxPrefix,
         .multipliers = MultiplierList::kWpxPrefixes,
         .offTimeThreshold = 60,
@@ -39,11 +63,23 @@ constexpr std::array<ContestRules, 5> kRules{{
         .adifContestId = "CQ-WPX-CW",
         .cabrilloQsoLine = kWpxQsoLine,
         .exchangesRst = true,
+        .serialDigits = 3,
+        .behaviourOf = wpxBehaviour,
     },
     {
         .contest = Contest::kWpx,
         .mode = ContestMode::kPhone,
         .name = "WPX",
+        .id = "wpx",
+        .modeId = "PHONE",
+        .contestName = "CQ WPX",
+        .title = "CQ WPX SSB",
+        .multiplierNoun = "prefix",
+        .multipliersNoun = "prefixes",
+        .summaryForm = SummaryForm::kPrefixForm,
+        .dupeSheets = DupeSheets::kPerBandMode,
+        .prefixSheet = true,
+        .usaByZeroPoints = true,
         .exchange = ExchangeKind::kWpxPrefix,
         .multipliers = MultiplierList::kWpxPrefixes,
         .offTimeThreshold = 60,
@@ -55,11 +91,21 @@ constexpr std::array<ContestRules, 5> kRules{{
         .adifContestId = "CQ-WPX-SSB",
         .cabrilloQsoLine = kWpxQsoLine,
         .exchangesRst = true,
+        .serialDigits = 3,
+        .behaviourOf = wpxBehaviour,
     },
     {
         .contest = Contest::kSweepstakes,
         .mode = ContestMode::kCw,
         .name = "SS",
+        .id = "sweepstakes",
+        .modeId = "CW",
+        .contestName = "ARRL November Sweepstakes",
+        .title = "ARRL Sweepstakes CW",
+        .multiplierNoun = "section",
+        .multipliersNoun = "sections",
+        .summaryForm = SummaryForm::kSectionForm,
+        .dupeSheets = DupeSheets::kOneSheet,
         .exchange = ExchangeKind::kSweepstakes,
         .multipliers = MultiplierList::kSections,
         .offTimeThreshold = 30,
@@ -71,11 +117,20 @@ constexpr std::array<ContestRules, 5> kRules{{
         .cabrilloContest = "ARRL-SS-CW",
         .adifContestId = "ARRL-SS-CW",
         .cabrilloQsoLine = kSweepstakesQsoLine,
+        .behaviourOf = sweepstakesBehaviour,
     },
     {
         .contest = Contest::kSweepstakes,
         .mode = ContestMode::kPhone,
         .name = "SS",
+        .id = "sweepstakes",
+        .modeId = "PHONE",
+        .contestName = "ARRL November Sweepstakes",
+        .title = "ARRL Sweepstakes Phone",
+        .multiplierNoun = "section",
+        .multipliersNoun = "sections",
+        .summaryForm = SummaryForm::kSectionForm,
+        .dupeSheets = DupeSheets::kOneSheet,
         .exchange = ExchangeKind::kSweepstakes,
         .multipliers = MultiplierList::kSections,
         .offTimeThreshold = 30,
@@ -87,6 +142,7 @@ constexpr std::array<ContestRules, 5> kRules{{
         .cabrilloContest = "ARRL-SS-SSB",
         .adifContestId = "ARRL-SS-SSB",
         .cabrilloQsoLine = kSweepstakesQsoLine,
+        .behaviourOf = sweepstakesBehaviour,
     },
 }};
 
@@ -102,5 +158,12 @@ const ContestRules& rulesFor(Contest contest, ContestMode mode) {
 }
 
 std::span<const ContestRules> allContestRules() { return kRules; }
+
+const ContestRules* rulesById(std::string_view id, std::string_view modeId) {
+  for (const ContestRules& rules : kRules) {
+    if (rules.id == id && rules.modeId == modeId) return &rules;
+  }
+  return nullptr;
+}
 
 }  // namespace korval

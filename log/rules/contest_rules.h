@@ -19,6 +19,17 @@ enum class Contest { kQsoParty, kWpx, kSweepstakes, kOldFormat };
 /// The modes a log holds: the QSO party is both, WPX and Sweepstakes one.
 enum class ContestMode { kNone, kCw, kPhone, kBoth };
 
+class ContestBehaviour;
+
+/// The summary sheet and hourly breakdown a contest prints: the multiplier
+/// grid with CW and phone apart, the per-band prefix form with points, or
+/// the section form.
+enum class SummaryForm { kPartyForm, kPrefixForm, kSectionForm };
+
+/// How the dupe sheets are cut: one sheet per band-mode code, or one sheet
+/// for the whole log.
+enum class DupeSheets { kPerBandMode, kOneSheet };
+
 /// How the five exchange characters of a QSO record are read.
 enum class ExchangeKind {
   kNone,
@@ -35,11 +46,42 @@ enum class MultiplierList {
   kSections,
 };
 
+/// How the summary sheet reads the gap in minutes between two QSOs: a gap
+/// shorter than the threshold is operating time, a longer one an off time
+/// (the ASCII log's *ON mark, the data files' off_times). A gap of exactly
+/// the threshold is neither: it is left out of the operating time and not
+/// marked, as the printed forms count it.
+struct OffGapRule {
+  int threshold = 0;
+  bool isOperating(int gap) const { return gap > 0 && gap < threshold; }
+  bool isOff(int gap) const { return gap > threshold; }
+};
+
 struct ContestRules {
   Contest contest = Contest::kOldFormat;
   ContestMode mode = ContestMode::kNone;
   /// The contest as the loader's screen names it ("KMR", "WPX", "SS").
   std::string_view name;
+  /// The contest's one id in every machine-readable output ("qso_party",
+  /// "wpx", "sweepstakes") and the mode's ("CW", "PHONE", "MIXED").
+  std::string_view id;
+  std::string_view modeId;
+  /// The contest for people ("CQ WPX") and the contest with its mode, as
+  /// the check names it ("CQ WPX CW").
+  std::string_view contestName;
+  std::string_view title;
+  /// The multiplier, one and many ("prefix", "prefixes").
+  std::string_view multiplierNoun;
+  std::string_view multipliersNoun;
+  /// Where the station was (in or outside California) is part of the log.
+  bool hasLocation = false;
+  SummaryForm summaryForm = SummaryForm::kPrefixForm;
+  DupeSheets dupeSheets = DupeSheets::kOneSheet;
+  /// A sheet of the worked prefixes (.PFX) is written with the dupe sheets.
+  bool prefixSheet = false;
+  /// DX-Base's "delete USA" goes by the points digit 0 (the log's own mark
+  /// of a same-country QSO) instead of the call.
+  bool usaByZeroPoints = false;
   ExchangeKind exchange = ExchangeKind::kNone;
   MultiplierList multipliers = MultiplierList::kNone;
   /// A gap between two QSOs of at least this many minutes is off time.
@@ -65,6 +107,18 @@ struct ContestRules {
   bool cabrilloTakesVhf = false;
   /// The exchange has an RST (599 or 59), which the log does not store.
   bool exchangesRst = false;
+  /// Digits the export files pad the serials to (001).
+  int serialDigits = 1;
+  /// What the contest does in code: its exchange, check rules, export
+  /// fields and claimed score. Null for the old log format.
+  const ContestBehaviour* (*behaviourOf)() = nullptr;
+
+  bool takesCw() const { return mode == ContestMode::kCw || mode == ContestMode::kBoth; }
+  bool takesPhone() const { return mode == ContestMode::kPhone || mode == ContestMode::kBoth; }
+  /// Whether a log holds one mode only (the loader's screen shows it).
+  bool hasOneMode() const { return mode == ContestMode::kCw || mode == ContestMode::kPhone; }
+  OffGapRule offGaps() const { return {offTimeThreshold}; }
+  const ContestBehaviour& behaviour() const;
 };
 
 /// The row of a contest and mode; the QSO party has one row for both modes.
@@ -72,5 +126,7 @@ struct ContestRules {
 const ContestRules& rulesFor(Contest contest, ContestMode mode);
 /// Every row of a known contest.
 std::span<const ContestRules> allContestRules();
+/// The row whose id and mode id are given, or null.
+const ContestRules* rulesById(std::string_view id, std::string_view modeId);
 
 }  // namespace korval

@@ -44,6 +44,13 @@ void MultiplierTables::fill() {
   }
 }
 
+int californiaCountyIndex(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto begin = kCaliforniaCounties.begin() + 1;
+  const auto found = std::find(begin, kCaliforniaCounties.end(), text);
+  return found == kCaliforniaCounties.end() ? 0 : static_cast<int>(found - begin) + 1;
+}
+
 bool MultiplierTables::isCounty(std::string_view text) const {
   return std::find(countyNames.begin() + 1, countyNames.end(), text) != countyNames.end();
 }

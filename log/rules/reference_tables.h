@@ -21,6 +21,10 @@ extern const std::array<std::string_view, kSectionCount + 1> kArrlSections;
 /// Three-character band labels for bandIndex 1..8.
 extern const std::array<std::string_view, 9> kBandLabels;
 
+/// The number 1..58 of a county abbreviation in kCaliforniaCounties, 0 for
+/// none (an empty text included).
+int californiaCountyIndex(std::string_view text);
+
 struct MultiplierTables {
   std::array<std::string, kMultiplierCount + 1> multiplierNames;
   std::array<char, kMultiplierCount + 1> multiplierWorked{};

@@ -17,11 +17,11 @@
 #include <string_view>
 #include <vector>
 
-namespace korval {
+#include "log/rules/calendar.h"
+#include "log/rules/contest_rules.h"
+#include "log/rules/dupe_rules.h"
 
-/// The five contest weekends: the QSO party is one mixed-mode weekend; WPX
-/// and the Sweepstakes have one weekend per mode.
-enum class SponsorContest { kQsoParty, kWpxPhone, kWpxCw, kSweepstakesCw, kSweepstakesPhone };
+namespace korval {
 
 /// How the sponsor turns QSO times into operating time.
 enum class OffTimeModel {
@@ -35,32 +35,6 @@ enum class OffTimeModel {
   kClockMinutes,
 };
 
-/// The fields two QSOs must share to be dupes.
-enum class DupeRule {
-  kCallBandModeQth,  // QSO party: a mobile in a new county is a new QSO
-  kCallBand,         // WPX
-  kCall,             // Sweepstakes: once in the contest
-};
-
-/// Days of the week, Sunday first.
-enum class Weekday { kSunday, kMonday, kTuesday, kWednesday, kThursday, kFriday, kSaturday };
-
-struct CivilDate {
-  int year = 0;
-  int month = 0;  // 1..12
-  int day = 0;    // 1..31
-  friend bool operator==(const CivilDate&, const CivilDate&) = default;
-};
-
-/// Days since 1970-01-01 (negative before it), for any proleptic Gregorian
-/// date.
-std::int64_t daysFromCivil(const CivilDate& date);
-CivilDate civilFromDays(std::int64_t days);
-Weekday weekdayOf(const CivilDate& date);
-int daysInMonth(int year, int month);
-/// True when month and day name a day of that year.
-bool isValidDate(const CivilDate& date);
-
 /// "Full weekend": both its Saturday and its Sunday lie in the month.
 struct WeekendRule {
   int month = 0;
@@ -72,7 +46,10 @@ struct WeekendRule {
 CivilDate contestSaturday(const WeekendRule& rule, int year);
 
 struct SponsorRules {
-  SponsorContest contest;
+  /// The contest weekend the row is for: the QSO party is one mixed-mode
+  /// weekend (kBoth); WPX and the Sweepstakes have one weekend per mode.
+  Contest contest;
+  ContestMode mode;
   /// The years the row's sources cover.
   int firstYear;
   int lastYear;
@@ -119,7 +96,7 @@ struct RulesChoice {
   const SponsorRules* rules = nullptr;
   bool nearest = false;
 };
-RulesChoice sponsorRulesFor(SponsorContest contest, int year);
+RulesChoice sponsorRulesFor(const ContestRules& contest, int year);
 
 /// Every row, for tests and documentation.
 std::span<const SponsorRules> allSponsorRules();
@@ -133,21 +110,5 @@ struct ContestPeriod {
   bool contains(std::int64_t minute) const { return minute >= firstMinute && minute <= lastMinute; }
 };
 ContestPeriod contestPeriod(const SponsorRules& rules, int year);
-
-/// Minutes since 1970-01-01 00:00 UTC of a date and a time of day.
-std::int64_t absoluteMinute(const CivilDate& date, int hour, int minute);
-
-/// What the dupe rules compare of one QSO.
-struct DupeFields {
-  std::string_view call;  // blanks around it are ignored, letters in any case
-  int band = 0;           // band index 1..8
-  bool isPhone = false;
-  std::string_view qth;  // the received location as logged
-};
-
-/// For each QSO in log order, the index of the earlier QSO it repeats under
-/// the rule, or -1 when it is the first of its kind. An empty call is never
-/// a dupe.
-std::vector<int> findDupes(std::span<const DupeFields> qsos, DupeRule rule);
 
 }  // namespace korval

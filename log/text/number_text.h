@@ -22,4 +22,11 @@ std::string rightAligned(std::int64_t value, int width);
 /// Appends rightAligned(value, width).
 void appendRightAligned(std::string& out, std::int64_t value, int width);
 
+/// a / b rounded towards minus infinity (b != 0).
+inline int floorDiv(int a, int b) {
+  int q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
 }  // namespace korval

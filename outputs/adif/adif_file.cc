@@ -1,9 +1,11 @@
 #include "outputs/adif/adif_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <utility>
 
+#include "log/contests/contest_behaviour.h"
 #include "log/export/export_codes.h"
 #include "outputs/adif/adif_reader.h"
 
@@ -40,6 +42,39 @@ std::string preamble(const Context& context) {
          ")\r\n";
 }
 
+/// Writes each field of the contest's exchange that has a value.
+class FieldWriter final : public FieldSink {
+ public:
+  explicit FieldWriter(std::string& out) : out_(out) {}
+  void field(std::string_view name, std::string_view value) override {
+    if (!value.empty()) korval::field(out_, name, value);
+  }
+
+ private:
+  std::string& out_;
+};
+
+/// Adds each field of the contest's exchange that has a value to the fields
+/// a record must hold, keeping a copy of the value for the record's check.
+class ExpectedFields final : public FieldSink {
+ public:
+  explicit ExpectedFields(std::vector<std::pair<std::string_view, std::string_view>>& expected)
+      : expected_(expected) {}
+  void startRecord() { used_ = 0; }
+  void field(std::string_view name, std::string_view value) override {
+    if (value.empty()) return;
+    if (used_ == values_.size()) return;  // more fields than any contest writes
+    std::string& copy = values_[used_++];
+    copy.assign(value);
+    expected_.emplace_back(name, copy);
+  }
+
+ private:
+  std::vector<std::pair<std::string_view, std::string_view>>& expected_;
+  std::array<std::string, 8> values_;
+  std::size_t used_ = 0;
+};
+
 }  // namespace
 
 std::string adifTimestamp(std::time_t when) {
@@ -54,8 +89,10 @@ std::string adifTimestamp(std::time_t when) {
 std::string writeAdif(const ExportLog& log, const Context& context, std::string_view version,
                       std::time_t created) {
   const ContestRules& rules = context.rules();
+  const ContestBehaviour& behaviour = rules.behaviour();
   const ExportStation& me = log.station;
   std::string b = preamble(context);
+  FieldWriter writer(b);
   b.reserve(b.size() + 200 + log.qsos.size() * 320);
   field(b, "ADIF_VER", "3.1.6");
   field(b, "PROGRAMID", "KORVAL");
@@ -78,27 +115,7 @@ std::string writeAdif(const ExportLog& log, const Context& context, std::string_
     field(b, "SRX", q.rcvdSerial);
     if (!q.stxString.empty()) field(b, "STX_STRING", q.stxString);
     if (!q.srxString.empty()) field(b, "SRX_STRING", q.srxString);
-    switch (context.contest) {
-      case Contest::kWpx:
-        if (!q.prefix.empty()) field(b, "PFX", q.prefix);
-        break;
-      case Contest::kSweepstakes:
-        if (!q.adifPrecedence.empty()) field(b, "PRECEDENCE", q.adifPrecedence);
-        if (!q.adifCheck.empty()) field(b, "CHECK", q.adifCheck);
-        if (!q.adifSection.empty()) field(b, "ARRL_SECT", q.adifSection);
-        if (!me.adifSection.empty()) field(b, "MY_ARRL_SECT", me.adifSection);
-        break;
-      case Contest::kQsoParty:
-        if (!q.adifState.empty()) field(b, "STATE", q.adifState);
-        if (q.dxcc != 0) field(b, "DXCC", std::to_string(q.dxcc));
-        if (!q.adifCounty.empty()) field(b, "CNTY", q.adifCounty);
-        if (!me.adifState.empty()) field(b, "MY_STATE", me.adifState);
-        if (me.dxcc != 0) field(b, "MY_DXCC", std::to_string(me.dxcc));
-        if (!me.adifCounty.empty()) field(b, "MY_CNTY", me.adifCounty);
-        break;
-      case Contest::kOldFormat:
-        break;
-    }
+    behaviour.adifFields(q, me, writer);
     if (q.isDupe) field(b, "APP_KORVAL_DUPE", "Y");
     b += "<EOR>\r\n";
   }
@@ -130,8 +147,8 @@ std::vector<AdifReadBackFault> checkAdif(std::string_view bytes, const ExportLog
     return faults;
   }
   const ContestRules& rules = context.rules();
+  const ContestBehaviour& behaviour = rules.behaviour();
   const ExportStation& me = log.station;
-  const bool isWpx = context.contest == Contest::kWpx;
   // Each record's fields as the log says they must be, in the order written;
   // the values are views of the log's own text or of numbers kept in text.
   std::vector<std::pair<std::string_view, std::string_view>> expected;
@@ -139,7 +156,7 @@ std::vector<AdifReadBackFault> checkAdif(std::string_view bytes, const ExportLog
   const auto want = [&](std::string_view name, std::string_view value) {
     if (!value.empty()) expected.emplace_back(name, value);
   };
-  const std::string myDxcc = me.dxcc != 0 ? std::to_string(me.dxcc) : "";
+  ExpectedFields contestFields(expected);
   const std::string_view rstCw = rules.exchangesRst ? "599" : "";
   const std::string_view rstPhone = rules.exchangesRst ? "59" : "";
   for (std::size_t i = 0; i < file.records.size(); ++i) {
@@ -149,9 +166,8 @@ std::vector<AdifReadBackFault> checkAdif(std::string_view bytes, const ExportLog
     expected.clear();
     const std::string date = dateText(profile.qsoYear(qso.yearDigit), qso.month, qso.day);
     const std::string time = zeroPadded(qso.time, 4);
-    const std::string stx = zeroPadded(qso.sentSerial, isWpx ? 3 : 1);
-    const std::string srx = zeroPadded(qso.rcvdSerial, isWpx ? 3 : 1);
-    const std::string dxcc = x.dxcc != 0 ? std::to_string(x.dxcc) : "";
+    const std::string stx = zeroPadded(qso.sentSerial, rules.serialDigits);
+    const std::string srx = zeroPadded(qso.rcvdSerial, rules.serialDigits);
     want("CALL", qso.call());
     want("QSO_DATE", date);
     want("TIME_ON", time);
@@ -165,30 +181,8 @@ std::vector<AdifReadBackFault> checkAdif(std::string_view bytes, const ExportLog
     want("SRX", srx);
     want("STX_STRING", x.stxString);
     want("SRX_STRING", x.srxString);
-    switch (context.contest) {
-      case Contest::kWpx:
-        if (!qso.wpxPrefix().empty() && x.prefix.empty()) {
-          faults.push_back({record.line, "PFX", "no prefix for a record with a new prefix"});
-        }
-        want("PFX", x.prefix);
-        break;
-      case Contest::kSweepstakes:
-        want("PRECEDENCE", x.adifPrecedence);
-        want("CHECK", x.adifCheck);
-        want("ARRL_SECT", qso.sectionValid ? kSectionCodes[qso.section].adif : "");
-        want("MY_ARRL_SECT", me.adifSection);
-        break;
-      case Contest::kQsoParty:
-        want("STATE", x.adifState);
-        want("DXCC", dxcc);
-        want("CNTY", x.adifCounty);
-        want("MY_STATE", me.adifState);
-        want("MY_DXCC", myDxcc);
-        want("MY_CNTY", me.adifCounty);
-        break;
-      case Contest::kOldFormat:
-        break;
-    }
+    contestFields.startRecord();
+    behaviour.adifFields(x, me, contestFields);
     if (qso.isDupe) want("APP_KORVAL_DUPE", "Y");
 
     std::size_t hint = 0;

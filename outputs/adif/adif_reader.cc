@@ -4,16 +4,12 @@
 #include <array>
 #include <cstdint>
 
+#include "log/text/plain_text.h"
+
 namespace korval {
 namespace {
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = upper(c);
-  return out;
-}
 
 inline bool sameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "log/contests/contest_behaviour.h"
+
 namespace korval {
 namespace {
 
@@ -30,38 +32,17 @@ void appendDate(std::string& line, const Qso& qso) {
   line += static_cast<char>('0' + qso.yearDigit);
 }
 
-void appendMultiplierNumber(std::string& text, int count) {
-  if (count < 10) text += '0';
-  text += std::to_string(count);
-}
-
 class AsciiLogWriter {
  public:
-  /// Numbers the multipliers in log order with worked flags of its own, all
-  /// "N" at the start, so that every run numbers them alike.
   explicit AsciiLogWriter(const Context& context)
-      : context_(context), rules_(context.rules()), isWpx_(context.isWpx()) {
-    multiplierWorked_.fill('N');
-    sectionWorked_.fill('N');
-  }
+      : context_(context),
+        rules_(context.rules()),
+        behaviour_(rules_.behaviour()),
+        offGaps_(rules_.offGaps()) {}
 
   void appendLine(std::string& out, int q) {
     const Qso& qso = context_.qso(q);
     const bool offTime = isAfterOffTime(q);
-
-    std::string multiplierText = "  ";
-    std::string exchangeText;
-    switch (rules_.exchange) {
-      case ExchangeKind::kWpxPrefix:
-        appendPadded(exchangeText, qso.wpxPrefix(), 5);
-        break;
-      case ExchangeKind::kPartyMultiplier:
-        partyExchange(qso, exchangeText, multiplierText);
-        break;
-      default:
-        sweepstakesExchange(qso, exchangeText, multiplierText);
-        break;
-    }
 
     appendDate(out, qso);
     out += "  ";
@@ -77,16 +58,7 @@ class AsciiLogWriter {
     out += "   ";
     appendSerial(out, qso.rcvdSerial, qso.isPhone);
     out += "   ";
-    if (isWpx_) {
-      out += ' ';
-      out += exchangeText;
-      out += "  ";
-    } else {
-      out += exchangeText;
-      out += "  ";
-      out += multiplierText;
-      out += "  ";
-    }
+    behaviour_.appendAsciiExchange(out, qso, context_.tables, numbering_);
     out += qso.pointsDigit;
     out.append(kLineEnd);
   }
@@ -94,55 +66,21 @@ class AsciiLogWriter {
  private:
   bool isAfterOffTime(int q) const {
     if (q <= 1 || q > static_cast<int>(context_.qsos.size())) return false;
-    return context_.qso(q).minuteStamp - context_.qso(q - 1).minuteStamp > rules_.offTimeThreshold;
+    return offGaps_.isOff(context_.qso(q).minuteStamp - context_.qso(q - 1).minuteStamp);
   }
 
   void appendSerial(std::string& out, int serial, bool phone) const {
-    if (isWpx_) out += phone ? "59" : "599";
+    if (rules_.exchangesRst) out += phone ? "59" : "599";
     appendRightAligned(out, serial, 4);
-  }
-
-  void creditNewMultiplier(char& worked, std::string& multiplierText) {
-    if (worked != 'N') return;
-    worked = 'Y';
-    ++newMultiplierCount_;
-    multiplierText.clear();
-    appendMultiplierNumber(multiplierText, newMultiplierCount_);
-  }
-
-  void partyExchange(const Qso& qso, std::string& exchangeText, std::string& multiplierText) {
-    if (qso.partyMultiplierValid) {
-      creditNewMultiplier(multiplierWorked_[qso.partyMultiplier], multiplierText);
-      appendPadded(exchangeText, context_.tables.multiplierNames[qso.partyMultiplier], 5);
-      return;
-    }
-    // Every county counts as the one "CA" multiplier, credited at its first
-    // QSO of the run.
-    if (qso.county > 0)
-      creditNewMultiplier(multiplierWorked_[kCaliforniaMultiplier], multiplierText);
-    exchangeText.append(qso.exchange());
-  }
-
-  void sweepstakesExchange(const Qso& qso, std::string& exchangeText, std::string& multiplierText) {
-    exchangeText += qso.exchange()[0];
-    exchangeText += "   ";
-    exchangeText.append(qso.exchange(), 1, 2);
-    exchangeText += "   ";
-    if (qso.sectionValid) {
-      appendPadded(exchangeText, context_.tables.sectionNames[qso.section], 3);
-      creditNewMultiplier(sectionWorked_[qso.section], multiplierText);
-    } else {
-      // A section outside the list names nothing and brings no multiplier.
-      exchangeText += "   ";
-    }
   }
 
   const Context& context_;
   const ContestRules& rules_;
-  const bool isWpx_;
-  std::array<char, kMultiplierCount + 1> multiplierWorked_{};
-  std::array<char, kSectionCount + 1> sectionWorked_{};
-  int newMultiplierCount_ = 0;
+  const ContestBehaviour& behaviour_;
+  const OffGapRule offGaps_;
+  /// Numbers the multipliers in log order with worked flags of its own, so
+  /// that every run numbers them alike.
+  MultiplierNumbering numbering_;
 };
 
 }  // namespace

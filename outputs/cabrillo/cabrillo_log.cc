@@ -116,9 +116,8 @@ std::vector<ReadBackFault> checkCabrillo(std::string_view bytes, const ExportLog
   headerValue("CONTEST", rules.cabrilloContest);
   headerValue("CALLSIGN", profile.call());
   if (const CabrilloHeaderLine* h = file.find("CLAIMED-SCORE")) {
-    compare.expectNumber(
-        h->line, "CLAIMED-SCORE", h->value,
-        static_cast<long>(context.tallies.totalQsoPoints) * context.tallies.multiplierCount);
+    compare.expectNumber(h->line, "CLAIMED-SCORE", h->value,
+                         static_cast<long>(context.tallies.claimedScore));
   } else {
     compare.fault(0, "CLAIMED-SCORE", "no CLAIMED-SCORE: line");
   }
@@ -192,7 +191,9 @@ std::vector<ReadBackFault> checkCabrillo(std::string_view bytes, const ExportLog
         case QsoField::kSentRst:
         case QsoField::kRcvdRst:
           compare.expect(n, fieldName(column.field), token(column.field),
-                         qso.isPhone ? "59" : "599");
+                         !rules.exchangesRst ? ""
+                         : qso.isPhone       ? "59"
+                                             : "599");
           break;
         case QsoField::kSentPrecedence:
         case QsoField::kSentCheck:

@@ -3,17 +3,10 @@
 #include <algorithm>
 
 #include "log/export/station_profile.h"
+#include "log/text/plain_text.h"
 
 namespace korval {
 namespace {
-
-std::string upperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 std::vector<std::string_view> splitOnBlanks(std::string_view text) {
   std::vector<std::string_view> out;

@@ -6,11 +6,11 @@ namespace korval {
 namespace {
 
 std::string isoMinute(std::int64_t minute) {
-  // "1993-11-06 2100" becomes "1993-11-06T21:00Z".
+  // "1993-11-06 2100" becomes "1993-11-06T21:00:00Z" (RFC 3339).
   const std::string text = checkMinuteText(minute);
   const std::size_t blank = text.find(' ');
   return text.substr(0, blank) + "T" + text.substr(blank + 1, 2) + ":" + text.substr(blank + 3) +
-         "Z";
+         ":00Z";
 }
 
 std::string plural(std::int64_t n, std::string_view one, std::string_view many) {
@@ -63,17 +63,8 @@ std::string_view dupeRuleId(DupeRule rule) {
   }
 }
 
-bool isWpx(SponsorContest c) {
-  return c == SponsorContest::kWpxCw || c == SponsorContest::kWpxPhone;
-}
-bool isSweepstakes(SponsorContest c) {
-  return c == SponsorContest::kSweepstakesCw || c == SponsorContest::kSweepstakesPhone;
-}
-
-std::string multipliersText(SponsorContest c, std::int64_t n) {
-  if (isWpx(c)) return plural(n, "prefix", "prefixes");
-  if (isSweepstakes(c)) return plural(n, "section", "sections");
-  return plural(n, "multiplier", "multipliers");
+std::string multipliersText(const ContestRules& contest, std::int64_t n) {
+  return plural(n, contest.multiplierNoun, contest.multipliersNoun);
 }
 
 std::string hoursAndMinutes(std::int64_t minutes) {
@@ -125,9 +116,8 @@ std::string writeCheckText(const CheckReport& report) {
   }
   const SponsorRules& rules = *report.rules;
   if (!report.findings.empty()) out += "\n";
-  out += "contest: " + std::string(contestTitle(report.contest)) + " " +
-         std::to_string(report.year) + " (" + std::string(yearSourceText(report.yearSource)) +
-         ")\n";
+  out += "contest: " + std::string(report.contest->title) + " " + std::to_string(report.year) +
+         " (" + std::string(yearSourceText(report.yearSource)) + ")\n";
   out += "rules: " + std::string(rules.era == "today" ? "today's" : "the 1990s") + " rules (" +
          std::to_string(rules.firstYear) + "-" + std::to_string(rules.lastYear) + ")";
   if (report.nearestRules) {
@@ -149,7 +139,7 @@ std::string writeCheckText(const CheckReport& report) {
   const CheckScore& s = report.sponsorScore;
   out += "score: " + std::to_string(s.score) + " by the sponsor's rules (" +
          plural(s.qsos, "QSO", "QSOs") + ", " + plural(s.points, "point", "points") + ", " +
-         multipliersText(report.contest, s.multipliers) + "); claimed " +
+         multipliersText(*report.contest, s.multipliers) + "); claimed " +
          std::to_string(report.claimedScore) + "\n";
   out += "result: " + plural(report.errors, "error", "errors") + ", " +
          plural(report.warnings, "warning", "warnings") + ", " +
@@ -162,16 +152,10 @@ std::string writeCheckJson(const CheckReport& report) {
   const SponsorRules& rules = *report.rules;
   ordered_json j;
   j["log"] = report.logName;
-  j["contest"] = isWpx(report.contest)           ? "wpx"
-                 : isSweepstakes(report.contest) ? "sweepstakes"
-                                                 : "qso-party";
-  j["title"] = contestTitle(report.contest);
-  j["mode"] = report.contest == SponsorContest::kQsoParty ? "mixed"
-              : (report.contest == SponsorContest::kWpxCw ||
-                 report.contest == SponsorContest::kSweepstakesCw)
-                  ? "cw"
-                  : "phone";
-  if (report.contest == SponsorContest::kQsoParty) {
+  j["contest"] = report.contest->id;
+  j["title"] = report.contest->title;
+  j["mode"] = report.contest->modeId;
+  if (report.contest->hasLocation) {
     j["in_california"] = report.inCalifornia;
   } else {
     j["in_california"] = nullptr;

@@ -6,28 +6,13 @@
 #include <limits>
 #include <string_view>
 
-#include "log/rules/call_prefix.h"
+#include "log/contests/contest_behaviour.h"
 #include "log/rules/off_time.h"
 
 namespace korval {
 namespace {
 
-constexpr int kDayMinutes = 24 * 60;
-
-SponsorContest sponsorContestOf(const Context& context) {
-  if (context.isWpx()) return context.isCw() ? SponsorContest::kWpxCw : SponsorContest::kWpxPhone;
-  if (context.isSweepstakes()) {
-    return context.isCw() ? SponsorContest::kSweepstakesCw : SponsorContest::kSweepstakesPhone;
-  }
-  return SponsorContest::kQsoParty;
-}
-
-bool isWpxContest(SponsorContest c) {
-  return c == SponsorContest::kWpxCw || c == SponsorContest::kWpxPhone;
-}
-bool isSweepstakesContest(SponsorContest c) {
-  return c == SponsorContest::kSweepstakesCw || c == SponsorContest::kSweepstakesPhone;
-}
+constexpr int kDayMinutes = kMinutesPerDay;
 
 std::string twoDigits(int value) {
   std::string text = std::to_string(value);
@@ -36,9 +21,9 @@ std::string twoDigits(int value) {
 
 /// "1993-11-06 2100".
 std::string minuteText(std::int64_t minute) {
-  const std::int64_t days = (minute >= 0 ? minute : minute - kDayMinutes + 1) / kDayMinutes;
-  const int ofDay = static_cast<int>(minute - days * kDayMinutes);
-  const CivilDate date = civilFromDays(days);
+  const CivilMinute at = civilFromMinutes(minute);
+  const CivilDate& date = at.date;
+  const int ofDay = at.minuteOfDay;
   return std::to_string(date.year) + "-" + twoDigits(date.month) + "-" + twoDigits(date.day) + " " +
          twoDigits(ofDay / 60) + twoDigits(ofDay % 60);
 }
@@ -55,59 +40,13 @@ std::string storedTimeText(int time) {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
-/// Text shown in a message: printable ASCII as it is, other bytes as \xNN.
-std::string shown(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out += c;
-    } else {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    }
-  }
-  return out;
-}
-
-/// The text without blanks before and after it.
-std::string_view trimBlanks(std::string_view text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && text[begin] == ' ') ++begin;
-  while (end > begin && text[end - 1] == ' ') --end;
-  return text.substr(begin, end - begin);
-}
-
-int countyIndex(std::string_view text) {
-  for (int i = 1; i <= kMultiplierCount; ++i) {
-    if (kCaliforniaCounties[static_cast<std::size_t>(i)] == text) return i;
-  }
-  return 0;
-}
-
 /// What one QSO record says once its fields are read. Kept small: the
 /// checker holds one per QSO.
 struct QsoFacts {
   std::int64_t minute = 0;  // when dated
-  // QSO party: the multiplier the sponsor credits (0: none; in California a
-  // county credits the "CA" multiplier, 5).
-  std::int16_t partyMultiplier = 0;
-  // Sweepstakes: the section credited (0: none).
-  std::int16_t section = 0;
-  // WPX: the prefix of the call, numbered from 0 in the order first worked
-  // (-1: no call).
-  std::int32_t prefixId = -1;
+  // The multiplier the sponsor credits, as the contest's exchange check
+  // numbers it (-1: none).
+  std::int32_t multiplier = -1;
   std::int8_t band = 0;
   bool dated = false;  // a valid date and time
   bool inPeriod = false;
@@ -116,7 +55,7 @@ struct QsoFacts {
   bool hasError = false;
 };
 
-class Checker {
+class Checker final : public FindingSink {
  public:
   Checker(const Context& context, const CheckSettings& settings, CheckReport& report)
       : context_(context), settings_(settings), report_(report) {}
@@ -124,7 +63,7 @@ class Checker {
   void run();
 
  private:
-  Finding& add(Severity severity, int qso, std::string_view rule, std::string text) {
+  Finding& add(Severity severity, int qso, std::string_view rule, std::string text) override {
     Finding finding{severity, qso, rule, std::move(text), {}};
     finding.values.reserve(2);
     report_.findings.push_back(std::move(finding));
@@ -132,21 +71,13 @@ class Checker {
       facts_[static_cast<std::size_t>(qso)].hasError = true;
     return report_.findings.back();
   }
-  static void value(Finding& finding, std::string_view name, std::string text) {
-    finding.values.push_back({name, std::move(text), std::nullopt});
-  }
-  static void number(Finding& finding, std::string_view name, std::int64_t n) {
-    finding.values.push_back({name, std::to_string(n), n});
-  }
+  static std::string shown(std::string_view text) { return shownText(text); }
 
   void chooseYearAndRules();
   void checkRecord(int k);
   void checkDateTime(int k, const Qso& r, QsoFacts& f);
   void checkBandMode(int k, const Qso& r, QsoFacts& f);
   void checkCall(int k);
-  void checkPartyExchange(int k, const Qso& r, QsoFacts& f);
-  void checkSweepstakesExchange(int k, const Qso& r, QsoFacts& f);
-  void checkWpxPrefix(int k, const Qso& r, QsoFacts& f);
   void checkSerials(int k, const Qso& r);
   void checkDupes();
   void checkTime();
@@ -163,23 +94,18 @@ class Checker {
   std::vector<int> dupeOf_;  // element 0 unused; QSO number or 0
   std::vector<bool> pastLimit_;
   std::optional<std::int64_t> previousMinute_;
-  std::array<std::string, 256> precedenceTexts_;
   int cachedDate_ = -1;
   bool cachedDateValid_ = false;
   std::int64_t cachedDays_ = 0;
   int previousMinuteQso_ = 0;
   int previousSent_ = 0;
-  // WPX: the prefixes worked, numbered in the order first worked, with the
-  // QSO that first worked each; an open-addressing table finds them.
-  std::vector<std::string> prefixes_;
-  std::vector<int> prefixFirstQso_;
-  std::vector<int> prefixSlots_;
-  /// The number of a prefix, or -1 when not worked yet.
-  int findPrefix(std::string_view prefix, std::size_t& slot) const;
+  const ContestBehaviour* behaviour_ = nullptr;
+  std::unique_ptr<ExchangeCheck> exchangeCheck_;
 };
 
 void Checker::chooseYearAndRules() {
-  report_.contest = sponsorContestOf(context_);
+  report_.contest = &context_.rules();
+  behaviour_ = &report_.contest->behaviour();
   report_.inCalifornia = context_.inCalifornia;
   report_.qsoCount = context_.qsoCount();
   report_.year = settings_.year;
@@ -196,7 +122,7 @@ void Checker::chooseYearAndRules() {
       }
     }
   }
-  const RulesChoice choice = sponsorRulesFor(report_.contest, report_.year);
+  const RulesChoice choice = sponsorRulesFor(*report_.contest, report_.year);
   report_.rules = choice.rules;
   report_.nearestRules = choice.nearest;
   report_.period = contestPeriod(*report_.rules, report_.year);
@@ -266,13 +192,11 @@ void Checker::checkBandMode(int k, const Qso& r, QsoFacts& f) {
   if (!report_.rules->bands[static_cast<std::size_t>(f.band)]) {
     const std::string band = f.band == 7 ? "6 m" : "2 m";
     Finding& finding = add(Severity::kError, k, "band-not-in-contest",
-                           band + " is no band of " + std::string(contestTitle(report_.contest)));
+                           band + " is no band of " + std::string(report_.contest->title));
     value(finding, "band", band);
   }
-  const bool cwLog = report_.contest == SponsorContest::kWpxCw ||
-                     report_.contest == SponsorContest::kSweepstakesCw;
-  const bool phoneLog = report_.contest == SponsorContest::kWpxPhone ||
-                        report_.contest == SponsorContest::kSweepstakesPhone;
+  const bool cwLog = !report_.contest->takesPhone();
+  const bool phoneLog = !report_.contest->takesCw();
   if ((cwLog && f.isPhone) || (phoneLog && !f.isPhone)) {
     Finding& finding =
         add(Severity::kError, k, "mode-mismatch",
@@ -301,124 +225,6 @@ void Checker::checkCall(int k) {
   }
 }
 
-void Checker::checkPartyExchange(int k, const Qso& r, QsoFacts& f) {
-  const std::string_view x = trimBlanks(r.exchange());
-  bool digits = !x.empty();
-  int m = 0;
-  for (char c : x) {
-    digits = digits && isDigit(c);
-    if (digits && m < 1000) m = m * 10 + (c - '0');
-  }
-  if (digits) {
-    if (m >= 1 && m <= kMultiplierCount) {
-      if (context_.inCalifornia && m == kCaliforniaMultiplier) {
-        Finding& finding = add(Severity::kError, k, "cqp-ca-no-county",
-                               "California QSO credited as CA (number 5) with no county; the "
-                               "sponsor needs the county");
-        value(finding, "exchange", std::string(x));
-        return;
-      }
-      f.partyMultiplier = static_cast<std::int16_t>(m);
-      return;
-    }
-  } else if (const int county = countyIndex(x); county != 0) {
-    if (context_.inCalifornia) {
-      f.partyMultiplier = kCaliforniaMultiplier;
-    } else {
-      Finding& finding =
-          add(Severity::kWarning, k, "cqp-county-outside",
-              "county " + std::string(x) +
-                  " logged by a station outside California: the summary sheet counts "
-                  "it for no county, the ASCII log shows it as written");
-      value(finding, "exchange", std::string(x));
-      f.partyMultiplier = static_cast<std::int16_t>(county);
-    }
-    return;
-  }
-  Finding& finding =
-      add(Severity::kError, k, "cqp-multiplier",
-          x.empty() ? std::string("no multiplier logged")
-                    : "'" + shown(x) + "' is no " +
-                          (context_.inCalifornia ? "state, province or county" : "county") +
-                          " (a number 1-58 or a county abbreviation)");
-  value(finding, "exchange", shown(x));
-}
-
-void Checker::checkSweepstakesExchange(int k, const Qso& r, QsoFacts& f) {
-  const std::string_view x = r.exchange();
-  const char precedence = x[0];
-  const std::string_view valid = report_.rules->precedences;
-  if (precedence == ' ' || valid.find(precedence) == std::string_view::npos) {
-    // The text depends on the letter alone: made once per letter.
-    std::string& text = precedenceTexts_[static_cast<unsigned char>(precedence)];
-    if (text.empty()) {
-      text = "precedence '" + shown(x.substr(0, 1)) + "' is not valid in " +
-             std::to_string(report_.year) + " (";
-      for (std::size_t i = 0; i < valid.size(); ++i) {
-        if (i > 0) text += ", ";
-        text += valid[i];
-      }
-      text += ")";
-    }
-    Finding& finding = add(Severity::kError, k, "ss-precedence", text);
-    value(finding, "precedence", shown(x.substr(0, 1)));
-  }
-  if (!isDigit(x[1]) || !isDigit(x[2])) {
-    Finding& finding = add(Severity::kError, k, "ss-check",
-                           "check '" + shown(x.substr(1, 2)) + "' is not two digits");
-    value(finding, "check", shown(x.substr(1, 2)));
-  }
-  // Characters 4-5 read as the summary sheet reads them.
-  const int section = r.section;
-  if (section < 1 || section > kSectionCount) {
-    Finding& finding = add(Severity::kError, k, "ss-section",
-                           "section " + shown(trim(x.substr(3, 2))) + " is no ARRL section (1-77)");
-    value(finding, "section", shown(x.substr(3, 2)));
-  } else {
-    f.section = static_cast<std::int16_t>(section);
-  }
-}
-
-void Checker::checkWpxPrefix(int k, const Qso& r, QsoFacts& f) {
-  const std::string_view call = calls_[static_cast<std::size_t>(k)];
-  if (call.empty()) return;
-  const std::string_view field = trimRight(r.exchange());
-  const bool hasLowerCase =
-      std::any_of(call.begin(), call.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-  const std::string prefix = hasLowerCase ? callPrefix(upper(call)) : callPrefix(call);
-  std::size_t slot = 0;
-  const int seenId = findPrefix(prefix, slot);
-  const int seenQso = seenId >= 0 ? prefixFirstQso_[static_cast<std::size_t>(seenId)] : 0;
-  if (!field.empty()) {
-    if (field != prefix) {
-      Finding& finding = add(Severity::kWarning, k, "wpx-prefix",
-                             "prefix field " + shown(field) + " is not the prefix of " +
-                                 shown(call) + " (" + shown(prefix) + ")");
-      value(finding, "prefix_field", shown(field));
-      value(finding, "call_prefix", shown(prefix));
-    } else if (seenId >= 0) {
-      Finding& finding = add(Severity::kWarning, k, "wpx-prefix",
-                             "prefix " + shown(prefix) + " was first worked at QSO " +
-                                 std::to_string(seenQso) + "; the summary sheet counts it twice");
-      value(finding, "call_prefix", shown(prefix));
-      number(finding, "first_qso", seenQso);
-    }
-  } else if (seenId < 0) {
-    Finding& finding = add(Severity::kWarning, k, "wpx-prefix",
-                           "first QSO with prefix " + shown(prefix) +
-                               " carries no prefix; the summary sheet does not count it");
-    value(finding, "call_prefix", shown(prefix));
-  }
-  if (seenId >= 0) {
-    f.prefixId = seenId;
-    return;
-  }
-  f.prefixId = static_cast<int>(prefixes_.size());
-  prefixSlots_[slot] = f.prefixId;
-  prefixes_.push_back(prefix);
-  prefixFirstQso_.push_back(k);
-}
-
 void Checker::checkSerials(int k, const Qso& r) {
   if (r.rcvdSerial <= 0) {
     Finding& finding =
@@ -443,14 +249,6 @@ void Checker::checkSerials(int k, const Qso& r) {
   previousSent_ = sent;
 }
 
-int Checker::findPrefix(std::string_view prefix, std::size_t& slot) const {
-  const std::size_t mask = prefixSlots_.size() - 1;
-  for (slot = std::hash<std::string_view>{}(prefix)&mask;; slot = (slot + 1) & mask) {
-    const int id = prefixSlots_[slot];
-    if (id < 0 || prefixes_[static_cast<std::size_t>(id)] == prefix) return id;
-  }
-}
-
 void Checker::checkRecord(int k) {
   const Qso& r = context_.qso(k);
   QsoFacts& f = facts_[static_cast<std::size_t>(k)];
@@ -458,13 +256,7 @@ void Checker::checkRecord(int k) {
   checkBandMode(k, r, f);
   checkCall(k);
   checkSerials(k, r);
-  if (report_.contest == SponsorContest::kQsoParty) {
-    checkPartyExchange(k, r, f);
-  } else if (isSweepstakesContest(report_.contest)) {
-    checkSweepstakesExchange(k, r, f);
-  } else {
-    checkWpxPrefix(k, r, f);
-  }
+  f.multiplier = exchangeCheck_->check(k, r, calls_[static_cast<std::size_t>(k)], *this);
 }
 
 void Checker::checkDupes() {
@@ -496,18 +288,7 @@ void Checker::checkDupes() {
       number(finding, "dupe_of", first);
       number(finding, "points", points);
     } else if (first == 0 && points == 0 && !facts_[static_cast<std::size_t>(k)].hasError) {
-      if (isSweepstakesContest(report_.contest)) {
-        add(Severity::kWarning, k, "ss-zero-not-dupe",
-            "marked as a dupe (points 0) but not worked before: it loses two points");
-      } else if (isWpxContest(report_.contest)) {
-        add(Severity::kNote, k, "zero-points",
-            report_.rules->sameCountryScoresZero
-                ? "0 points and no dupe: a same-country QSO under these rules; its prefix counts"
-                : "0 points and no dupe: today's rules give a same-country QSO 1 point");
-      } else {
-        add(Severity::kNote, k, "zero-points",
-            "0 points and no dupe: a county-line second entry credits its multiplier only");
-      }
+      behaviour_->zeroPointsFinding(k, *report_.rules, *this);
     }
   }
 }
@@ -588,34 +369,19 @@ void Checker::checkTime() {
 
 void Checker::score() {
   CheckScore& s = report_.sponsorScore;
-  // Multiplier numbers are 1..77 at most; prefixes go by their numbers.
-  std::array<bool, kSectionCount + 1> worked{};
-  std::vector<bool> prefixes(prefixes_.size(), false);
+  std::vector<bool> worked(exchangeCheck_->multiplierKeys(), false);
   for (int k = 1; k <= context_.qsoCount(); ++k) {
     const auto index = static_cast<std::size_t>(k);
     const QsoFacts& f = facts_[index];
     if (f.hasError || dupeOf_[index] != 0 || pastLimit_[index]) continue;
-    const Qso& r = context_.qso(k);
     ++s.qsos;
-    if (isSweepstakesContest(report_.contest)) {
-      s.points += 2;
-      worked[static_cast<std::size_t>(f.section)] = true;
-    } else if (isWpxContest(report_.contest)) {
-      s.points += r.points;
-      if (f.prefixId >= 0) prefixes[static_cast<std::size_t>(f.prefixId)] = true;
-    } else {
-      s.points += f.isPhone ? 2 : 3;
-      worked[static_cast<std::size_t>(f.partyMultiplier)] = true;
-    }
+    s.points += behaviour_->sponsorPoints(context_.qso(k));
+    if (f.multiplier >= 0) worked[static_cast<std::size_t>(f.multiplier)] = true;
   }
-  s.multipliers = std::count(worked.begin() + 1, worked.end(), true) +
-                  std::count(prefixes.begin(), prefixes.end(), true);
+  s.multipliers = std::count(worked.begin(), worked.end(), true);
   s.score = s.points * s.multipliers;
 
-  const LoadTallies& t = context_.tallies;
-  report_.claimedScore = report_.contest == SponsorContest::kQsoParty
-                             ? static_cast<std::int64_t>(t.totalQsoPoints) * t.multiplierCount
-                             : t.claimedScore;
+  report_.claimedScore = context_.tallies.claimedScore;
   if (s.score != report_.claimedScore) {
     Finding& finding =
         add(Severity::kNote, 0, "score-differs",
@@ -627,7 +393,7 @@ void Checker::score() {
 }
 
 int Checker::qsosInPeriodOf(int year) const {
-  const SponsorRules& rules = *sponsorRulesFor(report_.contest, year).rules;
+  const SponsorRules& rules = *sponsorRulesFor(*report_.contest, year).rules;
   const ContestPeriod period = contestPeriod(rules, year);
   const int decade = year - year % 10;
   int inside = 0;
@@ -703,14 +469,8 @@ void Checker::run() {
   const auto size = static_cast<std::size_t>(context_.qsoCount()) + 1;
   facts_.assign(size, {});
   calls_.assign(size, {});
-  if (isWpxContest(report_.contest)) {
-    // At most one prefix a QSO: a table of at least twice that never fills.
-    std::size_t slots = 16;
-    while (slots < size * 2) slots *= 2;
-    prefixSlots_.assign(slots, -1);
-    prefixes_.reserve(size);
-    prefixFirstQso_.reserve(size);
-  }
+  exchangeCheck_ = behaviour_->exchangeCheck(
+      {report_.rules, report_.year, context_.inCalifornia, context_.qsoCount()});
   dupeOf_.assign(size, 0);
   for (int k = 1; k <= context_.qsoCount(); ++k) checkRecord(k);
   checkDupes();
@@ -729,21 +489,6 @@ std::string_view severityName(Severity severity) {
       return "warning";
     default:
       return "note";
-  }
-}
-
-std::string_view contestTitle(SponsorContest contest) {
-  switch (contest) {
-    case SponsorContest::kQsoParty:
-      return "California QSO Party";
-    case SponsorContest::kWpxPhone:
-      return "CQ WPX SSB";
-    case SponsorContest::kWpxCw:
-      return "CQ WPX CW";
-    case SponsorContest::kSweepstakesCw:
-      return "ARRL Sweepstakes CW";
-    default:
-      return "ARRL Sweepstakes Phone";
   }
 }
 

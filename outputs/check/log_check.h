@@ -14,12 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "log/qso/contest_log.h"
+#include "log/contests/check_findings.h"
+#include "log/qso/context.h"
 #include "log/rules/sponsor_rules.h"
 
 namespace korval {
-
-enum class Severity { kError, kWarning, kNote };
 
 /// Where the year used came from.
 enum class YearSource { kLogDigit, kProfile, kOption };
@@ -32,22 +31,6 @@ struct CheckSettings {
   /// CATEGORY-OPERATOR of the station profile: true for SINGLE-OP, false
   /// for any other value; nothing when no profile says.
   std::optional<bool> singleOperator;
-};
-
-/// A value a finding is about, for the JSON form.
-struct FindingValue {
-  std::string_view name;  // a fixed name, e.g. "section"
-  std::string text;
-  std::optional<std::int64_t> number;  // set when the value is a number
-};
-
-struct Finding {
-  Severity severity = Severity::kNote;
-  /// 1 for the first QSO record; 0 for a finding about the whole log.
-  int qso = 0;
-  std::string_view rule;  // a fixed rule id, e.g. "ss-section"
-  std::string text;
-  std::vector<FindingValue> values;
 };
 
 struct CheckOffPeriod {
@@ -74,7 +57,8 @@ enum class LimitStatus {
 
 struct CheckReport {
   std::string logName;  // "93SSCW.KMR"
-  SponsorContest contest = SponsorContest::kQsoParty;
+  /// The contest's row (id, mode, title, multiplier nouns).
+  const ContestRules* contest = nullptr;
   bool inCalifornia = false;
   int year = 0;
   YearSource yearSource = YearSource::kLogDigit;
@@ -107,8 +91,6 @@ CheckReport checkLog(const Context& context, const CheckSettings& settings);
 
 /// "error", "warning", "note".
 std::string_view severityName(Severity severity);
-/// "CQ WPX CW" and the like.
-std::string_view contestTitle(SponsorContest contest);
 
 /// "1993-11-06 2100" for minutes since 1970-01-01 00:00 UTC.
 std::string checkMinuteText(std::int64_t minute);

@@ -10,11 +10,12 @@ std::string_view modeName(bool isPhone) { return isPhone ? "PHONE" : "CW"; }
 }  // namespace
 
 std::string writeBandsCsv(const FigureReport& report) {
-  const bool wpx = report.contest == Contest::kWpx;
+  // Points per QSO are figures of the prefix form only.
+  const bool withPoints = report.rules->summaryForm == SummaryForm::kPrefixForm;
   CsvWriter csv;
   csv.field("band").field("mode").field("qso_records").field("qsos").field("dupes");
   csv.field("qso_points").field("multipliers");
-  if (wpx) csv.field("points_per_qso");
+  if (withPoints) csv.field("points_per_qso");
   csv.endRow();
   for (const BandRow& row : report.bands) {
     csv.field(bandMetres(row.column.band)).field(modeName(row.column.isPhone));
@@ -24,39 +25,40 @@ std::string writeBandsCsv(const FigureReport& report) {
     } else {
       csv.field("");
     }
-    if (wpx) csv.fixed(row.pointsPerQso.value_or(0), 2);
+    if (withPoints) csv.fixed(row.pointsPerQso.value_or(0), 2);
     csv.endRow();
   }
   const ReportTotals& t = report.totals;
   csv.field("total").field("ALL").field(t.qsoRecords).field(t.qsos).field(t.dupes);
   csv.field(static_cast<long long>(t.qsoPoints)).field(t.multipliers);
-  if (wpx) csv.fixed(t.pointsPerQso.value_or(0), 2);
+  if (withPoints) csv.fixed(t.pointsPerQso.value_or(0), 2);
   csv.endRow();
   return csv.take();
 }
 
 std::string writeHoursCsv(const FigureReport& report) {
-  const bool wpx = report.contest == Contest::kWpx;
-  const bool party = report.contest == Contest::kQsoParty;
+  const bool withPoints = report.rules->summaryForm == SummaryForm::kPrefixForm;
+  // The party form counts CW and phone apart in each band's column.
+  const bool byMode = report.rules->summaryForm == SummaryForm::kPartyForm;
   CsvWriter csv;
   csv.field("hour").field("start_utc");
   for (const BandColumn& column : report.hourColumns) {
     std::string name(bandMetres(column.band));
     name += " m";
-    if (party) {
+    if (byMode) {
       name += ' ';
       name += modeName(column.isPhone);
     }
     csv.field(name);
   }
   csv.field("total").field("cumulative");
-  if (wpx) csv.field("points").field("points_per_qso").field("new_prefixes");
+  if (withPoints) csv.field("points").field("points_per_qso").field("new_prefixes");
   csv.endRow();
   for (const ReportHour& hour : report.hours) {
     csv.field(hour.hour).field(hour.start ? hour.start->iso() : std::string());
     for (const int qsos : hour.qsos) csv.field(qsos);
     csv.field(static_cast<long long>(hour.total)).field(static_cast<long long>(hour.cumulative));
-    if (wpx) {
+    if (withPoints) {
       csv.field(hour.points.value_or(0));
       csv.fixed(hour.pointsPerQso.value_or(0), 2);
       csv.field(hour.newPrefixes.value_or(0));

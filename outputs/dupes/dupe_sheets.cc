@@ -90,7 +90,7 @@ OutputFiles buildDupeSheets(const Context& context, Progress& progress) {
   const int qsoCount = static_cast<int>(context.qsos.size());
   std::vector<CallSlot> callWork;
 
-  if (context.isQsoParty() || context.isWpx()) {
+  if (context.rules().dupeSheets == DupeSheets::kPerBandMode) {
     // Records with a code outside 1..16 belong to the 6 m CW sheet, as the
     // tallies count them, so every sheet holds exactly its own calls.
     std::array<int, 17> callsByCode{};
@@ -108,7 +108,7 @@ OutputFiles buildDupeSheets(const Context& context, Progress& progress) {
       shellSortCalls(callWork, n);
       files.push_back({dupeSheetExtension(code), callSheetBytes(callWork, n)});
     }
-    if (context.isWpx()) files.push_back({".PFX", prefixSheetBytes(context.tallies)});
+    if (context.rules().prefixSheet) files.push_back({".PFX", prefixSheetBytes(context.tallies)});
     return files;
   }
 

@@ -50,12 +50,14 @@ OutputFile buildDxBaseFile(const Context& context, const DxBaseOptions& options,
 
   OutputFile file{".SDF", {}};
   file.bytes.reserve(context.qsos.size() * (kLineWidth + kLineEnd.size()));
+  const bool usaByZeroPoints = context.rules().usaByZeroPoints;
   for (const Qso& qso : context.qsos) {
     const std::string_view call = qso.call();
     if (options.deleteJapan && isJapan(call)) continue;
     if (options.deleteUsa) {
-      // A WPX log marks its USA QSOs itself: they are worth no points.
-      const bool isUsa = context.isWpx() ? qso.pointsDigit == '0' : isUsaPrefix(callPrefix(call));
+      // Some contests' logs mark their USA QSOs themselves: they are worth
+      // no points.
+      const bool isUsa = usaByZeroPoints ? qso.pointsDigit == '0' : isUsaPrefix(callPrefix(call));
       if (isUsa) continue;
     }
 

@@ -7,17 +7,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string contestId(Contest contest) {
-  switch (contest) {
-    case Contest::kQsoParty:
-      return "qso_party";
-    case Contest::kSweepstakes:
-      return "sweepstakes";
-    default:
-      return "wpx";
-  }
-}
-
 Json timeOrNull(const std::optional<UtcTime>& time) { return time ? Json(time->iso()) : Json(); }
 
 Json bandRow(const BandRow& row) {
@@ -56,10 +45,10 @@ std::string writeSummaryJson(const FigureReport& report) {
   Json json;
   json["korval_summary"] = 1;
   json["log"] = report.logId;
-  json["contest"] = contestId(report.contest);
+  json["contest"] = report.rules->id;
   json["contest_name"] = report.contestName;
   json["mode"] = report.mode;
-  if (report.contest == Contest::kQsoParty) {
+  if (report.rules->hasLocation) {
     json["location"] = report.inCalifornia ? "in_california" : "outside_california";
   }
   json["year"] = report.year ? Json(*report.year) : Json();

@@ -109,12 +109,11 @@ void writeHeading(ColumnWriter& out, bool party, const BreakdownLayout& layout) 
 }  // namespace
 
 void writeHourlyBreakdown(ColumnWriter& out, const HourlyTable& table) {
-  // The contest is chosen as for the form: QSO party, else Sweepstakes,
-  // else WPX.
-  const bool party = table.contest == Contest::kQsoParty;
-  const bool isWpxLayout = !party && table.contest != Contest::kSweepstakes;
+  // The layout goes with the contest's summary form.
+  const bool party = table.form == SummaryForm::kPartyForm;
+  const bool withPoints = table.form == SummaryForm::kPrefixForm;
   const BreakdownLayout& layout =
-      party ? kPartyLayout : (isWpxLayout ? kWpxLayout : kSweepstakesLayout);
+      party ? kPartyLayout : (withPoints ? kWpxLayout : kSweepstakesLayout);
 
   writeHeading(out, party, layout);
 
@@ -134,7 +133,7 @@ void writeHourlyBreakdown(ColumnWriter& out, const HourlyTable& table) {
     out.writePrinted(row.total);
     out.moveToColumn(layout.cumulativeColumn);
     out.writePrinted(row.cumulative);
-    if (isWpxLayout) {
+    if (withPoints) {
       out.moveToColumn(61);
       out.write(plainFigure(row.points));
       out.moveToColumn(66);
@@ -162,7 +161,7 @@ void writeHourlyBreakdown(ColumnWriter& out, const HourlyTable& table) {
       out.moveToColumn(layout.totalCellColumns[b]);
       out.writePrinted(table.cwBandTotals[b]);
     }
-  } else if (isWpxLayout) {
+  } else if (withPoints) {
     out.moveToColumn(59);
     out.write(rightAligned(table.totalQsoPoints, 4));
     out.moveToColumn(66);

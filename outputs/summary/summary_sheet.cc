@@ -10,12 +10,16 @@ OutputFiles buildSummaryFiles(const Context& context) {
   ColumnWriter sheet;
   sheet.reserve(4096);
   const SummaryFigures figures = summaryFigures(context);
-  if (context.isQsoParty()) {
-    writeQsoPartyForm(sheet, figures);
-  } else if (context.isSweepstakes()) {
-    writeSweepstakesForm(sheet, figures);
-  } else {
-    writeWpxForm(sheet, figures);
+  switch (context.rules().summaryForm) {
+    case SummaryForm::kPartyForm:
+      writeQsoPartyForm(sheet, figures);
+      break;
+    case SummaryForm::kSectionForm:
+      writeSweepstakesForm(sheet, figures);
+      break;
+    case SummaryForm::kPrefixForm:
+      writeWpxForm(sheet, figures);
+      break;
   }
   writeClosingBlock(sheet);
 

@@ -269,7 +269,7 @@ TEST_F(BatchOnDisk, VerboseAndReportKeepTheOrderNamed) {
     for (const char* ext : {".20C", ".20S", ".PFX", ".ASC", ".SDF", ".SUM", ".BRK"}) {
       expected += name + ext + "\n";
     }
-    expected += name + "\tWPX\tCW\t" + (i % 3 == 0 ? "3\t21" : "2\t8") + "\tok\n";
+    expected += name + "\twpx\tCW\t" + (i % 3 == 0 ? "3\t21" : "2\t8") + "\tok\n";
   }
   expected += (root_ / "MISSING").string() + "\t-\t-\t-\t-\tno such file or directory\n";
   EXPECT_EQ(one.out, expected);
@@ -306,7 +306,7 @@ TEST_F(BatchOnDisk, JsonReportReadsBack) {
   ASSERT_EQ(lines.size(), 5u);
   const nlohmann::json good = {{"log", (root_ / "GOOD").string()},
                                {"path", (root_ / "GOOD.KMR").string()},
-                               {"contest", "WPX"},
+                               {"contest", "wpx"},
                                {"mode", "CW"},
                                {"qsos", 3},
                                {"score", 21},
@@ -314,7 +314,7 @@ TEST_F(BatchOnDisk, JsonReportReadsBack) {
                                {"result", "ok"},
                                {"files", {(root_ / "GOOD.ASC").string()}}};
   EXPECT_EQ(lines[0], good);
-  EXPECT_EQ(lines[1]["contest"], "CQP");
+  EXPECT_EQ(lines[1]["contest"], "qso_party");
   EXPECT_EQ(lines[1]["mode"], nullptr);
   EXPECT_EQ(lines[1]["status"], kExitUsage);
   EXPECT_EQ(lines[1]["result"],
@@ -357,8 +357,8 @@ TEST_F(BatchOnDisk, ALogWhoseOutputsAnotherLogWritesFails) {
                                ", named before it in this run (the names differ only in case); "
                                "not processed";
     EXPECT_EQ(run.err, "korval: " + lower + ": " + reason + "\n");
-    EXPECT_EQ(run.out, upper + "\tWPX\tCW\t2\t8\tok\n" + lower + "\t-\t-\t-\t-\t" + reason + "\n" +
-                           upper + "\tWPX\tCW\t2\t8\tok\n");
+    EXPECT_EQ(run.out, upper + "\twpx\tCW\t2\t8\tok\n" + lower + "\t-\t-\t-\t-\t" + reason + "\n" +
+                           upper + "\twpx\tCW\t2\t8\tok\n");
     // The WPX log's outputs, none of the SS log's.
     EXPECT_EQ(files(root_), wpxOutputs);
   }

@@ -164,6 +164,8 @@ TEST(ParseCommandLine, OutputsAreTheUnionInTheOrderFirstNamed) {
     std::vector<OutputId> outputs;
     const char* error;
   };
+  // The names come from the output table, so a new output changes no test.
+  const std::string unknownPdf = "unknown output 'pdf' (use " + outputNames() + ", all)";
   const Case cases[] = {
       {{"--outputs=ascii,ascii"}, {OutputId::kAscii}, ""},
       {{"--outputs=summary", "--outputs=ascii,summary"},
@@ -173,10 +175,7 @@ TEST(ParseCommandLine, OutputsAreTheUnionInTheOrderFirstNamed) {
       {{"--outputs=ascii,"}, {OutputId::kAscii}, "empty name in the --outputs list"},
       {{"--outputs=,ascii"}, {}, "empty name in the --outputs list"},
       {{"--outputs="}, {}, "empty name in the --outputs list"},
-      {{"--outputs=ascii,pdf"},
-       {OutputId::kAscii},
-       "unknown output 'pdf' (use dupes, ascii, dxbase, summary, cabrillo, adif, json, csv, chart, "
-       "all)"},
+      {{"--outputs=ascii,pdf"}, {OutputId::kAscii}, unknownPdf.c_str()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joinArguments(c.arguments));

@@ -156,6 +156,9 @@ TEST(Batch, ExitStatusesAndMessages) {
     int status;
     const char* message;
   };
+  // The names come from the output table, so a new output changes no test.
+  const std::string unknownPdf =
+      "korval: unknown output 'pdf' (use " + korval::outputNames() + ", all); see korval --help\n";
   const std::vector<Case> cases = {
       {"missing log",
        {"--batch", "93WPXCW"},
@@ -171,10 +174,7 @@ TEST(Batch, ExitStatusesAndMessages) {
        {"--batch", "--outputs=ascii,pdf", "93WPXCW"},
        kWpxLog,
        kExitUsage,
-       "korval: unknown output 'pdf' (use dupes, ascii, dxbase, summary, cabrillo, adif, json, "
-       "csv, chart, all); "
-       "see "
-       "korval --help\n"},
+       unknownPdf.c_str()},
       {"old format", {"--batch", "93WPXCW"}, "header|XYZ\n", kExitUsage, nullptr},
       {"location unknown", {"--batch", "93WPXCW"}, "header|KMR\n", kExitUsage, nullptr},
       {"location given", {"--batch", "--california=no", "93WPXCW"}, "header|KMR\n", kExitOk, ""},

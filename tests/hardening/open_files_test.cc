@@ -32,8 +32,9 @@ TEST(OpenFiles, JobsAreBoundedByTheOpenFileLimit) {
   // The soft limit is raised to the hard one first; only a low hard limit
   // bounds the run.
   const Row rows[] = {
-      {256, 256, "korval: --jobs=64: 3 logs at a time, as many as the limit of 256 open files "
-                 "allows\n"},
+      {256, 256,
+       "korval: --jobs=64: 3 logs at a time, as many as the limit of 256 open files "
+       "allows\n"},
       {256, 4096, ""},
   };
   for (const Row& row : rows) {
@@ -41,9 +42,7 @@ TEST(OpenFiles, JobsAreBoundedByTheOpenFileLimit) {
     const fs::path errorsPath = scratch.path() / "stderr.txt";
     const pid_t pid = ::fork();
     if (pid == 0) {
-      const struct rlimit limit {
-        row.soft, row.hard
-      };
+      const struct rlimit limit { row.soft, row.hard };
       if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(125);
       if (std::freopen(errorsPath.c_str(), "w", stderr) == nullptr) ::_exit(126);
       if (std::freopen("/dev/null", "w", stdout) == nullptr) ::_exit(126);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "log/contests/contest_behaviour.h"
+
 namespace korval {
 namespace {
 
@@ -38,6 +40,44 @@ TEST(ContestRules, OneRowPerContestAndMode) {
             &rulesFor(Contest::kQsoParty, ContestMode::kBoth));
   EXPECT_EQ(rulesFor(Contest::kOldFormat, ContestMode::kNone).exchange, ExchangeKind::kNone);
   EXPECT_EQ(rulesFor(Contest::kWpx, ContestMode::kNone).contest, Contest::kOldFormat);
+}
+
+TEST(ContestRules, EveryRowHasOneIdAndItsOwnBehaviour) {
+  for (const ContestRules& rules : allContestRules()) {
+    SCOPED_TRACE(std::string(rules.id) + " " + std::string(rules.modeId));
+    EXPECT_FALSE(rules.id.empty());
+    EXPECT_FALSE(rules.title.empty());
+    EXPECT_FALSE(rules.contestName.empty());
+    EXPECT_NE(rules.behaviourOf, nullptr);
+    // The id and mode id name this row and no other.
+    EXPECT_EQ(rulesById(rules.id, rules.modeId), &rules);
+    // The mode id says what the mode enumerator says.
+    EXPECT_EQ(rules.modeId, rules.mode == ContestMode::kBoth ? "MIXED"
+                            : rules.mode == ContestMode::kCw ? "CW"
+                                                             : "PHONE");
+    EXPECT_EQ(rules.hasOneMode(), rules.mode != ContestMode::kBoth);
+  }
+  EXPECT_EQ(rulesById("qso-party", "MIXED"), nullptr);
+  EXPECT_EQ(rulesById("wpx", "MIXED"), nullptr);
+  // A log of no known contest has a behaviour that does nothing.
+  const ContestRules& none = rulesFor(Contest::kOldFormat, ContestMode::kNone);
+  EXPECT_EQ(&none.behaviour(), &noContestBehaviour());
+  EXPECT_TRUE(none.id.empty());
+}
+
+TEST(ContestRules, OffGapRuleLeavesAGapOfTheThresholdUncounted) {
+  const OffGapRule rule = rulesFor(Contest::kWpx, ContestMode::kCw).offGaps();
+  ASSERT_EQ(rule.threshold, 60);
+  struct Row {
+    int gap;
+    bool operating, off;
+  };
+  for (const Row& row : {Row{0, false, false}, Row{-5, false, false}, Row{1, true, false},
+                         Row{59, true, false}, Row{60, false, false}, Row{61, false, true}}) {
+    SCOPED_TRACE(row.gap);
+    EXPECT_EQ(rule.isOperating(row.gap), row.operating);
+    EXPECT_EQ(rule.isOff(row.gap), row.off);
+  }
 }
 
 }  // namespace

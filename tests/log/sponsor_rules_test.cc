@@ -7,6 +7,24 @@
 namespace korval {
 namespace {
 
+/// The five contest weekends, each one row of the contest table.
+enum class Weekend { kQsoParty, kWpxPhone, kWpxCw, kSweepstakesCw, kSweepstakesPhone };
+
+const ContestRules& rowOf(Weekend weekend) {
+  switch (weekend) {
+    case Weekend::kQsoParty:
+      return rulesFor(Contest::kQsoParty, ContestMode::kBoth);
+    case Weekend::kWpxPhone:
+      return rulesFor(Contest::kWpx, ContestMode::kPhone);
+    case Weekend::kWpxCw:
+      return rulesFor(Contest::kWpx, ContestMode::kCw);
+    case Weekend::kSweepstakesCw:
+      return rulesFor(Contest::kSweepstakes, ContestMode::kCw);
+    default:
+      return rulesFor(Contest::kSweepstakes, ContestMode::kPhone);
+  }
+}
+
 TEST(CivilCalendar, DaysAndWeekdaysRoundTrip) {
   EXPECT_EQ(daysFromCivil({1970, 1, 1}), 0);
   EXPECT_EQ(weekdayOf({1970, 1, 1}), Weekday::kThursday);
@@ -44,57 +62,57 @@ TEST(SponsorRules, ContestSaturdayPerYear) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.year);
-    const auto saturday = [&](SponsorContest contest) {
+    const auto saturday = [&](Weekend contest) {
       const CivilDate date =
-          contestPeriod(*sponsorRulesFor(contest, row.year).rules, row.year).saturday;
+          contestPeriod(*sponsorRulesFor(rowOf(contest), row.year).rules, row.year).saturday;
       EXPECT_EQ(weekdayOf(date), Weekday::kSaturday);
       EXPECT_EQ(date.year, row.year);
       return date;
     };
-    EXPECT_EQ(saturday(SponsorContest::kQsoParty), (CivilDate{row.year, 10, row.party}));
-    EXPECT_EQ(saturday(SponsorContest::kWpxPhone), (CivilDate{row.year, 3, row.wpxPhone}));
-    EXPECT_EQ(saturday(SponsorContest::kWpxCw), (CivilDate{row.year, 5, row.wpxCw}));
-    EXPECT_EQ(saturday(SponsorContest::kSweepstakesCw), (CivilDate{row.year, 11, row.ssCw}));
-    EXPECT_EQ(saturday(SponsorContest::kSweepstakesPhone), (CivilDate{row.year, 11, row.ssPhone}));
+    EXPECT_EQ(saturday(Weekend::kQsoParty), (CivilDate{row.year, 10, row.party}));
+    EXPECT_EQ(saturday(Weekend::kWpxPhone), (CivilDate{row.year, 3, row.wpxPhone}));
+    EXPECT_EQ(saturday(Weekend::kWpxCw), (CivilDate{row.year, 5, row.wpxCw}));
+    EXPECT_EQ(saturday(Weekend::kSweepstakesCw), (CivilDate{row.year, 11, row.ssCw}));
+    EXPECT_EQ(saturday(Weekend::kSweepstakesPhone), (CivilDate{row.year, 11, row.ssPhone}));
   }
 }
 
 TEST(SponsorRules, RowForAYearAndTheNearestOutsideTheTable) {
   struct Row {
-    SponsorContest contest;
+    Weekend contest;
     int year;
     std::string_view era;
     bool nearest;
     std::string_view precedences;
   };
   const Row rows[] = {
-      {SponsorContest::kSweepstakesCw, 1993, "1990s", false, "ABQ"},
-      {SponsorContest::kSweepstakesCw, 1998, "1990s", false, "ABQ"},
-      {SponsorContest::kSweepstakesCw, 1999, "1990s", false, "ABQUMS"},
-      {SponsorContest::kSweepstakesPhone, 2003, "1990s", true, "ABQUMS"},
-      {SponsorContest::kSweepstakesPhone, 2010, "today", true, "ABQUMS"},
-      {SponsorContest::kSweepstakesPhone, 2024, "today", false, "ABQUMS"},
-      {SponsorContest::kSweepstakesCw, 1985, "1990s", true, "ABQ"},
-      {SponsorContest::kWpxCw, 2031, "today", true, ""},
-      {SponsorContest::kWpxPhone, 2006, "1990s", true, ""},
-      {SponsorContest::kWpxPhone, 2007, "today", true, ""},
-      {SponsorContest::kQsoParty, 2023, "today", false, ""},
+      {Weekend::kSweepstakesCw, 1993, "1990s", false, "ABQ"},
+      {Weekend::kSweepstakesCw, 1998, "1990s", false, "ABQ"},
+      {Weekend::kSweepstakesCw, 1999, "1990s", false, "ABQUMS"},
+      {Weekend::kSweepstakesPhone, 2003, "1990s", true, "ABQUMS"},
+      {Weekend::kSweepstakesPhone, 2010, "today", true, "ABQUMS"},
+      {Weekend::kSweepstakesPhone, 2024, "today", false, "ABQUMS"},
+      {Weekend::kSweepstakesCw, 1985, "1990s", true, "ABQ"},
+      {Weekend::kWpxCw, 2031, "today", true, ""},
+      {Weekend::kWpxPhone, 2006, "1990s", true, ""},
+      {Weekend::kWpxPhone, 2007, "today", true, ""},
+      {Weekend::kQsoParty, 2023, "today", false, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.year);
-    const RulesChoice choice = sponsorRulesFor(row.contest, row.year);
+    const RulesChoice choice = sponsorRulesFor(rowOf(row.contest), row.year);
     ASSERT_NE(choice.rules, nullptr);
-    EXPECT_EQ(choice.rules->contest, row.contest);
+    EXPECT_EQ(choice.rules->contest, rowOf(row.contest).contest);
+    EXPECT_EQ(choice.rules->mode, rowOf(row.contest).mode);
     EXPECT_EQ(choice.rules->era, row.era);
     EXPECT_EQ(choice.nearest, row.nearest);
     EXPECT_EQ(choice.rules->precedences, row.precedences);
   }
   // Every contest has a row for any year.
-  for (SponsorContest contest :
-       {SponsorContest::kQsoParty, SponsorContest::kWpxPhone, SponsorContest::kWpxCw,
-        SponsorContest::kSweepstakesCw, SponsorContest::kSweepstakesPhone}) {
+  for (Weekend contest : {Weekend::kQsoParty, Weekend::kWpxPhone, Weekend::kWpxCw,
+                          Weekend::kSweepstakesCw, Weekend::kSweepstakesPhone}) {
     for (int year : {1, 1899, 1990, 2010, 2500})
-      EXPECT_NE(sponsorRulesFor(contest, year).rules, nullptr);
+      EXPECT_NE(sponsorRulesFor(rowOf(contest), year).rules, nullptr);
   }
 }
 
@@ -102,34 +120,34 @@ TEST(SponsorRules, RowForAYearAndTheNearestOutsideTheTable) {
 TEST(SponsorRules, WindowEnds) {
   struct Row {
     const char* name;
-    SponsorContest contest;
+    Weekend contest;
     int year;
     CivilDate date;
     int hhmm;
     bool inside;
   };
   const Row rows[] = {
-      {"party first minute", SponsorContest::kQsoParty, 1993, {1993, 10, 2}, 1600, true},
-      {"party before it", SponsorContest::kQsoParty, 1993, {1993, 10, 2}, 1559, false},
-      {"party 2200 Sunday", SponsorContest::kQsoParty, 1993, {1993, 10, 3}, 2200, true},
-      {"party 2201 Sunday", SponsorContest::kQsoParty, 1993, {1993, 10, 3}, 2201, false},
-      {"party today 2200", SponsorContest::kQsoParty, 2024, {2024, 10, 6}, 2200, true},
-      {"ss 2100 Saturday", SponsorContest::kSweepstakesCw, 1993, {1993, 11, 6}, 2100, true},
-      {"ss 2059 Saturday", SponsorContest::kSweepstakesCw, 1993, {1993, 11, 6}, 2059, false},
-      {"ss 1990s 0300 Monday", SponsorContest::kSweepstakesCw, 1993, {1993, 11, 8}, 300, true},
-      {"ss 1990s 0301 Monday", SponsorContest::kSweepstakesCw, 1993, {1993, 11, 8}, 301, false},
-      {"ss today 0259 Monday", SponsorContest::kSweepstakesPhone, 2024, {2024, 11, 18}, 259, true},
-      {"ss today 0300 Monday", SponsorContest::kSweepstakesPhone, 2024, {2024, 11, 18}, 300, false},
-      {"wpx 0000 Saturday", SponsorContest::kWpxCw, 1993, {1993, 5, 29}, 0, true},
-      {"wpx 2359 Friday", SponsorContest::kWpxCw, 1993, {1993, 5, 28}, 2359, false},
-      {"wpx 1990s 0000 Monday", SponsorContest::kWpxCw, 1993, {1993, 5, 31}, 0, true},
-      {"wpx today 2359 Sunday", SponsorContest::kWpxPhone, 2024, {2024, 3, 31}, 2359, true},
-      {"wpx today 0000 Monday", SponsorContest::kWpxPhone, 2024, {2024, 4, 1}, 0, false},
+      {"party first minute", Weekend::kQsoParty, 1993, {1993, 10, 2}, 1600, true},
+      {"party before it", Weekend::kQsoParty, 1993, {1993, 10, 2}, 1559, false},
+      {"party 2200 Sunday", Weekend::kQsoParty, 1993, {1993, 10, 3}, 2200, true},
+      {"party 2201 Sunday", Weekend::kQsoParty, 1993, {1993, 10, 3}, 2201, false},
+      {"party today 2200", Weekend::kQsoParty, 2024, {2024, 10, 6}, 2200, true},
+      {"ss 2100 Saturday", Weekend::kSweepstakesCw, 1993, {1993, 11, 6}, 2100, true},
+      {"ss 2059 Saturday", Weekend::kSweepstakesCw, 1993, {1993, 11, 6}, 2059, false},
+      {"ss 1990s 0300 Monday", Weekend::kSweepstakesCw, 1993, {1993, 11, 8}, 300, true},
+      {"ss 1990s 0301 Monday", Weekend::kSweepstakesCw, 1993, {1993, 11, 8}, 301, false},
+      {"ss today 0259 Monday", Weekend::kSweepstakesPhone, 2024, {2024, 11, 18}, 259, true},
+      {"ss today 0300 Monday", Weekend::kSweepstakesPhone, 2024, {2024, 11, 18}, 300, false},
+      {"wpx 0000 Saturday", Weekend::kWpxCw, 1993, {1993, 5, 29}, 0, true},
+      {"wpx 2359 Friday", Weekend::kWpxCw, 1993, {1993, 5, 28}, 2359, false},
+      {"wpx 1990s 0000 Monday", Weekend::kWpxCw, 1993, {1993, 5, 31}, 0, true},
+      {"wpx today 2359 Sunday", Weekend::kWpxPhone, 2024, {2024, 3, 31}, 2359, true},
+      {"wpx today 0000 Monday", Weekend::kWpxPhone, 2024, {2024, 4, 1}, 0, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const ContestPeriod period =
-        contestPeriod(*sponsorRulesFor(row.contest, row.year).rules, row.year);
+        contestPeriod(*sponsorRulesFor(rowOf(row.contest), row.year).rules, row.year);
     EXPECT_EQ(period.contains(absoluteMinute(row.date, row.hhmm / 100, row.hhmm % 100)),
               row.inside);
   }

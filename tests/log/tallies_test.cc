@@ -55,7 +55,8 @@ TEST(PartyTallies, OutsideStationWorksCounties) {
   EXPECT_EQ(context.tables.multiplierNames[1], "ALA");
   EXPECT_EQ(context.tables.californiaWorked(), 'N');  // "SF" is not a number
   EXPECT_EQ(context.tallies.multiplierCount, 1);
-  EXPECT_EQ(context.tallies.claimedScore, 0);
+  // The claimed score is points times multipliers for the QSO party too.
+  EXPECT_EQ(context.tallies.claimedScore, context.tallies.totalQsoPoints * 1);
 
   // Without contacts the names stay those of the states and provinces.
   const Context empty = loadFixture("header|KMROS\n");

@@ -341,9 +341,9 @@ TEST(CheckReport, TextLinesAndJsonFields) {
   const nlohmann::json json = nlohmann::json::parse(writeCheckJson(report));
   EXPECT_EQ(json["log"], "93SSCW.KMR");
   EXPECT_EQ(json["contest"], "sweepstakes");
-  EXPECT_EQ(json["mode"], "cw");
+  EXPECT_EQ(json["mode"], "CW");
   EXPECT_EQ(json["year"], 1993);
-  EXPECT_EQ(json["period"]["start"], "1993-11-06T21:00Z");
+  EXPECT_EQ(json["period"]["start"], "1993-11-06T21:00:00Z");
   EXPECT_EQ(json["findings"][0]["qso"], 1);
   EXPECT_EQ(json["findings"][0]["record"], 2);
   EXPECT_EQ(json["findings"][0]["rule"], "ss-section");

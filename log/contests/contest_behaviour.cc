@@ -1,0 +1,66 @@
+#include "log/contests/contest_behaviour.h"
+
+#include "log/rules/contest_rules.h"
+
+namespace korval {
+namespace {
+
+class NoExchangeCheck final : public ExchangeCheck {
+ public:
+  int check(int, const Qso&, std::string_view, FindingSink&) override { return -1; }
+  std::size_t multiplierKeys() const override { return 0; }
+};
+
+class NoContest final : public ContestBehaviour {
+ public:
+  void appendAsciiExchange(std::string&, const Qso&, const MultiplierTables&,
+                           MultiplierNumbering&) const override {}
+  void adifFields(const ExportQso&, const ExportStation&, FieldSink&) const override {}
+  std::unique_ptr<ExchangeCheck> exchangeCheck(const ExchangeCheckSetup&) const override {
+    return std::make_unique<NoExchangeCheck>();
+  }
+  int sponsorPoints(const Qso&) const override { return 0; }
+  void zeroPointsFinding(int, const SponsorRules&, FindingSink&) const override {}
+  std::int64_t claimedScore(const LoadTallies&) const override { return 0; }
+};
+
+}  // namespace
+
+void MultiplierNumbering::appendIfNew(std::string& line, int key) {
+  const auto index = static_cast<std::size_t>(key);
+  if (key <= 0 || index >= worked_.size() || worked_[index]) {
+    line += "  ";
+    return;
+  }
+  worked_[index] = true;
+  ++count_;
+  if (count_ < 10) line += '0';
+  line += std::to_string(count_);
+}
+
+const ContestBehaviour& noContestBehaviour() {
+  static const NoContest none;
+  return none;
+}
+
+const ContestBehaviour& ContestRules::behaviour() const {
+  return behaviourOf != nullptr ? *behaviourOf() : noContestBehaviour();
+}
+
+std::string shownText(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    }
+  }
+  return out;
+}
+
+}  // namespace korval

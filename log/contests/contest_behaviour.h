@@ -1,0 +1,100 @@
+#pragma once
+
+// The part of a contest that is code rather than data: how its exchange is
+// printed, which fields of it the ADIF record carries, how the sponsor's
+// checker reads it and scores it, and what the summary sheet claims. One
+// implementation per contest (qso_party, wpx, sweepstakes), each in its own
+// file; the contest's row (contest_rules.h) points at it, and code outside
+// those files asks the row instead of naming a contest.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "log/contests/check_findings.h"
+#include "log/rules/reference_tables.h"
+
+namespace korval {
+
+struct Qso;
+struct LoadTallies;
+struct ExportQso;
+struct ExportStation;
+struct SponsorRules;
+
+/// Numbers the multipliers of a log in the order first worked, as the ASCII
+/// log prints them ("01", "02", ...). Keys are the contest's multiplier
+/// numbers, 1..kSectionCount.
+class MultiplierNumbering {
+ public:
+  /// Appends the number of key when it is worked here for the first time,
+  /// else the two blanks that stand for no new multiplier; key 0 (none)
+  /// appends the blanks.
+  void appendIfNew(std::string& line, int key);
+
+ private:
+  std::array<bool, kSectionCount + 1> worked_{};
+  int count_ = 0;
+};
+
+/// Receives the ADIF fields of a contest's exchange, name and value; an empty
+/// value stands for a field left out.
+class FieldSink {
+ public:
+  virtual ~FieldSink() = default;
+  virtual void field(std::string_view name, std::string_view value) = 0;
+};
+
+/// What the checker knows of the log when it reads the exchanges.
+struct ExchangeCheckSetup {
+  const SponsorRules* rules = nullptr;
+  int year = 0;
+  bool inCalifornia = false;
+  int qsoCount = 0;
+};
+
+/// The contest's own check of each QSO's exchange, in log order. Keeps what
+/// it needs to know of the QSOs before (the WPX prefixes worked).
+class ExchangeCheck {
+ public:
+  virtual ~ExchangeCheck() = default;
+  /// Checks QSO k (call: its call without blanks) and returns the
+  /// multiplier the sponsor credits it with, a key 0..multiplierKeys() - 1,
+  /// or -1 for none.
+  virtual int check(int k, const Qso& qso, std::string_view call, FindingSink& sink) = 0;
+  /// The number of multiplier keys handed out so far, an upper bound.
+  virtual std::size_t multiplierKeys() const = 0;
+};
+
+class ContestBehaviour {
+ public:
+  virtual ~ContestBehaviour() = default;
+
+  /// The ASCII log's exchange columns of a QSO: what stands between the
+  /// received serial's three blanks and the points digit.
+  virtual void appendAsciiExchange(std::string& line, const Qso& qso,
+                                   const MultiplierTables& tables,
+                                   MultiplierNumbering& numbering) const = 0;
+
+  /// The ADIF fields of the exchange beyond the ones every contest writes,
+  /// for the QSO and the own station, in the order written.
+  virtual void adifFields(const ExportQso& qso, const ExportStation& station,
+                          FieldSink& sink) const = 0;
+
+  /// The sponsor's check of the exchanges of one log.
+  virtual std::unique_ptr<ExchangeCheck> exchangeCheck(const ExchangeCheckSetup& setup) const = 0;
+  /// The points the sponsor gives a QSO it scores.
+  virtual int sponsorPoints(const Qso& qso) const = 0;
+  /// A QSO marked with 0 points that is no dupe: what the check says.
+  virtual void zeroPointsFinding(int k, const SponsorRules& rules, FindingSink& sink) const = 0;
+
+  /// The score the summary sheet claims.
+  virtual std::int64_t claimedScore(const LoadTallies& tallies) const = 0;
+};
+
+/// The behaviour of a log of no known contest: writes and credits nothing.
+const ContestBehaviour& noContestBehaviour();
+
+}  // namespace korval

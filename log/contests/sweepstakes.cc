@@ -1,0 +1,115 @@
+#include "log/contests/sweepstakes.h"
+
+#include "log/export/export_fields.h"
+#include "log/qso/qso.h"
+#include "log/qso/tallies.h"
+#include "log/rules/sponsor_rules.h"
+
+namespace korval {
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+class SweepstakesExchangeCheck final : public ExchangeCheck {
+ public:
+  SweepstakesExchangeCheck(std::string_view precedences, int year)
+      : precedences_(precedences), year_(year) {}
+
+  int check(int k, const Qso& qso, std::string_view, FindingSink& sink) override {
+    const std::string_view x = qso.exchange();
+    checkPrecedence(k, x, sink);
+    if (!isDigit(x[1]) || !isDigit(x[2])) {
+      Finding& finding = sink.add(Severity::kError, k, "ss-check",
+                                  "check '" + shownText(x.substr(1, 2)) + "' is not two digits");
+      FindingSink::value(finding, "check", shownText(x.substr(1, 2)));
+    }
+    // Characters 4-5 read as the summary sheet reads them.
+    const int section = qso.section;
+    if (section < 1 || section > kSectionCount) {
+      Finding& finding =
+          sink.add(Severity::kError, k, "ss-section",
+                   "section " + shownText(trim(x.substr(3, 2))) + " is no ARRL section (1-77)");
+      FindingSink::value(finding, "section", shownText(x.substr(3, 2)));
+      return -1;
+    }
+    return section;
+  }
+
+  std::size_t multiplierKeys() const override { return kSectionCount + 1; }
+
+ private:
+  void checkPrecedence(int k, std::string_view x, FindingSink& sink) {
+    const char precedence = x[0];
+    if (precedence != ' ' && precedences_.find(precedence) != std::string_view::npos) return;
+    // The text depends on the letter alone: made once per letter.
+    std::string& text = texts_[static_cast<unsigned char>(precedence)];
+    if (text.empty()) {
+      text = "precedence '" + shownText(x.substr(0, 1)) + "' is not valid in " +
+             std::to_string(year_) + " (";
+      for (std::size_t i = 0; i < precedences_.size(); ++i) {
+        if (i > 0) text += ", ";
+        text += precedences_[i];
+      }
+      text += ")";
+    }
+    Finding& finding = sink.add(Severity::kError, k, "ss-precedence", text);
+    FindingSink::value(finding, "precedence", shownText(x.substr(0, 1)));
+  }
+
+  std::string_view precedences_;
+  int year_;
+  std::array<std::string, 256> texts_;
+};
+
+class Sweepstakes final : public ContestBehaviour {
+ public:
+  void appendAsciiExchange(std::string& line, const Qso& qso, const MultiplierTables& tables,
+                           MultiplierNumbering& numbering) const override {
+    const std::string_view x = qso.exchange();
+    line += x[0];
+    line += "   ";
+    line.append(x.substr(1, 2));
+    line += "   ";
+    if (qso.sectionValid) {
+      appendPadded(line, tables.sectionNames[static_cast<std::size_t>(qso.section)], 3);
+    } else {
+      // A section outside the list names nothing and brings no multiplier.
+      line += "   ";
+    }
+    line += "  ";
+    numbering.appendIfNew(line, qso.sectionValid ? qso.section : 0);
+    line += "  ";
+  }
+
+  void adifFields(const ExportQso& qso, const ExportStation& station,
+                  FieldSink& sink) const override {
+    sink.field("PRECEDENCE", qso.adifPrecedence);
+    sink.field("CHECK", qso.adifCheck);
+    sink.field("ARRL_SECT", qso.adifSection);
+    sink.field("MY_ARRL_SECT", station.adifSection);
+  }
+
+  std::unique_ptr<ExchangeCheck> exchangeCheck(const ExchangeCheckSetup& setup) const override {
+    return std::make_unique<SweepstakesExchangeCheck>(setup.rules->precedences, setup.year);
+  }
+
+  int sponsorPoints(const Qso&) const override { return 2; }
+
+  void zeroPointsFinding(int k, const SponsorRules&, FindingSink& sink) const override {
+    sink.add(Severity::kWarning, k, "ss-zero-not-dupe",
+             "marked as a dupe (points 0) but not worked before: it loses two points");
+  }
+
+  std::int64_t claimedScore(const LoadTallies& tallies) const override {
+    return static_cast<std::int64_t>(tallies.totalQsoPoints) * tallies.multiplierCount;
+  }
+};
+
+}  // namespace
+
+const ContestBehaviour* sweepstakesBehaviour() {
+  static const Sweepstakes sweepstakes;
+  return &sweepstakes;
+}
+
+}  // namespace korval

@@ -1,0 +1,125 @@
+#include "log/contests/wpx.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "log/export/export_fields.h"
+#include "log/qso/qso.h"
+#include "log/qso/tallies.h"
+#include "log/rules/call_prefix.h"
+#include "log/rules/sponsor_rules.h"
+
+namespace korval {
+namespace {
+
+/// The prefixes worked, numbered from 0 in the order first worked, with the
+/// QSO that first worked each; an open-addressing table finds them.
+class WpxPrefixCheck final : public ExchangeCheck {
+ public:
+  explicit WpxPrefixCheck(int qsoCount) {
+    // At most one prefix a QSO: a table of at least twice that never fills.
+    const auto size = static_cast<std::size_t>(qsoCount) + 1;
+    std::size_t slots = 16;
+    while (slots < size * 2) slots *= 2;
+    slots_.assign(slots, -1);
+    prefixes_.reserve(size);
+    firstQso_.reserve(size);
+  }
+
+  int check(int k, const Qso& qso, std::string_view call, FindingSink& sink) override {
+    if (call.empty()) return -1;
+    const std::string_view field = trimRight(qso.exchange());
+    const bool hasLowerCase =
+        std::any_of(call.begin(), call.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    const std::string prefix = hasLowerCase ? callPrefix(upperCase(call)) : callPrefix(call);
+    std::size_t slot = 0;
+    const int seenId = find(prefix, slot);
+    const int seenQso = seenId >= 0 ? firstQso_[static_cast<std::size_t>(seenId)] : 0;
+    if (!field.empty()) {
+      if (field != prefix) {
+        Finding& finding = sink.add(Severity::kWarning, k, "wpx-prefix",
+                                    "prefix field " + shownText(field) + " is not the prefix of " +
+                                        shownText(call) + " (" + shownText(prefix) + ")");
+        FindingSink::value(finding, "prefix_field", shownText(field));
+        FindingSink::value(finding, "call_prefix", shownText(prefix));
+      } else if (seenId >= 0) {
+        Finding& finding =
+            sink.add(Severity::kWarning, k, "wpx-prefix",
+                     "prefix " + shownText(prefix) + " was first worked at QSO " +
+                         std::to_string(seenQso) + "; the summary sheet counts it twice");
+        FindingSink::value(finding, "call_prefix", shownText(prefix));
+        FindingSink::number(finding, "first_qso", seenQso);
+      }
+    } else if (seenId < 0) {
+      Finding& finding = sink.add(Severity::kWarning, k, "wpx-prefix",
+                                  "first QSO with prefix " + shownText(prefix) +
+                                      " carries no prefix; the summary sheet does not count it");
+      FindingSink::value(finding, "call_prefix", shownText(prefix));
+    }
+    if (seenId >= 0) return seenId;
+    const int id = static_cast<int>(prefixes_.size());
+    slots_[slot] = id;
+    prefixes_.push_back(prefix);
+    firstQso_.push_back(k);
+    return id;
+  }
+
+  std::size_t multiplierKeys() const override { return prefixes_.size(); }
+
+ private:
+  /// The number of a prefix, or -1 when not worked yet; slot is where it is
+  /// or would go.
+  int find(std::string_view prefix, std::size_t& slot) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (slot = std::hash<std::string_view>{}(prefix)&mask;; slot = (slot + 1) & mask) {
+      const int id = slots_[slot];
+      if (id < 0 || prefixes_[static_cast<std::size_t>(id)] == prefix) return id;
+    }
+  }
+
+  std::vector<std::string> prefixes_;
+  std::vector<int> firstQso_;
+  std::vector<int> slots_;
+};
+
+class Wpx final : public ContestBehaviour {
+ public:
+  void appendAsciiExchange(std::string& line, const Qso& qso, const MultiplierTables&,
+                           MultiplierNumbering&) const override {
+    // No multiplier column: the prefix stands one column further right.
+    line += ' ';
+    appendPadded(line, qso.wpxPrefix(), 5);
+    line += "  ";
+  }
+
+  void adifFields(const ExportQso& qso, const ExportStation&, FieldSink& sink) const override {
+    sink.field("PFX", qso.prefix);
+  }
+
+  std::unique_ptr<ExchangeCheck> exchangeCheck(const ExchangeCheckSetup& setup) const override {
+    return std::make_unique<WpxPrefixCheck>(setup.qsoCount);
+  }
+
+  int sponsorPoints(const Qso& qso) const override { return qso.points; }
+
+  void zeroPointsFinding(int k, const SponsorRules& rules, FindingSink& sink) const override {
+    sink.add(Severity::kNote, k, "zero-points",
+             rules.sameCountryScoresZero
+                 ? "0 points and no dupe: a same-country QSO under these rules; its prefix counts"
+                 : "0 points and no dupe: today's rules give a same-country QSO 1 point");
+  }
+
+  std::int64_t claimedScore(const LoadTallies& tallies) const override {
+    return static_cast<std::int64_t>(tallies.totalQsoPoints) * tallies.multiplierCount;
+  }
+};
+
+}  // namespace
+
+const ContestBehaviour* wpxBehaviour() {
+  static const Wpx wpx;
+  return &wpx;
+}
+
+}  // namespace korval
