@@ -107,7 +107,7 @@ bool loadLogAsBatch(Context& context, FileSystem& files, const std::string& log,
                     std::optional<bool> inCalifornia, std::ostream& err) {
   return loadNamedLog(context, files, log, inCalifornia,
                       [&](const std::string& name, const std::string& reason) {
-                        err << "korval: " << shownPath(name) << ": " << reason << "\n";
+                        err << "korval: " << shownLine(name) << ": " << shownLine(reason) << "\n";
                       });
 }
 
@@ -235,7 +235,8 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
   // "korval: NAME: reason" on err; the reason alone for the report, whose
   // first field already names the log, unless NAME is an output.
   auto problem = [&](const std::string& shownName, std::string reason, bool output = false) {
-    const std::string name = shownPath(shownName);
+    const std::string name = shownLine(shownName);
+    reason = shownLine(reason);
     err << "korval: " << (output ? "cannot write " : "") << name << ": " << reason << "\n";
     report.problems.push_back(output ? "cannot write " + name + ": " + reason : std::move(reason));
   };
@@ -245,7 +246,7 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
     return kExitUsage;
   }
   if (clashesWith) {
-    problem(logArgument, "its outputs would replace those of " + shownPath(*clashesWith) +
+    problem(logArgument, "its outputs would replace those of " + shownLine(*clashesWith) +
                              ", named before it in this run (the names differ only in case); "
                              "not processed");
     return kExitWriteFailed;
@@ -281,7 +282,7 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
     profile = completeProfile(file, options.profileOverrides, profileFacts(context), faults);
     if (!profile) {
       for (const std::string& text : faultLines(faults)) {
-        err << text << "\n";
+        err << shownLine(text) << "\n";
         // The report's line already says it is KORVAL's.
         report.problems.push_back(text.rfind("korval: ", 0) == 0 ? text.substr(8) : text);
       }
@@ -308,7 +309,7 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
          outputRow(id).build(OutputRequest{context, outputOptions, silent, &built})) {
       outputs.push_back(std::move(output));
     }
-    for (const std::string& message : built.messages) err << message << "\n";
+    for (const std::string& message : built.messages) err << shownLine(message) << "\n";
     if (built.failed) {
       status = kExitWriteFailed;
       if (!built.messages.empty()) report.problems.push_back(built.messages.back());

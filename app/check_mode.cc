@@ -6,6 +6,7 @@
 #include "app/batch.h"
 #include "log/export/station_profile.h"
 #include "log/qso/contest_log.h"
+#include "log/text/shown_text.h"
 #include "outputs/check/check_report.h"
 #include "outputs/check/log_check.h"
 
@@ -24,7 +25,7 @@ bool readProfileForCheck(FileSystem& files, const Invocation& options, const Con
                               named ? std::string() : context.stationProfileName()});
   if (file.failed) {
     for (const std::string& text : faultLines(file.faults)) {
-      err << (file.cannotRead ? "korval: " : "") << text << "\n";
+      err << (file.cannotRead ? "korval: " : "") << shownLine(text) << "\n";
     }
     return false;
   }
@@ -35,7 +36,7 @@ bool readProfileForCheck(FileSystem& files, const Invocation& options, const Con
   applyOverrides(profile, {std::nullopt, options.profileOverrides.year, std::nullopt}, faults);
   checkYearAgainstLog(profile, profileFacts(context), faults);
   if (!faults.empty()) {
-    for (const std::string& text : faultLines(faults)) err << text << "\n";
+    for (const std::string& text : faultLines(faults)) err << shownLine(text) << "\n";
     return false;
   }
   if (profile.year) {

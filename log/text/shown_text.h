@@ -26,10 +26,11 @@ inline std::string shownText(std::string_view text) {
   return out;
 }
 
-/// A host path as a message shows it: every byte as it is but the control
-/// characters (below 0x20, and 0x7F), which are shown as \xNN; a name in
-/// UTF-8 stays readable.
-inline std::string shownPath(std::string_view path) {
+/// A host path, or a whole message line, as standard error shows it: every
+/// byte as it is but the control characters (below 0x20, and 0x7F), which
+/// are shown as \xNN; a name in UTF-8 stays readable, and no line can end
+/// early or move the cursor.
+inline std::string shownLine(std::string_view path) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(path.size());

@@ -375,6 +375,17 @@ TEST_F(BatchOnDisk, AnEmptyNameFailsThatArgumentOnly) {
   EXPECT_TRUE(fs::exists(root_ / "93WPXCW.ASC"));
 }
 
+// A name from the command line reaches standard error with its control
+// characters escaped: one fault stays one line and moves no cursor.
+TEST_F(BatchOnDisk, ControlCharactersInNamesAreEscaped) {
+  const BatchRun run = batch(host_, {(root_ / "a\nfake\x1b[2J.kmr").string()});
+  EXPECT_EQ(run.status, kExitUsage);
+  ASSERT_FALSE(run.err.empty());
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("a\\x0Afake\\x1B[2J"), std::string::npos) << run.err;
+}
+
 TEST(BatchOnTheFake, OneCommitPerRunAndTheReasonsGiven) {
   FakeFileSystem files;
   files.files["C:\\KMR\\93WPXCW.KMR"] = binaryLog(kWpxLog);
