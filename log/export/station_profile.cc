@@ -6,6 +6,7 @@
 #include <ctime>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include "log/export/export_codes.h"
 #include "log/text/plain_text.h"
@@ -342,9 +343,11 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
   std::size_t omitted = 0;
   while (lines.next(line)) {
     const int lineNumber = lines.number();
-    const auto fault = [&](std::string reason) {
+    // The reason becomes a string only for a fault that is kept.
+    const auto fault = [&](auto&& reason) {
       if (faults.size() - faultsBefore < kListedFaults) {
-        faults.push_back({profile.fileName, lineNumber, std::move(reason)});
+        faults.push_back(
+            {profile.fileName, lineNumber, std::string(std::forward<decltype(reason)>(reason))});
       } else {
         ++omitted;
       }
@@ -356,7 +359,7 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
     const std::size_t colon = content.find(':');
     const std::string_view head =
         content.substr(0, colon != std::string_view::npos ? colon : content.find_first_of(" \t"));
-    const auto refused = [&](std::string reason) {
+    const auto refused = [&](auto&& reason) {
       // Only the tags a missing-tag fault is said of are kept.
       const std::string_view name = trimBlanksAndTabs(head);
       if (name.size() == 4 || name.size() == 8) {
@@ -365,7 +368,7 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
           profile.refusedTags.push_back(tag);
         }
       }
-      fault(std::move(reason));
+      fault(std::forward<decltype(reason)>(reason));
     };
     if (!isPlainAscii(content)) {
       refused("not plain ASCII text (the Cabrillo file takes ASCII only)");
