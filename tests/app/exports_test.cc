@@ -430,6 +430,24 @@ TEST(ExportsBatch, AProfileFaultStopsTheRunWithNothingWritten) {
   EXPECT_EQ(summary.status, kExitOk);
 }
 
+// The file of --station serves every log of a run and is read once.
+TEST(ExportsBatch, TheStationFileIsReadOncePerRun) {
+  testing::FakeFileSystem files;
+  std::string binary, error;
+  ASSERT_TRUE(kmrTextToBinary(kSweepstakesLog, binary, error)) << error;
+  for (const char* log : {"C:\\KMR\\A.KMR", "C:\\KMR\\B.KMR", "C:\\KMR\\C.KMR"}) {
+    files.files[log] = binary;
+  }
+  files.files["C:\\KMR\\ME.STN"] = "CALLSIGN: W6XYZ\nEXCHANGE: A 74 SCV\n";
+  std::ostringstream out, err;
+  EXPECT_EQ(runBatch({"--batch", "--outputs=cabrillo", "--station=C:\\KMR\\ME.STN", "A", "B", "C"},
+                     files, out, err),
+            kExitOk)
+      << err.str();
+  EXPECT_EQ(files.opensOf["C:\\KMR\\ME.STN"], 1);
+  EXPECT_TRUE(files.files.count("C:\\KMR\\C.LOG"));
+}
+
 TEST(ExportsBatch, ARecordThatCannotFormALineLeavesBothFilesOutOnly) {
   BatchRun run = runExportBatch(
       "header|SS CW\n11063|2100|3|K6AAA|1|1|A7305|2\n"
