@@ -40,7 +40,7 @@ asan:
 # Installing and packaging use the release build in build/.
 install:
 	$(MAKE) build PRESET=release
-	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" tools/install.sh build "$(PREFIX)"
 
 uninstall:
 	DESTDIR="$(DESTDIR)" tools/uninstall.sh build "$(PREFIX)"
@@ -76,6 +76,7 @@ fuzz:
 bench: build
 	./build/bench/korval_bench
 	tools/process_bench.sh build
+	tools/cross_check_bench.sh build
 
 format:
 	@tools/install-deps test

@@ -15,6 +15,7 @@
 #include "app/command_line.h"
 #include "app/generators.h"
 #include "app/log_pool.h"
+#include "log/export/profile_fit.h"
 #include "log/figures/figures.h"
 #include "log/text/shown_text.h"
 
@@ -43,6 +44,34 @@ std::string errorStyle(std::string text) {
   }
   if (!text.empty() && text.back() == '.') text.pop_back();
   return text;
+}
+
+// When a log could not be found: the argument names a directory (".",
+// "logs/"), reported as such instead of the log name made from it.
+std::optional<FileFailure> directoryNamed(FileSystem& files, const std::string& logArgument) {
+  const std::size_t start = logArgument.find_first_not_of(' ');
+  if (start == std::string::npos) return std::nullopt;
+  std::string name = logArgument.substr(start);
+  while (name.size() > 1 && (name.back() == '/' || name.back() == '\\')) name.pop_back();
+  std::unique_ptr<ReadableFile> file;
+  std::optional<FileFailure> failure = files.openFile(name, file);
+  if (!failure || failure->reason != "is a directory") return std::nullopt;
+  if (failure->hostPath.empty()) failure->hostPath = name;
+  return failure;
+}
+
+// When a bare name was not found in the default directory but names a log
+// in the current one: how to name that log.
+std::string currentDirectoryHint(FileSystem& files, const std::string& logArgument) {
+  const std::size_t start = logArgument.find_first_not_of(' ');
+  if (start == std::string::npos) return {};
+  const std::string typed = logArgument.substr(start);
+  if (typed.find_first_of("\\/:") != std::string::npos) return {};
+  const std::string here = typedLogFileName("./" + typed);
+  std::unique_ptr<ReadableFile> file;
+  if (files.openFile(here, file)) return {};
+  return "a name without a directory is looked for in " + std::string(kDefaultLogPath) +
+         "; write " + here + " for a log here";
 }
 
 // Loads the log named by one argument as batch mode does: the location from
@@ -74,16 +103,33 @@ bool loadNamedLog(Context& context, FileSystem& files, const std::string& logArg
     case LoadOutcome::kStartOver:
     case LoadOutcome::kQuit: {
       const FileFailure& failure = result.failure;
+      const bool notFound =
+          result.error == FileError::kFileNotFound || result.error == FileError::kPathNotFound;
+      if (notFound) {
+        if (const std::optional<FileFailure> directory = directoryNamed(files, logArgument)) {
+          problem(directory->hostPath, directory->reason);
+          return false;
+        }
+      }
       std::string reason = failure.reason.empty() ? failureText(result.error) : failure.reason;
       if (result.error == FileError::kPathNotFound || result.error == FileError::kDiskNotReady) {
         if (const std::string note = files.driveNote(context.logFileName()); !note.empty()) {
           reason += " (" + note + ")";
         }
       }
+      if (notFound) {
+        if (const std::string hint = currentDirectoryHint(files, logArgument); !hint.empty()) {
+          reason += "; " + hint;
+        }
+      }
       problem(failure.hostPath.empty() ? logName : failure.hostPath, std::move(reason));
       return false;
     }
     case LoadOutcome::kOldFormat:
+      if (std::string reason = shortFileReason(result); !reason.empty()) {
+        problem(logName, std::move(reason));
+        return false;
+      }
       problem(logName,
               "not a log of the current format (written by KMR 3.5 or earlier); "
               "convert it with KMR 4.5 or later");
@@ -258,6 +304,11 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
     return kExitUsage;
   }
   report.path = context.logHostPath;
+  // A cut log keeps the outputs its whole records give, and says so.
+  if (const std::string partial = partialRecordText(context); !partial.empty()) {
+    err << "korval: " << context.logHostPath << ": warning: " << partial << "; "
+        << partialRecordFate(context) << "\n";
+  }
   report.contest = std::string(context.rules().id);
   report.mode = std::string(context.rules().modeId);
   report.qsos = context.qsoCount();
@@ -289,6 +340,11 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
       return kExitUsage;
     }
     outputOptions.profile = &*profile;
+    // The header says what the profile says; where the QSOs do not bear it
+    // out, the operator hears of it before the sponsor classes the entry.
+    for (const ProfileMisfit& misfit : categoryMisfits(*profile, context)) {
+      err << misfit.text() << "\n";
+    }
   }
   if (needed) {
     outputOptions.created = exportTimestamp();

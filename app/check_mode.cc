@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "app/batch.h"
+#include "log/export/profile_fit.h"
 #include "log/export/station_profile.h"
 #include "log/qso/contest_log.h"
 #include "log/text/shown_text.h"
@@ -45,6 +46,10 @@ bool readProfileForCheck(FileSystem& files, const Invocation& options, const Con
   }
   if (const CabrilloTag* category = profile.findTag("CATEGORY-OPERATOR")) {
     settings.singleOperator = category->value == "SINGLE-OP";
+  }
+  settings.profileMisfits = categoryMisfits(profile, context);
+  for (ProfileMisfit& misfit : exchangeMisfits(profile, profileFacts(context))) {
+    settings.profileMisfits.push_back(std::move(misfit));
   }
   return true;
 }

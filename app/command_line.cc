@@ -44,15 +44,27 @@ LogName splitCommandLine(std::string_view commandLine) {
 
 namespace {
 
+bool isFileMode(RunMode mode) {
+  return mode == RunMode::kBatch || mode == RunMode::kCheck || mode == RunMode::kCrossCheck;
+}
+
+std::string_view modeOption(RunMode mode) {
+  return mode == RunMode::kBatch   ? "--batch"
+         : mode == RunMode::kCheck ? "--check"
+                                   : "--cross-check";
+}
+
 std::string setMode(Invocation& invocation, RunMode mode) {
   // --help and --version win over the modes; the first of them counts.
   if (invocation.mode == RunMode::kHelp || invocation.mode == RunMode::kVersion) return {};
-  const bool batchOrCheck =
-      invocation.mode == RunMode::kBatch || invocation.mode == RunMode::kCheck;
-  if (mode == RunMode::kKeyEcho && batchOrCheck) return {};
-  if (batchOrCheck && (mode == RunMode::kBatch || mode == RunMode::kCheck) &&
-      mode != invocation.mode) {
-    return "--batch and --check do not go together";
+  const bool fileMode = isFileMode(invocation.mode);
+  if (mode == RunMode::kKeyEcho && fileMode) return {};
+  if (fileMode && isFileMode(mode) && mode != invocation.mode) {
+    // Named in the order the help lists the modes.
+    const RunMode first = std::min(invocation.mode, mode);
+    const RunMode second = std::max(invocation.mode, mode);
+    return std::string(modeOption(first)) + " and " + std::string(modeOption(second)) +
+           " do not go together";
   }
   invocation.mode = mode;
   return {};
@@ -122,6 +134,22 @@ std::string setReport(Invocation& invocation, std::string_view value) {
   return {};
 }
 
+std::string setWindow(Invocation& invocation, std::string_view value) {
+  constexpr int kWidest = 1440;  // a day
+  int minutes = 0;
+  bool digits = !value.empty() && value.size() <= 4;
+  for (char c : value) {
+    if (c < '0' || c > '9') digits = false;
+  }
+  if (digits) minutes = std::stoi(std::string(value));
+  if (minutes < 1 || minutes > kWidest) {
+    return "--window takes minutes from 1 to " + std::to_string(kWidest) + ", not '" +
+           std::string(value) + "'";
+  }
+  invocation.windowMinutes = minutes;
+  return {};
+}
+
 std::string setFormat(Invocation& invocation, std::string_view value) {
   if (value == "text") {
     invocation.jsonReport = false;
@@ -159,6 +187,10 @@ constexpr OptionRow kOptions[] = {
     {"--check", "", "", 0,
      "judge the log by its sponsor's rules and report on\nstandard output; writes nothing",
      [](Invocation& i, std::string_view) { return setMode(i, RunMode::kCheck); }},
+    {"--cross-check", "", "", 0,
+     "check the logs of one contest against each other and\nwrite LOGID.LCR and LOGID.LCR.JSON "
+     "beside each",
+     [](Invocation& i, std::string_view) { return setMode(i, RunMode::kCrossCheck); }},
     {"--outputs", "", "LIST", kBatchOption, "comma list of {outputs};\nall for every one",
      addOutputs},
     {"--delete-japan", "", "", kBatchOption, "leave Japanese stations out of the DX-Base file",
@@ -173,15 +205,15 @@ constexpr OptionRow kOptions[] = {
        i.options.dxBase.deleteUsa = true;
        return std::string();
      }},
-    {"--california", "", "yes|no", kBatchOption | kCheckOption,
+    {"--california", "", "yes|no", kBatchOption | kCheckOption | kCrossCheckOption,
      "where a QSO-party station was, when the log does\nnot say", setCalifornia},
     {"--station", "", "FILE", kBatchOption | kCheckOption,
      "the station profile of the Cabrillo and ADIF files\nand of the check (default: LOGID.STN "
      "beside the log)",
      setStation},
     {"--call", "", "CALL", kBatchOption, "the own call (the profile's CALLSIGN)", setCall},
-    {"--year", "", "YYYY", kBatchOption | kCheckOption, "the year of the log (the profile's YEAR)",
-     setYear},
+    {"--year", "", "YYYY", kBatchOption | kCheckOption | kCrossCheckOption,
+     "the year of the log (the profile's YEAR)", setYear},
     {"--exchange", "", "TEXT", kBatchOption, "the sent exchange (the profile's EXCHANGE)",
      setExchange},
     {"--verbose", "", "", kBatchOption, "list the files written",
@@ -189,14 +221,18 @@ constexpr OptionRow kOptions[] = {
        i.verbose = true;
        return std::string();
      }},
-    {"--jobs", "", "N", kBatchOption,
+    {"--jobs", "", "N", kBatchOption | kCrossCheckOption,
      "work on up to N logs at once (default: the number\nof processors)", setJobs},
-    {"--report", "", "[json]", kBatchOption,
+    {"--report", "", "[json]", kBatchOption | kCrossCheckOption,
      "one line per log on standard output: log, contest,\nmode, QSOs, claimed score, ok or the "
      "reason it\nfailed; with =json, one JSON object per line",
      setReport},
-    {"--format", "", "text|json", kCheckOption, "the check report's form (default text)",
-     setFormat},
+    {"--window", "", "MIN", kCrossCheckOption,
+     "the cross-check's time window in minutes either side\n(default: the sponsor's, 15 for the "
+     "QSO party, else 5)",
+     setWindow},
+    {"--format", "", "text|json", kCheckOption | kCrossCheckOption,
+     "the report's form on standard output (default text)", setFormat},
     {"--help", "-h", "", 0, "show this text",
      [](Invocation& i, std::string_view) { return setMode(i, RunMode::kHelp); }},
     {"--version", "", "", 0, "show the version",
@@ -276,14 +312,22 @@ Invocation parseCommandLine(const std::vector<std::string>& arguments) {
     invocation.error.clear();
     return invocation;
   }
-  const unsigned modeBit = invocation.mode == RunMode::kBatch   ? kBatchOption
-                           : invocation.mode == RunMode::kCheck ? kCheckOption
-                                                                : 0;
+  const unsigned modeBit = invocation.mode == RunMode::kBatch        ? kBatchOption
+                           : invocation.mode == RunMode::kCheck      ? kCheckOption
+                           : invocation.mode == RunMode::kCrossCheck ? kCrossCheckOption
+                                                                     : 0;
   for (const OptionRow* row : given) {
     if (row->modes == 0 || (row->modes & modeBit) != 0) continue;
-    const bool batch = (row->modes & kBatchOption) != 0;
-    fail(std::string(row->name) + " belongs to " + (batch ? "batch" : "check") + " mode (korval " +
-         (batch ? "--batch " : "--check ") + std::string(row->name) + valueLabel(*row) + " LOG)");
+    // Named after the first mode that takes it.
+    const RunMode owner = (row->modes & kBatchOption) != 0   ? RunMode::kBatch
+                          : (row->modes & kCheckOption) != 0 ? RunMode::kCheck
+                                                             : RunMode::kCrossCheck;
+    const std::string_view modeName = owner == RunMode::kBatch   ? "batch"
+                                      : owner == RunMode::kCheck ? "check"
+                                                                 : "cross-check";
+    fail(std::string(row->name) + " belongs to " + std::string(modeName) + " mode (korval " +
+         std::string(modeOption(owner)) + " " + std::string(row->name) + valueLabel(*row) +
+         (owner == RunMode::kCrossCheck ? " LOG...)" : " LOG)"));
   }
   // In batch mode a blank name fails that argument only, when the logs run.
   if (invocation.mode != RunMode::kBatch &&
@@ -294,10 +338,20 @@ Invocation parseCommandLine(const std::vector<std::string>& arguments) {
   // Batch mode takes any number of logs; the full-screen program and the
   // check one. The arguments are kept apart so that a name with blanks is
   // never two logs joined.
-  if (invocation.mode != RunMode::kBatch && invocation.logs.size() > 1) {
+  const bool manyLogs =
+      invocation.mode == RunMode::kBatch || invocation.mode == RunMode::kCrossCheck;
+  if (!manyLogs && invocation.logs.size() > 1) {
     fail("one log at a time; quote a name with blanks");
   }
-  if (invocation.mode == RunMode::kCheck && invocation.logs.empty()) fail("no log named");
+  if ((invocation.mode == RunMode::kCheck || invocation.mode == RunMode::kCrossCheck) &&
+      invocation.logs.empty()) {
+    fail("no log named");
+  }
+  // Both would go to standard output: JSON Lines mixed with text lines.
+  if (invocation.mode == RunMode::kCrossCheck && invocation.jsonReport &&
+      invocation.report != ReportFormat::kNone) {
+    fail("--format=json and --report do not go together");
+  }
   if (invocation.mode == RunMode::kBatch) {
     if (invocation.logs.empty()) fail("no log named");
     if (invocation.outputs.empty()) {
@@ -365,7 +419,9 @@ std::string usageText() {
   std::string text = "Usage: korval [LOG]\n";
   // The batch and check synopses: every option of the mode, wrapped before
   // column 73; batch mode takes several logs.
-  for (const auto& [mode, bit] : {std::pair{"--batch", kBatchOption}, {"--check", kCheckOption}}) {
+  for (const auto& [mode, bit] : {std::pair{"--batch", kBatchOption},
+                                  {"--check", kCheckOption},
+                                  {"--cross-check", kCrossCheckOption}}) {
     std::string line = "       korval " + std::string(mode);
     for (const OptionRow& row : kOptions) {
       if ((row.modes & bit) == 0) continue;
@@ -378,20 +434,23 @@ std::string usageText() {
       }
       line += item;
     }
-    const std::string logs = bit == kBatchOption ? " LOG..." : " LOG";
+    const std::string logs = bit == kCheckOption ? " LOG" : " LOG...";
     text += line + (line.size() + logs.size() > 72 ? "\n             " + logs : logs) + "\n";
   }
   text +=
       "\n"
       "Turns a KMR contest log into dupe sheets, an ASCII log, a DX-Base import\n"
-      "file and the sponsor's summary sheet with its hourly breakdown.\n"
+      "file and the sponsor's summary sheet with its hourly breakdown; in batch\n"
+      "mode also a Cabrillo log for the sponsor, an ADIF file for logbooks, the\n"
+      "figures as JSON and CSV and a rate chart. --check judges a log by its\n"
+      "sponsor's rules before it is sent.\n"
       "\n"
       "  LOG              the log, e.g. 93WPXCW (looked for in " +
       std::string(kDefaultLogPath) +
       ", that is\n"
       "                   ~/KMR), D:\\LOGS\\93SSCW.KMR or ./93wpxcw.kmr; a name\n"
-      "                   that begins with - comes after --; batch mode takes\n"
-      "                   any number of logs\n";
+      "                   that begins with - comes after --; batch and\n"
+      "                   cross-check mode take any number of logs\n";
   for (const OptionRow& row : kOptions) {
     if (!row.help.empty()) appendOption(text, row);
   }
@@ -401,7 +460,9 @@ std::string usageText() {
       "home directory. Exit status: 0 done, 1 an output could not be written,\n"
       "2 usage error or a log that cannot be loaded; with several logs, the\n"
       "worst of theirs. With --check: 0 no error found, 1 errors found, 2 usage\n"
-      "error or a log that cannot be loaded.\n";
+      "error or a log that cannot be loaded. With --cross-check: 0 every log\n"
+      "checked, 1 a report could not be written, 2 usage error, logs of\n"
+      "different contests, or a log that cannot be read.\n";
   return text;
 }
 

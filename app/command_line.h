@@ -39,7 +39,7 @@ LogName splitCommandLine(std::string_view commandLine);
 /// log is always a .KMR file).
 std::string typedLogFileName(std::string_view tail);
 
-enum class RunMode { kInteractive, kBatch, kCheck, kKeyEcho, kHelp, kVersion };
+enum class RunMode { kInteractive, kBatch, kCheck, kCrossCheck, kKeyEcho, kHelp, kVersion };
 
 /// Batch mode's report of each log on standard output (--report).
 enum class ReportFormat { kNone, kText, kJson };
@@ -63,8 +63,11 @@ struct Invocation {
   std::string stationFile;
   /// --call, --year, --exchange: set on top of the profile.
   ProfileOverrides profileOverrides;
-  /// Check mode: the report's form.
+  /// Check and cross-check mode: the report's form.
   bool jsonReport = false;
+  /// Cross-check mode: the time window in minutes (--window); 0 for the
+  /// sponsor's figure.
+  int windowMinutes = 0;
   /// A usage error, e.g. "unknown option -v"; empty when there is none.
   std::string error;
 };
@@ -79,8 +82,8 @@ struct OptionRow {
   /// ("[json]") for a value that may be left out, which then can only be
   /// given after "=".
   std::string_view valueName;
-  /// The modes that take it (kBatchOption, kCheckOption, or both); 0 for
-  /// an option of every mode.
+  /// The modes that take it (kBatchOption, kCheckOption, kCrossCheckOption,
+  /// or several); 0 for an option of every mode.
   unsigned modes;
   /// The --help text; an option without one is not listed.
   std::string_view help;
@@ -90,6 +93,7 @@ struct OptionRow {
 /// OptionRow::modes bits.
 inline constexpr unsigned kBatchOption = 1;
 inline constexpr unsigned kCheckOption = 2;
+inline constexpr unsigned kCrossCheckOption = 4;
 
 std::span<const OptionRow> optionTable();
 

@@ -12,6 +12,13 @@
 namespace korval {
 namespace {
 
+bool fileWith(const ExportResult& result, std::string_view extension) {
+  for (const OutputFile& file : result.files) {
+    if (file.extension == extension) return true;
+  }
+  return false;
+}
+
 // Refusals and read-back differences named one by one before the rest are
 // counted.
 constexpr std::size_t kListedUnformable = 20;
@@ -80,6 +87,9 @@ ExportResult buildExports(const Context& context, const StationProfile& profile,
     result.failed = true;
     return result;
   }
+  for (const std::string& warning : log.stationWarnings) {
+    result.messages.push_back((request.cabrillo ? logName : adifName) + ": " + warning);
+  }
   if (request.cabrillo) {
     CabrilloOutput cabrillo = writeCabrillo(log, context, profile, version);
     if (tamper) tamper(".LOG", cabrillo.bytes);
@@ -87,7 +97,7 @@ ExportResult buildExports(const Context& context, const StationProfile& profile,
     if (!faults.empty()) {
       reportReadBack(result, logName, faults);
     } else {
-      for (std::size_t i = 0; i < log.qsos.size(); ++i) {
+      for (const std::size_t i : cabrillo.lineOrder) {
         const ExportQso& qso = log.qsos[i];
         const std::string where = logName + ":" + std::to_string(cabrillo.qsoLines[i]) + ": QSO " +
                                   std::to_string(qso.number) + ": ";
@@ -96,6 +106,12 @@ ExportResult buildExports(const Context& context, const StationProfile& profile,
                                     " is not a band of this contest; written as X-QSO:");
         }
         for (const std::string& warning : qso.warnings) result.messages.push_back(where + warning);
+      }
+      if (cabrillo.moved > 0) {
+        result.messages.push_back(logName + ": " + std::to_string(cabrillo.moved) + " of " +
+                                  std::to_string(log.qsos.size()) +
+                                  " QSOs logged out of time order; the QSO lines are in time "
+                                  "order (the ADIF file keeps the log order)");
       }
       result.files.push_back({".LOG", std::move(cabrillo.bytes)});
     }
@@ -117,6 +133,19 @@ ExportResult buildExports(const Context& context, const StationProfile& profile,
         }
       }
       result.files.push_back({".ADI", std::move(adif)});
+    }
+  }
+  // What the Cabrillo header says for want of a profile line.
+  if (fileWith(result, ".LOG")) {
+    if (profile.findTag("CATEGORY-OPERATOR") == nullptr) {
+      result.messages.push_back(logName +
+                                ": no CATEGORY-OPERATOR in the station profile: written as "
+                                "SINGLE-OP, the Cabrillo default");
+    }
+    if (profile.findTag("CATEGORY-POWER") == nullptr) {
+      result.messages.push_back(logName +
+                                ": no CATEGORY-POWER in the station profile: the header has "
+                                "none; add CATEGORY-POWER: HIGH, LOW or QRP");
     }
   }
   return result;

@@ -95,6 +95,23 @@ class ShellLoadHost final : public LoadHost {
   ConsoleProgress progress_;
 };
 
+// A log whose length is no whole number of records is processed as its
+// records are read; the operator is told before the menu takes keys.
+void warnOfPartialRecord(const Context& context, Console& console) {
+  const PartialRecord partial = partialRecordOf(context);
+  if (partial.bytes == 0) return;
+  const std::string what =
+      context.qsoCount() == 0 ? "the header" : "QSO " + std::to_string(context.qsoCount());
+  const std::string first =
+      "The log ends with " + std::to_string(partial.bytes) +
+      (partial.bytes == 1 ? " byte that is" : " bytes that are") + " no whole record" +
+      (partial.readAsRecord ? ": " + what + ", partly zeros." : "; left out.");
+  if (showErrorBox(console, first, "Press any key to continue or ESC to quit program.",
+                   "  LOG FILE WARNING  ") == ErrorBoxResult::kQuit) {
+    throw ProgramEnd{0};
+  }
+}
+
 }  // namespace
 
 void loadLog(Context& context, Console& console, FileSystem& files) {
@@ -102,9 +119,15 @@ void loadLog(Context& context, Console& console, FileSystem& files) {
   const LoadResult result = korval::loadLog(context, files, host);
   switch (result.outcome) {
     case LoadOutcome::kLoaded:
+      warnOfPartialRecord(context, console);
+      return;
     case LoadOutcome::kStartOver:  // context.startOver is set
       return;
     case LoadOutcome::kOldFormat:
+      if (const std::string reason = shortFileReason(result); !reason.empty()) {
+        refuse(console, "The chosen log file " + reason + ".",
+               "Nothing has been written. Press any key to exit.", "");
+      }
       refuse(console, "The chosen log file was produced with version 3.5 or earlier of KMR.",
              "It must be converted to current format. Press any key to exit,",
              "then load the log file into KMR ver 4.5 or later and convert it.");

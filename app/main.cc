@@ -12,6 +12,7 @@
 #include "app/batch.h"
 #include "app/check_mode.h"
 #include "app/command_line.h"
+#include "app/cross_check_mode.h"
 #include "app/key_echo.h"
 #include "app/shell.h"
 #include "korval_version.h"
@@ -93,6 +94,11 @@ int main(int argc, char** argv) {
     if (invocation.mode == korval::RunMode::kCheck) {
       korval::HostFileSystem files;
       return finishStandardOutput(korval::runCheck(invocation, files, std::cout, std::cerr));
+    }
+    if (invocation.mode == korval::RunMode::kCrossCheck) {
+      korval::HostFileSystem files;
+      return korval::runCrossCheck(invocation, files, std::cout, std::cerr,
+                                   korval::masterScpCheck());
     }
     if (invocation.mode == korval::RunMode::kBatch) {
       korval::HostFileSystem files;

@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "app/command_line.h"
 #include "app/shell.h"
 #include "console/field_editor.h"
@@ -9,6 +11,10 @@ namespace {
 constexpr int kExitF1 = 1;
 constexpr int kExitF7 = 7;
 constexpr int kExitEsc = 31;
+// The directory field is 20 cells wide and takes a directory as long as
+// the host's paths may be.
+constexpr int kDirectoryCells = 20;
+constexpr int kLongestDirectory = PATH_MAX - 1;
 
 void drawWelcomeScreen(Console& console) {
   console.setColor(kLightGrey, kBlack);
@@ -79,9 +85,9 @@ Outcome askForDirectory(Context& context, Console& console) {
       "(Use existing directories only.  Default path is " + std::string(kDefaultLogPath) + ")",
       true);
   console.setColor(kBlack, kLightGrey);
-  console.writeAt(20, 55, std::string(20, ' '), true);
-  const int exit =
-      static_cast<int>(editField(console, kBlack, kLightGrey, context.logPath, 20, 55, 20, 1));
+  console.writeAt(20, 55, std::string(kDirectoryCells, ' '), true);
+  const int exit = static_cast<int>(editField(console, kBlack, kLightGrey, context.logPath, 20, 55,
+                                              kDirectoryCells, 1, kLongestDirectory));
   if (exit == kExitF1) return Outcome::kAgain;
   if (exit == kExitF7 || exit == kExitEsc) throw ProgramEnd{0};
   std::string path(trim(context.logPath));

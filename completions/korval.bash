@@ -2,8 +2,9 @@
 #
 # The option names are read from `korval --help` each time, so every option
 # the program lists completes. Values: the outputs of --outputs (a comma
-# list), and any option shown in the help as --name=one|two|... offers those
-# words; --station completes to files. The log argument completes to .KMR
+# list, no blank after an item), and any option shown in the help as
+# --name=one|two|... or --name[=one|...] offers those words; --station
+# completes to files. The log argument completes to .KMR
 # files in any case, and to directories.
 
 _korval_help()
@@ -28,15 +29,19 @@ _korval()
                 return
                 ;;
             --outputs)
-                # Complete the last item of the comma list.
+                # Complete the last item of the comma list, with no blank
+                # after it, so that the list can go on with a comma.
                 local done_items=${cur%"${cur##*,}"}
                 COMPREPLY=($(compgen -P "$done_items" \
                     -W 'dupes ascii dxbase summary cabrillo adif json csv chart all' -- "${cur##*,}"))
+                compopt -o nospace 2>/dev/null
                 return
                 ;;
         esac
+        # The values of --name=one|two, or of --name[=one|two] whose value
+        # may be left out.
         local choices
-        choices=$(grep -o -- "$prev=[a-z0-9]*\(|[a-z0-9]*\)\{1,\}" <<<"$help" | head -n 1)
+        choices=$(grep -o -- "$prev\[\{0,1\}=[a-z0-9]*\(|[a-z0-9]*\)*" <<<"$help" | head -n 1)
         choices=${choices#*=}
         [[ $choices ]] && COMPREPLY=($(compgen -W "${choices//|/ }" -- "$cur"))
         return

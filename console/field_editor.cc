@@ -1,5 +1,6 @@
 #include "console/field_editor.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace korval {
@@ -61,7 +62,7 @@ constexpr char kCtrlY = 25;
 class FieldEditor {
  public:
   FieldEditor(Console& console, int foreground, int background, std::string& text, int row,
-              int column, int length, int mode)
+              int column, int length, int mode, int capacity)
       : console_(console),
         foreground_(foreground),
         background_(background),
@@ -69,7 +70,8 @@ class FieldEditor {
         row_(row),
         first_(column),
         last_(column + length - 1),
-        length_(length) {
+        length_(length),
+        capacity_(std::max(capacity, length)) {
     if (mode < kEditInsEnds || mode > kEditOverwrite) mode = kEditInsEnds;
     spaceEnds_ = mode == kEditSpaceEnds;
     insEnds_ = mode == kEditInsEnds || mode == kEditSpaceEnds;
@@ -90,6 +92,10 @@ class FieldEditor {
 
  private:
   int textLength() const { return static_cast<int>(text_.size()); }
+  /// A text longer than the field scrolls through it.
+  bool scrolls() const { return capacity_ > length_; }
+  /// The position in the text of the cell under the cursor.
+  int offset() const { return cursor_ - first_ + scroll_; }
 
   void moveCursor() {
     console_.locate(row_, cursor_);
@@ -101,8 +107,23 @@ class FieldEditor {
   void drawText(int trailingBlanks) {
     console_.hideCursor();
     console_.setColor(foreground_, background_);
+    if (scrolls()) {
+      // The part of the text in view, blanks after it to the field's end.
+      std::string shown = text_.substr(std::min(text_.size(), static_cast<std::size_t>(scroll_)),
+                                       static_cast<std::size_t>(length_));
+      shown.resize(static_cast<std::size_t>(length_), ' ');
+      console_.writeAt(row_, first_, shown);
+      return;
+    }
     console_.writeAt(row_, first_,
                      text_ + std::string(static_cast<std::size_t>(trailingBlanks), ' '));
+  }
+
+  /// Shows the text from position first in the field's first cell.
+  void scrollTo(int first) {
+    if (first == scroll_) return;
+    scroll_ = first;
+    drawText(0);
   }
 
   std::optional<FieldExitCode> handle(const Key& key) {
@@ -139,7 +160,10 @@ class FieldEditor {
   std::optional<FieldExitCode> handleExtended(int code) {
     switch (code) {
       case scan::kLeft:
-        if (cursor_ == first_) {
+        if (cursor_ == first_ && scroll_ > 0) {
+          scrollTo(scroll_ - 1);
+          moveCursor();
+        } else if (cursor_ == first_) {
           console_.bell();
         } else {
           --cursor_;
@@ -147,7 +171,10 @@ class FieldEditor {
         }
         return std::nullopt;
       case scan::kRight:
-        if (cursor_ >= last_) {
+        if (cursor_ >= last_ && offset() < textLength()) {
+          scrollTo(scroll_ + 1);  // more text beyond the field
+          moveCursor();
+        } else if (cursor_ >= last_) {
           console_.bell();
         } else {
           ++cursor_;
@@ -156,10 +183,17 @@ class FieldEditor {
         return std::nullopt;
       case scan::kHome:
         cursor_ = first_;
+        scrollTo(0);
         moveCursor();
         return std::nullopt;
       case scan::kEnd:
-        cursor_ = std::min(first_ + textLength(), last_);
+        if (scrolls()) {
+          // Just after the text, scrolled so that the cell is in view.
+          scrollTo(std::clamp(scroll_, std::max(0, textLength() - length_ + 1), textLength()));
+          cursor_ = first_ + textLength() - scroll_;
+        } else {
+          cursor_ = std::min(first_ + textLength(), last_);
+        }
         moveCursor();
         return std::nullopt;
       case scan::kIns:
@@ -167,8 +201,8 @@ class FieldEditor {
         insert_ = !insert_;
         return std::nullopt;
       case scan::kDel:
-        if (cursor_ - first_ < textLength()) {
-          text_.erase(static_cast<std::size_t>(cursor_ - first_), 1);
+        if (offset() < textLength()) {
+          text_.erase(static_cast<std::size_t>(offset()), 1);
           drawText(1);
           moveCursor();
         }
@@ -180,15 +214,21 @@ class FieldEditor {
 
   void typeCharacter(char c) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    const int offset = cursor_ - first_;
+    const int offset = this->offset();
     const int n = textLength();
+    // A field that scrolls takes up to its capacity; the next key rings.
+    const int longer = offset >= n ? offset + 1 : (insert_ ? n + 1 : n);
+    if (scrolls() && longer > capacity_) {
+      console_.bell();
+      return;
+    }
     if (offset > n) {
       text_.append(static_cast<std::size_t>(offset - n), ' ');
       text_.push_back(c);
     } else if (offset == n) {
       text_.push_back(c);
     } else if (insert_) {
-      if (n >= length_) {
+      if (n >= capacity_) {
         console_.bell();
         return;
       }
@@ -196,27 +236,44 @@ class FieldEditor {
     } else {
       text_[static_cast<std::size_t>(offset)] = c;
     }
-    drawText(0);
-    if (cursor_ < last_) ++cursor_;
+    if (cursor_ < last_) {
+      drawText(0);
+      ++cursor_;
+    } else if (scrolls()) {
+      ++scroll_;  // the text moves left under the cursor on the last cell
+      drawText(0);
+    } else {
+      drawText(0);
+    }
     moveCursor();
   }
 
   void backspace() {
     const int n = textLength();
-    if (cursor_ > first_ + n) {
-      --cursor_;
+    if (offset() > n) {
+      if (cursor_ > first_) {
+        --cursor_;
+      } else {
+        scrollTo(scroll_ - 1);
+      }
       moveCursor();
       return;
     }
-    if (cursor_ == first_) return;
-    text_.erase(static_cast<std::size_t>(cursor_ - first_ - 1), 1);
-    --cursor_;
+    if (offset() == 0) return;
+    text_.erase(static_cast<std::size_t>(offset() - 1), 1);
+    // A scrolled text comes back from the left; the cursor keeps its cell.
+    if (scroll_ > 0) {
+      --scroll_;
+    } else {
+      --cursor_;
+    }
     drawText(1);
     moveCursor();
   }
 
   void clearField() {
     text_.clear();
+    scroll_ = 0;
     console_.hideCursor();
     console_.setColor(foreground_, background_);
     console_.blank(row_, first_, length_);
@@ -232,6 +289,9 @@ class FieldEditor {
   const int first_;
   const int last_;
   const int length_;
+  const int capacity_;
+  /// The position in the text shown in the field's first cell.
+  int scroll_ = 0;
   bool spaceEnds_ = false;
   bool insEnds_ = true;
   bool insert_ = true;
@@ -242,7 +302,13 @@ class FieldEditor {
 
 FieldExitCode editField(Console& console, int foreground, int background, std::string& text,
                         int row, int column, int length, int mode) {
-  return FieldEditor(console, foreground, background, text, row, column, length, mode).run();
+  return editField(console, foreground, background, text, row, column, length, mode, length);
+}
+
+FieldExitCode editField(Console& console, int foreground, int background, std::string& text,
+                        int row, int column, int length, int mode, int capacity) {
+  return FieldEditor(console, foreground, background, text, row, column, length, mode, capacity)
+      .run();
 }
 
 }  // namespace korval

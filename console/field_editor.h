@@ -73,5 +73,12 @@ enum class FieldExitCode : int {
 /// hidden. A mode other than 1 to 4 behaves as mode 1.
 FieldExitCode editField(Console& console, int foreground, int background, std::string& text,
                         int row, int column, int length, int mode);
+/// The same for a text of up to capacity characters in a field of length
+/// cells: the field keeps its width and the text scrolls through it, the
+/// cursor on the field's last cell while typing goes on at the end; a key
+/// that would make the text longer than capacity rings the bell. A text
+/// shorter than the field is edited and shown as editField does it.
+FieldExitCode editField(Console& console, int foreground, int background, std::string& text,
+                        int row, int column, int length, int mode, int capacity);
 
 }  // namespace korval

@@ -6,16 +6,26 @@
 //                                  writes a made-up log of that contest
 //   kmrgen samples QSOS COUNT DIR  writes COUNT made-up logs DIR/L0001.KMR ...,
 //                                  the contests taken in turn
+//   kmrgen contest ID LOGS QSOS DIR [faults]
+//                                  writes a simulated contest (ID wpx-cw,
+//                                  wpx-phone, ss-cw, ss-phone or qso-party):
+//                                  DIR/L0001.KMR and L0001.STN ..., with a few
+//                                  busted calls, exchanges, dropped QSOs and
+//                                  dupes in each log and one slow clock when
+//                                  "faults" is given
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "tools/kmr_text.h"
 #include "tools/sample_log.h"
+#include "tools/simulated_contest.h"
 
 namespace {
 
@@ -23,7 +33,8 @@ int usage() {
   std::cerr << "usage: kmrgen encode IN.txt OUT.KMR\n"
                "       kmrgen decode IN.KMR\n"
                "       kmrgen sample CODE QSOS VARIANT OUT.KMR\n"
-               "       kmrgen samples QSOS COUNT DIR\n";
+               "       kmrgen samples QSOS COUNT DIR\n"
+               "       kmrgen contest ID LOGS QSOS DIR [faults]\n";
   return 2;
 }
 
@@ -59,6 +70,51 @@ int writeSample(const std::string& code, int qsos, unsigned long long variant,
     return 1;
   }
   return writeFile(name, binary) ? 0 : 1;
+}
+
+int writeContest(const std::string& id, int logs, int qsos, const std::string& dir, bool faults) {
+  using korval::Contest;
+  using korval::ContestMode;
+  const struct {
+    const char* id;
+    Contest contest;
+    ContestMode mode;
+  } kContests[] = {{"wpx-cw", Contest::kWpx, ContestMode::kCw},
+                   {"wpx-phone", Contest::kWpx, ContestMode::kPhone},
+                   {"ss-cw", Contest::kSweepstakes, ContestMode::kCw},
+                   {"ss-phone", Contest::kSweepstakes, ContestMode::kPhone},
+                   {"qso-party", Contest::kQsoParty, ContestMode::kBoth}};
+  const korval::ContestRules* known = nullptr;
+  for (const auto& c : kContests) {
+    if (id == c.id) known = &korval::rulesFor(c.contest, c.mode);
+  }
+  if (known == nullptr || logs < 1) return usage();
+  korval::SimulatedContest contest(korval::contestOfSize(*known, logs, qsos));
+  if (faults) {
+    for (int l = 0; l < logs; ++l) {
+      contest.bustCall(l);
+      contest.bustExchange(l);
+      contest.dropOtherSide(l);
+      contest.addDupe(l);
+    }
+    contest.slowClock(0, 7);
+  }
+  const std::vector<korval::CrossLog> all = contest.logs();
+  for (std::size_t l = 0; l < all.size(); ++l) {
+    char name[32];
+    std::snprintf(name, sizeof name, "L%04zu", l + 1);
+    std::string binary;
+    std::string error;
+    if (!korval::kmrTextToBinary(korval::simulatedKmrText(all[l]), binary, error)) {
+      std::cerr << "kmrgen: " << name << ": " << error << "\n";
+      return 1;
+    }
+    if (!writeFile(dir + "/" + name + ".KMR", binary) ||
+        !writeFile(dir + "/" + name + ".STN", korval::simulatedProfileText(all[l]))) {
+      return 1;
+    }
+  }
+  return 0;
 }
 
 }  // namespace
@@ -111,6 +167,13 @@ int main(int argc, char** argv) {
     }
     std::cout << korval::kmrBinaryToText(binary);
     return std::cout ? 0 : 1;
+  }
+  if (command == "contest" && (argc == 6 || (argc == 7 && std::string(argv[6]) == "faults"))) {
+    const long long logs = number(argv[3], 100000);
+    const long long qsos = number(argv[4], 2400);
+    if (logs < 1 || qsos < 0) return usage();
+    return writeContest(argv[2], static_cast<int>(logs), static_cast<int>(qsos), argv[5],
+                        argc == 7);
   }
   return usage();
 }

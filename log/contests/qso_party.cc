@@ -3,6 +3,8 @@
 #include "log/export/export_fields.h"
 #include "log/qso/qso.h"
 #include "log/qso/tallies.h"
+#include "log/rules/sponsor_rules.h"
+#include "log/text/plain_text.h"
 
 namespace korval {
 namespace {
@@ -20,6 +22,8 @@ class PartyExchangeCheck final : public ExchangeCheck {
       if (digits && m < 1000) m = m * 10 + (c - '0');
     }
     if (digits && m >= 1 && m <= kMultiplierCount) return checkNumber(k, m, x, sink);
+    // A station outside the USA and Canada: QSO points, no multiplier.
+    if (inCalifornia_ && upperCase(x) == "DX") return -1;
     if (!digits) {
       if (const int county = californiaCountyIndex(x); county != 0)
         return checkCounty(k, county, x, sink);
@@ -97,9 +101,11 @@ class QsoParty final : public ContestBehaviour {
 
   int sponsorPoints(const Qso& qso) const override { return qso.isPhone ? 2 : 3; }
 
-  void zeroPointsFinding(int k, const SponsorRules&, FindingSink& sink) const override {
+  void zeroPointsFinding(int k, const SponsorRules& rules, FindingSink& sink) const override {
     sink.add(Severity::kNote, k, "zero-points",
-             "0 points and no dupe: a county-line second entry credits its multiplier only");
+             rules.countyLineEntriesScoreOnce
+                 ? "0 points, but no dupe and no further county-line entry: the sponsor scores it"
+                 : "0 points and no dupe: a county-line second entry credits its multiplier only");
   }
 
   std::int64_t claimedScore(const LoadTallies& tallies) const override {

@@ -86,6 +86,8 @@ class Sweepstakes final : public ContestBehaviour {
     sink.field("PRECEDENCE", qso.adifPrecedence);
     sink.field("CHECK", qso.adifCheck);
     sink.field("ARRL_SECT", qso.adifSection);
+    // Only a code split since the QSO's date has this field.
+    if (!qso.appSection.empty()) sink.field("APP_KORVAL_ARRL_SECT", qso.appSection);
     sink.field("MY_ARRL_SECT", station.adifSection);
   }
 

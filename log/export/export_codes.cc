@@ -147,6 +147,43 @@ const std::array<SectionCode, kSectionCount + 1> kSectionCodes = {{
     {"ON", "ON"},   {"MB", "MB"},   {"SK", "SK"},   {"AB", "AB"},   {"BC", "BC"},   {"NWT", "NWT"},
 }};
 
+namespace {
+
+// What became of the 1993 codes that are gone, by date: from `from` on the
+// code is written as `cabrillo` and `adif`, or, after a split, as logged
+// with no ARRL_SECT. Rows of one code in date order. PQ was what 1990s logs
+// exchanged and is kept in their Cabrillo files; ADIF has only QC.
+struct SectionChange {
+  std::string_view logged;
+  int from;
+  std::string_view fromText;
+  std::string_view cabrillo;
+  std::string_view adif;
+  std::string_view splitInto;  // set for a split
+};
+constexpr SectionChange kSectionChanges[] = {
+    {"PQ", 20000101, "2000-01-01", "QC", "QC", ""},
+    {"NWT", 20031101, "2003-11-01", "NT", "NT", ""},
+    {"NWT", 20230101, "2023-01-01", "TER", "TER", ""},
+    {"ON", 20120901, "2012-09-01", "ON", "", "ONE, ONN, ONS and GTA"},
+    {"MAR", 20230101, "2023-01-01", "MAR", "", "NB and NS"},
+};
+
+}  // namespace
+
+DatedSection sectionOnDate(int section, int yyyymmdd) {
+  const SectionCode& code = kSectionCodes[static_cast<std::size_t>(section)];
+  DatedSection dated{code.logged, code.adif, "", ""};
+  for (const SectionChange& change : kSectionChanges) {
+    if (change.logged != code.logged || yyyymmdd < change.from) continue;
+    dated.cabrillo = change.cabrillo;
+    dated.adif = change.adif;
+    dated.splitOn = change.splitInto.empty() ? "" : change.fromText;
+    dated.splitInto = change.splitInto;
+  }
+  return dated;
+}
+
 const std::array<std::string_view, 85> kCurrentSections = {
     "AB",  "AK",  "AL",  "AR",  "AZ", "BC",  "CO", "CT", "DE",  "EB",  "EMA", "ENY", "EPA",
     "EWA", "GA",  "GH",  "IA",  "ID", "IL",  "IN", "KS", "KY",  "LA",  "LAX", "MB",  "MDC",

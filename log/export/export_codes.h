@@ -38,6 +38,24 @@ struct SectionCode {
   std::string_view adif;
 };
 
+/// A 1993 section as the exports write it for a QSO of a given date. Four
+/// 1993 codes are gone since: PQ and NWT were renamed (PQ is QC; NWT became
+/// NT on 2003-11-01 and TER on 2023-01-01), ON and MAR were split (ON on
+/// 2012-09-01 into ONE, ONN, ONS and GTA; MAR on 2023-01-01 into NB and NS),
+/// so that no code of a later date can be told from the logged one.
+struct DatedSection {
+  /// The Cabrillo token: the logged code while it was valid, today's after a
+  /// rename, the logged code after a split.
+  std::string_view cabrillo;
+  /// ADIF ARRL_SECT valid on the date; empty after a split.
+  std::string_view adif;
+  /// Set after a split: the date and what the code became.
+  std::string_view splitOn;
+  std::string_view splitInto;
+};
+/// The section 1..77 for a QSO dated yyyymmdd.
+DatedSection sectionOnDate(int section, int yyyymmdd);
+
 extern const std::array<CountyCode, kMultiplierCount + 1> kCountyCodes;
 extern const std::array<AreaCode, kMultiplierCount + 1> kAreaCodes;
 extern const std::array<SectionCode, kSectionCount + 1> kSectionCodes;

@@ -85,6 +85,9 @@ void partyExchange(ExportQso& out, const Qso& qso, bool inCalifornia) {
     return;
   }
   out.qth = asLogged(logged);
+  // A station outside the USA and Canada sends DX, which the sponsor's
+  // robot takes; ADIF has no subdivision for it.
+  if (out.qth == "DX") return;
   if (logged.empty()) {
     out.warnings.push_back("no QTH logged; written as ?");
   } else if (qso.partyMultiplier != 0 || (logged.front() >= '0' && logged.front() <= '9')) {
@@ -96,7 +99,13 @@ void partyExchange(ExportQso& out, const Qso& qso, bool inCalifornia) {
   }
 }
 
-void sweepstakesExchange(ExportQso& out, const Qso& qso) {
+std::string splitWarning(std::string_view logged, const DatedSection& dated) {
+  return "section " + std::string(logged) + " was split on " + std::string(dated.splitOn) +
+         " into " + std::string(dated.splitInto) +
+         ", none of which can be told from the log; written as logged, ADIF ARRL_SECT left out";
+}
+
+void sweepstakesExchange(ExportQso& out, const Qso& qso, int date) {
   if (trim(qso.exchange()).empty()) {
     out.precedence = out.check = out.section = "?";
     out.warnings.push_back("no exchange logged; written as ? ? ?");
@@ -122,8 +131,13 @@ void sweepstakesExchange(ExportQso& out, const Qso& qso) {
                            writtenAs(check, out.check));
   }
   if (qso.sectionValid) {
-    out.section = std::string(kSectionCodes[qso.section].logged);
-    out.adifSection = std::string(kSectionCodes[qso.section].adif);
+    const DatedSection dated = sectionOnDate(qso.section, date);
+    out.section = std::string(dated.cabrillo);
+    out.adifSection = std::string(dated.adif);
+    if (!dated.splitOn.empty()) {
+      out.appSection = std::string(kSectionCodes[qso.section].logged);
+      out.warnings.push_back(splitWarning(out.appSection, dated));
+    }
   } else {
     const std::string_view raw = qso.exchange().substr(3, 2);
     out.section = asLogged(raw);
@@ -132,7 +146,9 @@ void sweepstakesExchange(ExportQso& out, const Qso& qso) {
   }
 }
 
-ExportStation stationOf(const Context& context, const StationProfile& profile) {
+// The own exchange, in the codes of the date of the log's first QSO.
+ExportStation stationOf(const Context& context, const StationProfile& profile,
+                        std::vector<std::string>& warnings) {
   ExportStation s;
   s.call = profile.call();
   const SentExchange& sent = profile.sent;
@@ -140,8 +156,14 @@ ExportStation stationOf(const Context& context, const StationProfile& profile) {
     s.precedence = std::string(1, sent.precedence);
     s.check = sent.check;
     s.section = sent.section;
-    const int number = sectionNumberOf(sent.section);
-    s.adifSection = number > 0 ? std::string(kSectionCodes[number].adif) : sent.section;
+    s.adifSection = sent.section;
+    if (const int number = sectionNumberOf(sent.section); number > 0) {
+      const int date = context.qsos.empty() ? 0 : qsoDateNumber(context.qsos.front(), profile);
+      const DatedSection dated = sectionOnDate(number, date);
+      s.section = std::string(dated.cabrillo);
+      s.adifSection = std::string(dated.adif);
+      if (!dated.splitOn.empty()) warnings.push_back("own " + splitWarning(sent.section, dated));
+    }
     s.location = s.section;
   } else if (context.contest == Contest::kQsoParty) {
     PartyQth qth;
@@ -189,10 +211,15 @@ std::string dateText(int year, int month, int day, char separator) {
   return std::string(text, n);
 }
 
+int qsoDateNumber(const Qso& qso, const StationProfile& profile) {
+  if (!qso.hasDate) return 0;
+  return profile.qsoYear(qso.yearDigit) * 10000 + qso.month * 100 + qso.day;
+}
+
 ExportLog prepareExport(const Context& context, const StationProfile& profile) {
   ExportLog log;
   const ContestRules& rules = context.rules();
-  log.station = stationOf(context, profile);
+  log.station = stationOf(context, profile, log.stationWarnings);
   log.claimedScore = context.tallies.claimedScore;
   bool anyCw = false;
   bool anyPhone = false;
@@ -250,7 +277,7 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
       case Contest::kSweepstakes:
         out.sentSerial = std::to_string(qso.sentSerial);
         out.rcvdSerial = std::to_string(qso.rcvdSerial);
-        sweepstakesExchange(out, qso);
+        sweepstakesExchange(out, qso, qsoDateNumber(qso, profile));
         out.stxString = out.sentSerial + " " + log.station.precedence + " " + log.station.check +
                         " " + log.station.section;
         out.srxString = out.rcvdSerial + " " + out.precedence + " " + out.check + " " + out.section;

@@ -8,7 +8,10 @@
 //
 // Codes: a QSO-party QTH is written in today's code (export_codes.h); a
 // Sweepstakes section as logged, the 1993 code, since that is what was
-// exchanged (ADIF spells PQ as QC). An exchange with no mapping is written
+// exchanged (ADIF spells PQ as QC), as long as the code was valid on the
+// QSO's date. A code renamed since is written as the code of that date; one
+// split since is written as logged in Cabrillo, left out of ADIF ARRL_SECT
+// (kept in APP_KORVAL_ARRL_SECT) and warned about. An exchange with no mapping is written
 // as logged, trimmed and upper case, "?" when nothing was logged, and the
 // QSO gets a warning; the ADIF record then leaves the enumerated fields out.
 
@@ -30,7 +33,7 @@ struct ExportStation {
   std::string precedence;
   std::string check;
   std::string section;      // as given
-  std::string adifSection;  // MY_ARRL_SECT
+  std::string adifSection;  // MY_ARRL_SECT; empty when no code of the date is certain
   // QSO party
   std::string qth;         // today's code
   std::string adifState;   // MY_STATE; empty when none is certain
@@ -66,6 +69,8 @@ struct ExportQso {
   std::string adifPrecedence;
   std::string adifCheck;
   std::string adifSection;
+  /// The logged section when ARRL_SECT cannot hold it (a code split since).
+  std::string appSection;
   std::string adifState;
   int dxcc = 0;
   std::string adifCounty;
@@ -89,6 +94,8 @@ struct ExportLog {
   /// which as one block is mapped afresh from the system on every export.
   std::deque<ExportQso> qsos;
   std::vector<UnformableQso> unformable;
+  /// Why the own exchange is not written as clean as the sponsor wants it.
+  std::vector<std::string> stationWarnings;
   /// CATEGORY-MODE from the log: CW or SSB, for the QSO party MIXED when
   /// the log holds both modes.
   std::string_view categoryMode;
@@ -109,5 +116,9 @@ std::string zeroPadded(int value, int digits);
 /// A date as yyyymmdd, or with separator between the parts (yyyy-mm-dd);
 /// the year is taken as four digits, month and day as two.
 std::string dateText(int year, int month, int day, char separator = '\0');
+
+/// The yyyymmdd number of a QSO's date in the profile's decade (0 for a
+/// record without a date).
+int qsoDateNumber(const Qso& qso, const StationProfile& profile);
 
 }  // namespace korval

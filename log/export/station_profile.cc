@@ -537,6 +537,11 @@ void checkYearAgainstLog(const StationProfile& profile, const ProfileLogFacts& f
   }
 }
 
+void checkSentExchange(StationProfile& profile, const ProfileLogFacts& facts,
+                       ProfileFaults& faults) {
+  if (profile.exchange) checkExchange(profile, facts, faults);
+}
+
 ProfileFile readProfileFile(FileSystem& files, const ProfileSource& source) {
   ProfileFile result;
   const bool named = !source.stationOption.empty();

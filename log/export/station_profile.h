@@ -150,6 +150,11 @@ void applyOverrides(StationProfile& profile, const ProfileOverrides& overrides,
 /// the first QSO's year digit; fills profile.sent.
 void checkAgainstLog(StationProfile& profile, const ProfileLogFacts& facts, ProfileFaults& faults);
 
+/// The EXCHANGE alone against the log's contest, when one is given (a
+/// missing one is no fault here); fills profile.sent.
+void checkSentExchange(StationProfile& profile, const ProfileLogFacts& facts,
+                       ProfileFaults& faults);
+
 /// Where the profile comes from: the file named by --station (which must
 /// exist), or else the log's LOGID.STN (optional: without it the options
 /// must supply what is required).

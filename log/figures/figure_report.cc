@@ -179,17 +179,29 @@ FigureReport figureReport(const SummaryFigures& figures, const HourlyTable& tabl
       report.hourColumns.push_back({band, !figures.isCw});
     }
   }
+  std::int64_t cumulative = 0;
   for (int h = 1; h <= table.hours; ++h) {
     const HourRow& row = table.rows[h];
     ReportHour hour;
     hour.hour = h;
     hour.start = timeAt(rules.hourOneStartMinute + (h - 1) * 60);
+    // Each column counts the QSOs of its band and mode (of its band alone
+    // where the contest has one mode), dupes apart.
     for (const BandColumn& column : report.hourColumns) {
-      hour.qsos.push_back(byMode && !column.isPhone ? row.cwQsos[column.band]
-                                                    : row.qsos[column.band]);
+      int qsos = 0;
+      int dupes = 0;
+      for (const bool phone : {false, true}) {
+        if (byMode && phone != column.isPhone) continue;
+        const auto code = static_cast<std::size_t>(column.band + (phone ? 8 : 0));
+        qsos += row.qsosByCode[code];
+        dupes += row.dupesByCode[code];
+      }
+      hour.qsos.push_back(qsos);
+      hour.dupes.push_back(dupes);
+      hour.total += qsos;
     }
-    hour.total = row.total;
-    hour.cumulative = row.cumulative;
+    cumulative += hour.total;
+    hour.cumulative = cumulative;
     if (table.form == SummaryForm::kPrefixForm) {
       hour.points = row.points;
       hour.pointsPerQso = twoDecimals(row.pointsPerQso);

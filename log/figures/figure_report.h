@@ -62,14 +62,25 @@ struct ReportTotals {
   std::optional<int> cwQsos, phoneQsos, cwPoints, phonePoints;
 };
 
+/// One contest hour as the data files count it, which differs from the
+/// breakdown page: each QSO is counted under its own band and mode (the page
+/// puts every QSO-party QSO that is not a 2-point one, dupes included, under
+/// CW), and dupes are counted apart from the QSOs, as in the band rows. The
+/// hours are the page's: a QSO before hour 1 counts in hour 1, one after the
+/// last tallied hour in that hour, and hours past the page's last row are
+/// left out.
 struct ReportHour {
   int hour = 1;
   std::optional<UtcTime> start;
-  /// Per column of FigureReport::hourColumns.
+  /// Per column of FigureReport::hourColumns: the QSOs, dupes left out, and
+  /// the dupes.
   std::vector<int> qsos;
+  std::vector<int> dupes;
+  /// The QSOs of the hour and of the hours up to it, dupes left out.
   std::int64_t total = 0;
   std::int64_t cumulative = 0;
-  /// WPX.
+  /// WPX, as the page prints them: the hour's points, the points per QSO
+  /// record (dupes included) and the new prefixes.
   std::optional<int> points;
   std::optional<double> pointsPerQso;
   std::optional<int> newPrefixes;

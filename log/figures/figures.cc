@@ -118,6 +118,18 @@ HourlyTable hourlyTable(const Context& context) {
                            : static_cast<float>(t.wpxHourPoints[h]) / static_cast<float>(row.total);
     row.prefixes = t.wpxHourPrefixes[h];
   }
+  // The data files' counting: each QSO under its own band-mode code, in the
+  // hour the breakdown puts it in (before hour 1 in hour 1, after the last
+  // tallied hour in that hour), dupes apart.
+  const ContestRules& rules = context.rules();
+  for (const Qso& q : context.qsos) {
+    const int minutes = q.minuteStamp - rules.hourOneStartMinute;
+    const int h = std::clamp((minutes >= 0 ? minutes / 60 : -((-minutes + 59) / 60)) + 1, 1,
+                             rules.lastTalliedHour);
+    if (h > table.hours) continue;
+    HourRow& row = table.rows[static_cast<std::size_t>(h)];
+    ++(q.isDupe ? row.dupesByCode : row.qsosByCode)[static_cast<std::size_t>(q.code)];
+  }
   table.totalQsoPoints = t.totalQsoPoints;
   table.pointsPerQso = pointsPerQso(t.totalQsoPoints, context.qsoCount());
   table.multiplierCount = t.multiplierCount;

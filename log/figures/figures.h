@@ -96,6 +96,11 @@ struct HourRow {
   int points = 0;
   float pointsPerQso = 0;
   int prefixes = 0;
+  /// The hour's QSOs as the data files count them, which the page does
+  /// not: per band-mode code 1..16 by each QSO's own code, dupes left out,
+  /// and the dupes apart.
+  std::array<int, 17> qsosByCode{};
+  std::array<int, 17> dupesByCode{};
 };
 
 struct HourlyTable {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct Context {
   Contest contest = Contest::kOldFormat;
   ContestMode mode = ContestMode::kNone;
   bool inCalifornia = false;
+
+  /// The length in bytes of the log file as loaded.
+  std::uint64_t logLength = 0;
 
   LogHeader headerBuffer;
   /// Element k is QSO record k (1 .. recordCount - 1); element 0 unused.

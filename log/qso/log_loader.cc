@@ -148,6 +148,40 @@ std::string capacityMessage(const LoadResult& result) {
   }
 }
 
+PartialRecord partialRecordOf(const Context& context) {
+  const auto rest = static_cast<int>(context.logLength % kRecordSize);
+  if (rest == 0) return {};
+  return {rest, static_cast<std::uint64_t>(recordCountForLength(context.logLength)) >
+                    context.logLength / kRecordSize};
+}
+
+std::string partialRecordText(const Context& context) {
+  const PartialRecord partial = partialRecordOf(context);
+  if (partial.bytes == 0) return "";
+  return "the log ends with " + std::to_string(partial.bytes) +
+         (partial.bytes == 1 ? " byte that is" : " bytes that are") + " no whole record";
+}
+
+std::string partialRecordFate(const Context& context) {
+  const PartialRecord partial = partialRecordOf(context);
+  if (partial.bytes == 0) return "";
+  const std::string they = partial.bytes == 1 ? "it is" : "they are";
+  if (!partial.readAsRecord) return they + " left out";
+  const int missing = static_cast<int>(kRecordSize) - partial.bytes;
+  return they + " read as " +
+         (context.qsoCount() == 0 ? std::string("the header")
+                                  : "QSO " + std::to_string(context.qsoCount())) +
+         " with zeros for the " + std::to_string(missing) + (missing == 1 ? " byte" : " bytes") +
+         " missing";
+}
+
+std::string shortFileReason(const LoadResult& result) {
+  if (result.outcome != LoadOutcome::kOldFormat || !result.shortFileBytes) return "";
+  const std::size_t bytes = *result.shortFileBytes;
+  if (bytes == 0) return "is empty";
+  return "is too short to be a log (" + std::to_string(bytes) + (bytes == 1 ? " byte)" : " bytes)");
+}
+
 namespace {
 
 // Runs one file operation on the log, putting each failure to the host for
@@ -234,7 +268,11 @@ LoadResult loadLog(Context& context, FileSystem& files, LoadHost& host) {
 
   const HeaderInfo info = detectContest(context.headerBuffer);
   applyHeader(context, info);
-  if (info.contest == Contest::kOldFormat) return {LoadOutcome::kOldFormat};
+  if (info.contest == Contest::kOldFormat) {
+    LoadResult result{LoadOutcome::kOldFormat};
+    if (header.size() < kRecordSize) result.shortFileBytes = header.size();
+    return result;
+  }
   if (info.contest == Contest::kQsoParty && info.location == StationLocation::kNotRecorded) {
     switch (host.askLocation(context)) {
       case LocationAnswer::kInCalifornia:
@@ -267,6 +305,7 @@ LoadResult loadLog(Context& context, FileSystem& files, LoadHost& host) {
     failed->failure = failureOf(*file, failed->error);
     return *failed;
   }
+  context.logLength = length;
   const int records = recordCountForLength(length);
   if (records - 1 > kMaxQsoRecords) return {LoadOutcome::kTooManyRecords, {}, records - 1};
   std::string bytes;

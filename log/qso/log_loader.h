@@ -110,7 +110,30 @@ struct LoadResult {
   int count = 0;
   /// The same failure with the system's reason and the host path concerned.
   FileFailure failure{};
+  /// kOldFormat: the length of a file shorter than one record (0 for an
+  /// empty one); nothing when the header was whole.
+  std::optional<std::size_t> shortFileBytes{};
 };
+
+/// The bytes at the end of a loaded log that are no whole record (the file's
+/// length is no multiple of 26), and whether they were read as a record of
+/// their own (missing bytes as zeros) or left out.
+struct PartialRecord {
+  int bytes = 0;  // 0: the log is whole records
+  bool readAsRecord = false;
+};
+PartialRecord partialRecordOf(const Context& context);
+/// "the log ends with 12 bytes that are no whole record"; empty for a log
+/// of whole records.
+std::string partialRecordText(const Context& context);
+/// What became of those bytes: "they are left out", or "they are read as QSO
+/// 37 with zeros for the 14 bytes missing" (the header, for a file shorter
+/// than a record).
+std::string partialRecordFate(const Context& context);
+/// Why a file the header of which was not recognised is no log, when it is
+/// too short to hold one: "is empty", "is too short to be a log (13
+/// bytes)"; empty otherwise.
+std::string shortFileReason(const LoadResult& result);
 
 /// The one load sequence. Fills the reference tables on the first load;
 /// opens the log (context.logFileName()), reads and recognises the header,

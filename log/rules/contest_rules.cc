@@ -11,6 +11,20 @@ namespace {
 
 constexpr ContestRules kOldFormatRules{};
 
+// How each sponsor scores the cross-check's findings, for its reports.
+constexpr std::string_view kCqScoring =
+    "CQ: a busted call or a QSO not in the other log is removed and its point value taken "
+    "again; a busted exchange is removed without a further penalty; dupes are removed; "
+    "unverified and unique QSOs are kept";
+constexpr std::string_view kArrlScoring =
+    "ARRL: a busted call or a QSO not in the other log is removed and one more QSO taken; a "
+    "busted exchange is removed without a further penalty (the practice of ARRL's checking "
+    "reports); dupes are removed; unverified and unique QSOs are kept";
+constexpr std::string_view kPartyScoring =
+    "the QSO party: one wrong item (call, serial or QTH) gives half credit, two or more none; a "
+    "QSO not in the other log gets none, and a unique call with a received serial of 10 or more "
+    "none; no further penalty; multipliers by the QTH the other station sent";
+
 constexpr std::array<ContestRules, 5> kRules{{
     {
         .contest = Contest::kQsoParty,
@@ -36,6 +50,11 @@ constexpr std::array<ContestRules, 5> kRules{{
         .adifContestId = "CA-QSO-PARTY",
         .cabrilloQsoLine = kPartyQsoLine,
         .cabrilloTakesVhf = true,
+        .crossWindowMinutes = 15,
+        .crossSerialSlack = 1,
+        .crossPenalty = CrossPenalty::kHalfCredit,
+        .crossFields = {"serial", "qth"},
+        .crossScoringText = kPartyScoring,
         .behaviourOf = qsoPartyBehaviour,
     },
     {
@@ -64,6 +83,8 @@ constexpr std::array<ContestRules, 5> kRules{{
         .cabrilloQsoLine = kWpxQsoLine,
         .exchangesRst = true,
         .serialDigits = 3,
+        .crossPenalty = CrossPenalty::kPointsAgain,
+        .crossScoringText = kCqScoring,
         .behaviourOf = wpxBehaviour,
     },
     {
@@ -92,6 +113,8 @@ constexpr std::array<ContestRules, 5> kRules{{
         .cabrilloQsoLine = kWpxQsoLine,
         .exchangesRst = true,
         .serialDigits = 3,
+        .crossPenalty = CrossPenalty::kPointsAgain,
+        .crossScoringText = kCqScoring,
         .behaviourOf = wpxBehaviour,
     },
     {
@@ -117,6 +140,9 @@ constexpr std::array<ContestRules, 5> kRules{{
         .cabrilloContest = "ARRL-SS-CW",
         .adifContestId = "ARRL-SS-CW",
         .cabrilloQsoLine = kSweepstakesQsoLine,
+        .crossPenalty = CrossPenalty::kOneQso,
+        .crossFields = {"serial", "precedence", "check", "section"},
+        .crossScoringText = kArrlScoring,
         .behaviourOf = sweepstakesBehaviour,
     },
     {
@@ -142,6 +168,9 @@ constexpr std::array<ContestRules, 5> kRules{{
         .cabrilloContest = "ARRL-SS-SSB",
         .adifContestId = "ARRL-SS-SSB",
         .cabrilloQsoLine = kSweepstakesQsoLine,
+        .crossPenalty = CrossPenalty::kOneQso,
+        .crossFields = {"serial", "precedence", "check", "section"},
+        .crossScoringText = kArrlScoring,
         .behaviourOf = sweepstakesBehaviour,
     },
 }};

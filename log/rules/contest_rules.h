@@ -7,6 +7,7 @@
 // field (an export's contest id, a sponsor's limit) is one member with a
 // default here and one line in the rows that need it.
 
+#include <array>
 #include <span>
 #include <string_view>
 
@@ -55,6 +56,14 @@ struct OffGapRule {
   int threshold = 0;
   bool isOperating(int gap) const { return gap > 0 && gap < threshold; }
   bool isOff(int gap) const { return gap > threshold; }
+};
+
+/// What a busted call or a QSO not in the other log costs, in the
+/// cross-check of many logs.
+enum class CrossPenalty {
+  kPointsAgain,  // removed, and its point value taken again (CQ)
+  kOneQso,       // removed, and one more QSO's points taken (ARRL)
+  kHalfCredit,   // half credit for one wrong item, none for two (the QSO party)
 };
 
 struct ContestRules {
@@ -109,6 +118,14 @@ struct ContestRules {
   bool exchangesRst = false;
   /// Digits the export files pad the serials to (001).
   int serialDigits = 1;
+  /// The cross-check: the sponsor's time window (minutes either side), the
+  /// difference of serials still taken as right, what a busted call costs,
+  /// the fields compared (the serial first) and the scoring in words.
+  int crossWindowMinutes = 5;
+  int crossSerialSlack = 0;
+  CrossPenalty crossPenalty = CrossPenalty::kPointsAgain;
+  std::array<std::string_view, 4> crossFields{"serial"};
+  std::string_view crossScoringText;
   /// What the contest does in code: its exchange, check rules, export
   /// fields and claimed score. Null for the old log format.
   const ContestBehaviour* (*behaviourOf)() = nullptr;

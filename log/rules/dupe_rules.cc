@@ -42,6 +42,9 @@ void forDupeKey(const DupeFields& q, DupeRule rule, Add add) {
   if (rule == DupeRule::kCallBandModeQth) {
     add(q.isPhone ? 'P' : 'C');
     forNormalQth(q.qth, add);
+  } else if (rule == DupeRule::kCallBandModeSerial) {
+    add(q.isPhone ? 'P' : 'C');
+    for (char c : std::to_string(q.rcvdSerial)) add(c);
   }
 }
 

@@ -14,6 +14,10 @@ enum class DupeRule {
   kCallBandModeQth,  // QSO party: a mobile in a new county is a new QSO
   kCallBand,         // WPX
   kCall,             // Sweepstakes: once in the contest
+  /// Not a sponsor's dupe rule: the same contact entered again (call, band,
+  /// mode and received serial), which is how a county-line contact is
+  /// logged, once per county.
+  kCallBandModeSerial,
 };
 
 /// What the dupe rules compare of one QSO.
@@ -22,6 +26,7 @@ struct DupeFields {
   int band = 0;           // band index 1..8
   bool isPhone = false;
   std::string_view qth;  // the received location as logged
+  int rcvdSerial = 0;
 };
 
 /// For each QSO in log order, the index of the earlier QSO it repeats under

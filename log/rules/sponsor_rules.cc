@@ -21,17 +21,24 @@ constexpr std::string_view kPartyOffTime =
     "the sponsor publishes no rule; a gap of 15 minutes or more between QSOs is off time, as in "
     "the summary sheet";
 constexpr std::string_view kWpxOffTime =
-    "a gap of 60 minutes or more between QSO times is off time (last QSO 0927, next 1027: off)";
+    "a gap of 60 minutes or more between QSO times is off time";
 constexpr std::string_view kWpxLimit = "36 of the 48 hours for single operators";
-constexpr std::string_view kSsOffTime =
-    "a run of 30 or more empty clock minutes is off time (QSOs at 1000 and 1030 leave 29: none)";
+constexpr std::string_view kSsOffTime = "a run of 30 or more empty clock minutes is off time";
 constexpr std::string_view kSsLimit =
     "24 hours (1440 minutes) of operating time; later QSOs are not scored";
 
 // Columns: contest, years, era, weekend, window start and last minute after
 // 00:00 UTC Saturday, window wording, limit, limit for single operators only,
 // limit a warning, limit wording, off-time model, minimum off, rule
-// published, off-time wording, dupe rule, bands, precedences, same country 0.
+// published, off-time wording, dupe rule, county-line entries scoring once,
+// bands, precedences, same country 0.
+//
+// The QSO party's dupe rule today is the sponsor's scoring software's: the
+// same call on the same band and mode with the same QTHs is a dupe, so a
+// mobile in a new county may be worked again. A county-line contact is
+// logged once per county ("enter the second county as a separate, duplicate
+// QSO", the sponsor's FAQ); it counts once for QSO points, and each county
+// as a multiplier.
 constexpr SponsorRules kRules[] = {
     {
         .contest = Contest::kQsoParty,
@@ -52,6 +59,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = false,
         .offTimeText = kPartyOffTime,
         .dupeRule = DupeRule::kCallBandModeQth,
+        .countyLineEntriesScoreOnce = false,
         .bands = kAllBands,
         .precedences = "",
         .sameCountryScoresZero = false,
@@ -75,6 +83,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = false,
         .offTimeText = kPartyOffTime,
         .dupeRule = DupeRule::kCallBandModeQth,
+        .countyLineEntriesScoreOnce = true,
         .bands = kAllBands,
         .precedences = "",
         .sameCountryScoresZero = false,
@@ -98,6 +107,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kWpxOffTime,
         .dupeRule = DupeRule::kCallBand,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "",
         .sameCountryScoresZero = true,
@@ -121,6 +131,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kWpxOffTime,
         .dupeRule = DupeRule::kCallBand,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "",
         .sameCountryScoresZero = false,
@@ -144,6 +155,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kWpxOffTime,
         .dupeRule = DupeRule::kCallBand,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "",
         .sameCountryScoresZero = true,
@@ -167,6 +179,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kWpxOffTime,
         .dupeRule = DupeRule::kCallBand,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "",
         .sameCountryScoresZero = false,
@@ -190,6 +203,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kSsOffTime,
         .dupeRule = DupeRule::kCall,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "ABQ",
         .sameCountryScoresZero = false,
@@ -213,6 +227,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kSsOffTime,
         .dupeRule = DupeRule::kCall,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "ABQUMS",
         .sameCountryScoresZero = false,
@@ -236,6 +251,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kSsOffTime,
         .dupeRule = DupeRule::kCall,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "ABQUMS",
         .sameCountryScoresZero = false,
@@ -259,6 +275,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kSsOffTime,
         .dupeRule = DupeRule::kCall,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "ABQ",
         .sameCountryScoresZero = false,
@@ -282,6 +299,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kSsOffTime,
         .dupeRule = DupeRule::kCall,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "ABQUMS",
         .sameCountryScoresZero = false,
@@ -305,6 +323,7 @@ constexpr SponsorRules kRules[] = {
         .offTimeRulePublished = true,
         .offTimeText = kSsOffTime,
         .dupeRule = DupeRule::kCall,
+        .countyLineEntriesScoreOnce = false,
         .bands = kHfBands,
         .precedences = "ABQUMS",
         .sameCountryScoresZero = false,

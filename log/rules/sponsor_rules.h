@@ -80,6 +80,12 @@ struct SponsorRules {
   bool offTimeRulePublished;
   std::string_view offTimeText;
   DupeRule dupeRule;
+  /// QSO party: whether a county-line contact logged once per county (the
+  /// same call, band, mode and received serial with another QTH) earns its
+  /// QSO points once, the further entries crediting their county as a
+  /// multiplier only (today's rules), or each entry scores (the 1990s, whose
+  /// rules say only that each county may be claimed as a multiplier).
+  bool countyLineEntriesScoreOnce;
   /// Band indexes 1..8 (10, 15, 20, 40, 80, 160, 6, 2 m) the contest has.
   std::array<bool, 9> bands;
   /// Sweepstakes: the precedence letters valid in these years; empty for

@@ -1,5 +1,6 @@
 #include "outputs/cabrillo/cabrillo_log.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -54,6 +55,40 @@ class Comparer {
   std::vector<ReadBackFault>& faults_;
 };
 
+// The order of QSOs by their keys (date and time), the log order kept
+// among equal keys.
+std::vector<std::size_t> timeOrder(const std::vector<long long>& keys) {
+  std::vector<std::size_t> order(keys.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  return order;
+}
+
+// The fewest QSOs that must move for keys to be in order: all but the
+// longest run (not necessarily adjacent) already in order.
+std::size_t movedCount(const std::vector<long long>& keys) {
+  std::vector<long long> tails;  // the least last key of an ordered run of each length
+  for (const long long key : keys) {
+    const auto at = std::upper_bound(tails.begin(), tails.end(), key);
+    if (at == tails.end()) {
+      tails.push_back(key);
+    } else {
+      *at = key;
+    }
+  }
+  return keys.size() - tails.size();
+}
+
+// yyyymmddhhmm of a prepared QSO.
+long long lineKey(const ExportQso& qso) {
+  long long key = 0;
+  for (const char c : qso.date + qso.time) {
+    if (c >= '0' && c <= '9') key = key * 10 + (c - '0');
+  }
+  return key;
+}
+
 }  // namespace
 
 CabrilloOutput writeCabrillo(const ExportLog& log, const Context& context,
@@ -78,12 +113,23 @@ CabrilloOutput writeCabrillo(const ExportLog& log, const Context& context,
       !location.empty()) {
     headerLine(b, lines, "LOCATION", location);
   }
+  // A header without CATEGORY-OPERATOR is read by the sponsors' scanners as
+  // the widest category; the Cabrillo default is a single operator.
+  if (profile.findTag("CATEGORY-OPERATOR") == nullptr) {
+    headerLine(b, lines, "CATEGORY-OPERATOR", "SINGLE-OP");
+  }
   for (const CabrilloTag& tag : profile.cabrilloTags) {
     if (tag.tag == "CATEGORY-MODE" || tag.tag == "CATEGORY-BAND" || tag.tag == "LOCATION") continue;
     headerLine(b, lines, tag.tag, tag.value);
   }
-  out.qsoLines.reserve(log.qsos.size());
-  for (const ExportQso& qso : log.qsos) {
+  std::vector<long long> keys;
+  keys.reserve(log.qsos.size());
+  for (const ExportQso& qso : log.qsos) keys.push_back(lineKey(qso));
+  out.lineOrder = timeOrder(keys);
+  out.moved = movedCount(keys);
+  out.qsoLines.assign(log.qsos.size(), 0);
+  for (const std::size_t i : out.lineOrder) {
+    const ExportQso& qso = log.qsos[i];
     b += qso.isExtra ? "X-QSO:" : "QSO:";
     for (const QsoColumn& column : rules.cabrilloQsoLine) {
       appendColumn(b, columnValue(qso, log.station, column.field), column);
@@ -91,7 +137,7 @@ CabrilloOutput writeCabrillo(const ExportLog& log, const Context& context,
     // The last column is not padded: the line ends with its last value.
     while (b.back() == ' ') b.pop_back();
     b += "\r\n";
-    out.qsoLines.push_back(++lines);
+    out.qsoLines[i] = ++lines;
   }
   headerLine(b, lines, "END-OF-LOG", "");
   return out;
@@ -134,8 +180,17 @@ std::vector<ReadBackFault> checkCabrillo(std::string_view bytes, const ExportLog
   for (std::size_t c = 0; c < layout.size(); ++c) {
     columnOf[static_cast<std::size_t>(layout[c].field)] = static_cast<int>(c);
   }
-  for (std::size_t i = 0; i < file.qsos.size(); ++i) {
-    const CabrilloQsoLine& line = file.qsos[i];
+  // The lines must hold the log's QSOs in time order, those of one minute
+  // in log order.
+  std::vector<long long> keys;
+  keys.reserve(context.qsos.size());
+  for (const Qso& qso : context.qsos) {
+    keys.push_back(static_cast<long long>(qsoDateNumber(qso, profile)) * 10000 + qso.time);
+  }
+  const std::vector<std::size_t> order = timeOrder(keys);
+  for (std::size_t j = 0; j < file.qsos.size(); ++j) {
+    const CabrilloQsoLine& line = file.qsos[j];
+    const std::size_t i = order[j];
     const Qso& qso = context.qsos[i];
     const ExportQso& want = log.qsos[i];
     const int n = line.line;
@@ -212,7 +267,7 @@ std::vector<ReadBackFault> checkCabrillo(std::string_view bytes, const ExportLog
     }
     if (qso.sectionValid) {
       compare.expect(n, "received section", token(QsoField::kRcvdSection),
-                     kSectionCodes[qso.section].logged);
+                     sectionOnDate(qso.section, qsoDateNumber(qso, profile)).cabrillo);
     }
   }
   if (!file.ended) compare.fault(0, "END-OF-LOG", "no END-OF-LOG: line");

@@ -5,8 +5,10 @@
 //   CREATED-BY, CONTEST, CALLSIGN, CLAIMED-SCORE, CATEGORY-MODE,
 //   CATEGORY-BAND, LOCATION (each from the log unless the profile gives it),
 //   then the profile's other header lines in its order;
-//   one QSO: line per QSO in log order, dupes included (the sponsors score
-//   them zero), laid out by the contest's row (cabrillo_layout.h);
+//   one QSO: line per QSO in time order, dupes included (the sponsors score
+//   them zero), laid out by the contest's row (cabrillo_layout.h); QSOs of
+//   the same minute keep their log order, and the sponsors' checkers refuse
+//   a log whose QSO lines go back in time;
 //   a QSO on a band the contest does not have as X-QSO:, which the robots
 //   skip;
 //   END-OF-LOG:
@@ -26,6 +28,11 @@ struct CabrilloOutput {
   std::string bytes;
   /// The line of each QSO of the ExportLog, for the warnings.
   std::vector<int> qsoLines;
+  /// The QSOs of the ExportLog in the order of the lines.
+  std::vector<std::size_t> lineOrder;
+  /// How many QSOs had to leave their place in the log for the lines to be
+  /// in time order (the fewest: those off the longest run already in order).
+  std::size_t moved = 0;
 };
 
 /// Writes the file of a log whose every QSO could form a line.

@@ -9,6 +9,8 @@ RateChartInput rateChartInput(const FigureReport& report) {
   if (report.mode == "CW") input.mode = "CW";
   if (report.mode == "PHONE") input.mode = "Phone";
   input.year = report.year.value_or(0);
+  bool anyCw = false;
+  bool anyPhone = false;
   for (const ReportHour& hour : report.hours) {
     RateChartHour chartHour;
     if (hour.start) {
@@ -18,10 +20,23 @@ RateChartInput rateChartInput(const FigureReport& report) {
       chartHour.dated = false;
     }
     for (std::size_t i = 0; i < report.hourColumns.size() && i < hour.qsos.size(); ++i) {
-      chartHour.qsosByBand[report.hourColumns[i].band] += hour.qsos[i];
+      const BandColumn& column = report.hourColumns[i];
+      chartHour.qsosByBand[column.band] += hour.qsos[i];
+      if (column.isPhone) {
+        chartHour.phoneByBand[column.band] += hour.qsos[i];
+        anyPhone = anyPhone || hour.qsos[i] > 0;
+      } else {
+        anyCw = anyCw || hour.qsos[i] > 0;
+      }
     }
     input.hours.push_back(chartHour);
   }
+  // A log of one mode keeps one bar an hour, whatever its columns.
+  bool modeColumns = false;
+  for (std::size_t i = 1; i < report.hourColumns.size(); ++i) {
+    modeColumns = modeColumns || report.hourColumns[i].band == report.hourColumns[i - 1].band;
+  }
+  input.byMode = modeColumns && anyCw && anyPhone;
   for (const OffTime& off : report.offTimes) input.offPeriods.push_back({off.fromHour, off.toHour});
   return input;
 }

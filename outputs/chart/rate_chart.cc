@@ -24,23 +24,28 @@ constexpr double kBarShare = 0.8;
 struct BandStyle {
   std::string_view colour;
   std::string_view label;
-  // Hatching drawn over the colour in an 8 x 8 tile; empty for plain.
+  // Hatching drawn over the colour in a 6 x 6 tile, so that a bar of 12
+  // units shows it twice; empty for plain.
   std::string_view hatch;
+  // The hatching's colour: black on light fills, white on dark ones.
+  std::string_view ink;
 };
 
-// Colours that colour-blind readers tell apart; the hatching tells them
-// apart in grey. Every colour has hue, so no mix of the black line, grey
-// grid and white paper can pass for a band.
+// Each band has its own hue and its own lightness (CIE L* 90, 40, 75, 28,
+// 62, 50, 83, 18: no two within 7 of each other, neighbours in a stack far
+// apart), so that a greyscale print keeps them apart, and its own hatching,
+// which tells them apart without colour or shade. Every colour has hue, so
+// no mix of the black line, grey grid and white paper can pass for a band.
 constexpr std::array<BandStyle, 9> kBands{{
-    {"#000000", "", ""},
-    {"#E69F00", "10 m", ""},
-    {"#56B4E9", "15 m", R"(<path d="M-2,2L2,-2M0,8L8,0M6,10L10,6"/>)"},
-    {"#009E73", "20 m", R"(<path d="M0,4H8"/>)"},
-    {"#F0E442", "40 m", R"(<path d="M-2,6L2,10M0,0L8,8M6,-2L10,2"/>)"},
-    {"#0072B2", "80 m", R"(<path d="M4,0V8"/>)"},
-    {"#D55E00", "160 m", R"(<path d="M0,4H8M4,0V8"/>)"},
-    {"#CC79A7", "6 m", R"(<circle cx="4" cy="4" r="1.4" stroke="none" fill="#000000"/>)"},
-    {"#882255", "2 m", R"(<path d="M0,0L8,8M8,0L0,8"/>)"},
+    {"#000000", "", "", ""},
+    {"#FDE355", "10 m", "", ""},
+    {"#06658B", "15 m", "M-1,1L1,-1M0,6L6,0M5,7L7,5", "#FFFFFF"},
+    {"#61D061", "20 m", "M0,3H6", "#000000"},
+    {"#2A33A2", "40 m", "M-1,5L1,7M0,0L6,6M5,-1L7,1", "#FFFFFF"},
+    {"#F96849", "80 m", "dots", "#000000"},
+    {"#01857F", "160 m", "M0,0L6,6M6,0L0,6M-1,1L1,-1M5,7L7,5M-1,5L1,7M5,-1L7,1", "#FFFFFF"},
+    {"#FFB8F5", "6 m", "M0,3H6M3,0V6", "#000000"},
+    {"#5F011A", "2 m", "M1.5,0V6M4.5,0V6", "#FFFFFF"},
 }};
 
 constexpr std::string_view kOffColour = "#EBEBEB";
@@ -93,6 +98,21 @@ Scale scaleFor(long long largest) {
         scale.top = std::max<long long>(1, (largest + scale.step - 1) / scale.step) * scale.step;
         return scale;
       }
+    }
+  }
+}
+
+// A scale for the right axis with as many steps as the left one, so that
+// the two axes share the grid lines: its step the least round figure (1,
+// 2, 2.5 or 5 times a power of ten) that reaches the largest value in that
+// many steps.
+Scale matchingScale(const Scale& left, long long largest) {
+  const long long steps = left.top / left.step;
+  for (long long power = 1;; power *= 10) {
+    for (const long long tenths : {10, 20, 25, 50}) {
+      const long long step = tenths * power / 10;
+      if (step == 0) continue;
+      if (step * steps >= largest) return {step, step * steps};
     }
   }
 }
@@ -175,28 +195,56 @@ std::string dateText(const UtcHour& start, bool withYear) {
   return text;
 }
 
-// The width of a date label in bold 11-unit sans-serif, a little generous.
-double estimatedWidth(std::string_view text) { return static_cast<double>(text.size()) * 7.0; }
+// The width of a label in 11-unit sans-serif, a little more than the
+// common sans-serif faces (DejaVu Sans, Liberation Sans) take, bold or not.
+double estimatedWidth(std::string_view text, bool bold) {
+  double ems = 0;
+  for (const char c : text) {
+    if (c == ' ') {
+      ems += 0.35;
+    } else if (c >= '0' && c <= '9') {
+      ems += bold ? 0.72 : 0.66;
+    } else if (c >= 'A' && c <= 'Z') {
+      ems += bold ? 0.86 : 0.78;
+    } else {
+      ems += bold ? 0.74 : 0.66;
+    }
+  }
+  return ems * 11;
+}
 
 void appendPatterns(std::string& out) {
   out += "<defs>\n";
   for (int band = 1; band <= 8; ++band) {
+    const BandStyle& style = kBands[static_cast<std::size_t>(band)];
     out += "<pattern id=\"band-";
     appendInteger(out, band);
-    out += "\" patternUnits=\"userSpaceOnUse\" width=\"8\" height=\"8\">";
-    out += "<rect width=\"8\" height=\"8\" fill=\"";
-    out += kBands[band].colour;
+    out += "\" patternUnits=\"userSpaceOnUse\" width=\"6\" height=\"6\">";
+    out += "<rect width=\"6\" height=\"6\" fill=\"";
+    out += style.colour;
     out += "\"/>";
-    if (!kBands[band].hatch.empty()) {
-      out += "<g stroke=\"#000000\" stroke-opacity=\"0.55\" stroke-width=\"1.2\">";
-      out += kBands[band].hatch;
-      out += "</g>";
+    if (style.hatch == "dots") {
+      out += "<g fill=\"";
+      out += style.ink;
+      out +=
+          "\"><circle cx=\"1.5\" cy=\"1.5\" r=\"1\"/><circle cx=\"4.5\" cy=\"4.5\" r=\"1\"/></g>";
+    } else if (!style.hatch.empty()) {
+      out += "<path d=\"";
+      out += style.hatch;
+      out += "\" stroke=\"";
+      out += style.ink;
+      out += "\" stroke-width=\"0.9\" fill=\"none\"/>";
     }
     out += "</pattern>\n";
   }
   out += "</defs>\n";
 }
 
+// The hour labels and the dates under them. Every label has room of its
+// own: the first hour is always labelled, then every sixth UTC hour (or
+// contest hour) unless it would touch the label before; each UTC day's date
+// stands under its first hour, or, when the day before is too short for it,
+// ends before the next day's date begins, so that every date keeps its year.
 void appendHourAxis(std::string& out, const std::vector<RateChartHour>& hours, double slot) {
   out += "<g id=\"hour-axis\" stroke=\"#000000\" stroke-width=\"1\">\n";
   const bool dated = !hours.empty() && hours.front().dated;
@@ -205,37 +253,45 @@ void appendHourAxis(std::string& out, const std::vector<RateChartHour>& hours, d
   };
   for (std::size_t i = 0; i <= hours.size(); ++i) {
     const double x = kPlotLeft + static_cast<double>(i) * slot;
-    const bool major = i < hours.size() && isMajor(i);
+    const bool major = i < hours.size() && (isMajor(i) || i == 0);
     appendLine(out, x, kPlotBottom, x, kPlotBottom + (major ? 6 : 3));
   }
   out += "</g>\n<g id=\"hour-labels\" font-size=\"11\" fill=\"#000000\">\n";
+  constexpr double kGap = 6;
+  double previousRight = -1e9;
   for (std::size_t i = 0; i < hours.size(); ++i) {
-    const UtcHour& start = hours[i].start;
+    if (i != 0 && !isMajor(i)) continue;
+    std::string label;
+    if (dated) {
+      appendTwoDigits(label, hours[i].start.hour);
+    } else {
+      appendInteger(label, static_cast<long long>(i + 1));
+    }
     const double x = kPlotLeft + static_cast<double>(i) * slot;
-    if (!dated) {
-      if (isMajor(i)) {
-        std::string label;
-        appendInteger(label, static_cast<long long>(i + 1));
-        appendText(out, x, kPlotBottom + 18, "middle", "", label);
-      }
-      continue;
+    const double half = estimatedWidth(label, false) / 2;
+    if (x - half < previousRight + kGap) continue;
+    appendText(out, x, kPlotBottom + 18, "middle", "", label);
+    previousRight = x + half;
+  }
+  if (dated) {
+    std::vector<std::size_t> dayStarts;
+    for (std::size_t i = 0; i < hours.size(); ++i) {
+      if (i == 0 || hours[i].start.hour == 0) dayStarts.push_back(i);
     }
-    if (isMajor(i)) {
-      std::string label;
-      appendTwoDigits(label, start.hour);
-      appendText(out, x, kPlotBottom + 18, "middle", "", label);
-    }
-    // Each UTC day's date starts under its first hour. A first day that
-    // begins in mid-day may be too short for its date: then it gets the
-    // date without the year, or none.
-    if (i == 0 || start.hour == 0) {
-      std::string date = dateText(start, true);
-      if (start.hour != 0) {
-        const double room = static_cast<double>(24 - start.hour) * slot - 6;
-        if (estimatedWidth(date) > room) date = dateText(start, false);
-        if (estimatedWidth(date) > room) continue;
-      }
-      appendText(out, x + 2, kPlotBottom + 33, "start", "font-weight=\"bold\"", date);
+    double previousEnd = 0;
+    for (std::size_t d = 0; d < dayStarts.size(); ++d) {
+      const std::size_t i = dayStarts[d];
+      const std::string date = dateText(hours[i].start, true);
+      const double width = estimatedWidth(date, true);
+      // The next day's date starts 2 units after its first hour's tick.
+      const double limit = d + 1 < dayStarts.size()
+                               ? kPlotLeft + static_cast<double>(dayStarts[d + 1]) * slot + 2 - kGap
+                               : kChartWidth - 2;
+      double x = kPlotLeft + static_cast<double>(i) * slot + 2;
+      if (x + width > limit) x = limit - width;
+      if (x < previousEnd + kGap || x < 2) continue;
+      appendText(out, x, kPlotBottom + 33, "start", "font-weight=\"bold\"", date);
+      previousEnd = x + width;
     }
   }
   out += "</g>\n";
@@ -396,19 +452,30 @@ std::string writeRateChart(const RateChartInput& input) {
   const std::string title = titleText(input);
   const std::vector<RateChartHour>& hours = input.hours;
 
+  // The QSOs of a band in an hour's bar: all of them, or by mode the CW
+  // (mode 0) or phone (mode 1) ones.
+  const auto barQsos = [&](const RateChartHour& hour, int band, int mode) {
+    const int qsos = std::max(0, hour.qsosByBand[band]);
+    if (!input.byMode) return qsos;
+    const int phone = std::clamp(hour.phoneByBand[band], 0, qsos);
+    return mode == 0 ? qsos - phone : phone;
+  };
+  const int bars = input.byMode ? 2 : 1;
   long long total = 0;
   long long busiest = 0;
   std::vector<int> bandsWorked;
   BandCounts bandTotals{};
   for (const RateChartHour& hour : hours) {
-    long long hourTotal = 0;
-    for (int band = 1; band <= 8; ++band) {
-      const int qsos = std::max(0, hour.qsosByBand[band]);
-      hourTotal += qsos;
-      bandTotals[band] += qsos;
+    for (int mode = 0; mode < bars; ++mode) {
+      long long barTotal = 0;
+      for (int band = 1; band <= 8; ++band) {
+        const int qsos = barQsos(hour, band, mode);
+        barTotal += qsos;
+        bandTotals[band] += qsos;
+      }
+      total += barTotal;
+      busiest = std::max(busiest, barTotal);
     }
-    total += hourTotal;
-    busiest = std::max(busiest, hourTotal);
   }
   for (int band = 1; band <= 8; ++band) {
     if (bandTotals[band] > 0) bandsWorked.push_back(band);
@@ -428,6 +495,10 @@ std::string writeRateChart(const RateChartInput& input) {
   out += "<rect x=\"0\" y=\"0\" width=\"960\" height=\"540\" fill=\"#FFFFFF\"/>\n";
   appendText(out, kChartWidth / 2.0, 34, "middle",
              "id=\"title\" font-size=\"20\" font-weight=\"bold\"", title);
+  if (input.byMode) {
+    appendText(out, kChartWidth / 2.0, 56, "middle", "id=\"mode-key\" font-size=\"12\"",
+               "Each hour: CW (left bar) and phone (right bar)");
+  }
 
   const double slot = hours.empty() ? kPlotWidth : kPlotWidth / static_cast<double>(hours.size());
 
@@ -443,7 +514,7 @@ std::string writeRateChart(const RateChartInput& input) {
   }
 
   const Scale left = scaleFor(busiest);
-  const Scale right = scaleFor(total);
+  const Scale right = matchingScale(left, total);
   const double unit = kPlotHeight / static_cast<double>(left.top);
   const double rightUnit = kPlotHeight / static_cast<double>(right.top);
   const double hourCount = static_cast<double>(hours.size());
@@ -464,24 +535,31 @@ std::string writeRateChart(const RateChartInput& input) {
 
   out += "<g id=\"bars\">\n";
   const double barWidth = slot * kBarShare;
+  // By mode, the CW bar takes the left half of the hour's bar, the phone
+  // bar the right half, a hair apart.
+  const double modeWidth = input.byMode ? barWidth / 2 - 0.5 : barWidth;
   for (std::size_t i = 0; i < hours.size(); ++i) {
-    const double x = kPlotLeft + static_cast<double>(i) * slot + (slot - barWidth) / 2;
-    long long below = 0;
-    for (int band = 1; band <= 8; ++band) {
-      const int qsos = std::max(0, hours[i].qsosByBand[band]);
-      if (qsos == 0) continue;
-      // Each edge from the running count, so the stack never drifts from
-      // the hour's total.
-      const double bottom = kPlotBottom - static_cast<double>(below) * unit;
-      const double top = kPlotBottom - static_cast<double>(below + qsos) * unit;
-      std::string rest = "id=\"bar-";
-      appendInteger(rest, static_cast<long long>(i + 1));
-      rest += '-';
-      appendInteger(rest, band);
-      rest += "\" ";
-      rest += bandFill(band);
-      appendRect(out, x, top, barWidth, bottom - top, rest);
-      below += qsos;
+    for (int mode = 0; mode < bars; ++mode) {
+      const double x = kPlotLeft + static_cast<double>(i) * slot + (slot - barWidth) / 2 +
+                       (mode == 1 ? barWidth / 2 + 0.5 : 0);
+      long long below = 0;
+      for (int band = 1; band <= 8; ++band) {
+        const int qsos = barQsos(hours[i], band, mode);
+        if (qsos == 0) continue;
+        // Each edge from the running count, so the stack never drifts from
+        // the bar's total.
+        const double bottom = kPlotBottom - static_cast<double>(below) * unit;
+        const double top = kPlotBottom - static_cast<double>(below + qsos) * unit;
+        std::string rest = "id=\"bar-";
+        appendInteger(rest, static_cast<long long>(i + 1));
+        rest += '-';
+        appendInteger(rest, band);
+        if (input.byMode) rest += mode == 0 ? "-cw" : "-phone";
+        rest += "\" ";
+        rest += bandFill(band);
+        appendRect(out, x, top, modeWidth, bottom - top, rest);
+        below += qsos;
+      }
     }
   }
   out += "</g>\n";
@@ -494,7 +572,9 @@ std::string writeRateChart(const RateChartInput& input) {
   out += ',';
   appendNumber(out, kPlotBottom);
   for (std::size_t i = 0; i < hours.size(); ++i) {
-    for (int band = 1; band <= 8; ++band) cumulative += std::max(0, hours[i].qsosByBand[band]);
+    for (int mode = 0; mode < bars; ++mode) {
+      for (int band = 1; band <= 8; ++band) cumulative += barQsos(hours[i], band, mode);
+    }
     out += ' ';
     appendNumber(out, kPlotLeft + static_cast<double>(i + 1) * slot);
     out += ',';

@@ -3,13 +3,16 @@
 // The rate chart (".SVG"): one self-contained SVG 1.1 picture of 960 x 540
 // user units. QSOs per contest hour stand as bars stacked by band, each band
 // with its own colour and hatching so that a black-and-white print still
-// tells them apart; the cumulative total is a line against a second axis on
-// the right; off periods are shaded behind the bars. The file carries no
+// tells them apart; a log of both modes has a CW and a phone bar an hour;
+// the cumulative total is a line against a second axis on the right, whose
+// figures stand on the left axis's grid lines; off periods are shaded behind
+// the bars; no two labels overlap. The file carries no
 // script, no link and no font of its own (generic font families only).
 //
 // Elements a reader may look for: the plot area's frame is the <rect> "plot",
 // each hour a slot of equal width across it; every bar segment is a <rect> with id
-// "bar-H-B" (contest hour H from 1, band B 1..8); the left axis's top figure
+// "bar-H-B" (contest hour H from 1, band B 1..8), or, for a chart by mode,
+// "bar-H-B-cw" and "bar-H-B-phone"; the left axis's top figure
 // is the <text> "y-max", the right axis's "y2-max"; the cumulative line is
 // the <polyline> "cumulative", its first point at the start of the first hour
 // and one more at the end of every hour; a log without QSOs gives the <text>
@@ -43,6 +46,8 @@ struct RateChartHour {
   /// contest hours (1, 7, 13, ...) instead of showing UTC hours and dates.
   bool dated = true;
   BandCounts qsosByBand{};
+  /// Of those, the phone QSOs (used when the chart is drawn by mode).
+  BandCounts phoneByBand{};
 };
 
 /// A stretch without QSOs, in hours from the start of the first contest hour
@@ -59,6 +64,9 @@ struct RateChartInput {
   int year = 0;         ///< 0 when not known
   std::vector<RateChartHour> hours;
   std::vector<ChartOffPeriod> offPeriods;
+  /// A log of both modes: each hour has two bars side by side, CW on the
+  /// left and phone on the right, each stacked by band.
+  bool byMode = false;
 };
 
 /// The fill colour of a band ("#RRGGBB"), 1..8; black for any other.

@@ -23,6 +23,8 @@ std::string_view yearSourceText(YearSource source) {
       return "from YEAR in the station profile";
     case YearSource::kOption:
       return "from --year";
+    case YearSource::kAssumed:
+      return "assumed: no QSO carries a date to take the year digit from; give --year";
     default:
       return "from the log's year digit, read as the 1990s; give --year for another decade";
   }
@@ -34,6 +36,8 @@ std::string_view yearSourceId(YearSource source) {
       return "profile";
     case YearSource::kOption:
       return "option";
+    case YearSource::kAssumed:
+      return "assumed";
     default:
       return "log-digit";
   }
@@ -58,6 +62,8 @@ std::string_view dupeRuleId(DupeRule rule) {
       return "call";
     case DupeRule::kCallBand:
       return "call-band";
+    case DupeRule::kCallBandModeSerial:
+      return "call-band-mode-serial";
     default:
       return "call-band-mode-qth";
   }
@@ -65,6 +71,11 @@ std::string_view dupeRuleId(DupeRule rule) {
 
 std::string multipliersText(const ContestRules& contest, std::int64_t n) {
   return plural(n, contest.multiplierNoun, contest.multipliersNoun);
+}
+
+// "1990-1998", or "1999" for a range of one year.
+std::string yearsText(int first, int last) {
+  return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
 }
 
 std::string hoursAndMinutes(std::int64_t minutes) {
@@ -119,7 +130,7 @@ std::string writeCheckText(const CheckReport& report) {
   out += "contest: " + std::string(report.contest->title) + " " + std::to_string(report.year) +
          " (" + std::string(yearSourceText(report.yearSource)) + ")\n";
   out += "rules: " + std::string(rules.era == "today" ? "today's" : "the 1990s") + " rules (" +
-         std::to_string(rules.firstYear) + "-" + std::to_string(rules.lastYear) + ")";
+         yearsText(rules.firstYear, rules.lastYear) + ")";
   if (report.nearestRules) {
     out += ", the nearest to " + std::to_string(report.year) + ": no rules are on record for it";
   }
@@ -129,7 +140,7 @@ std::string writeCheckText(const CheckReport& report) {
          "\n";
   out += "off time: " + std::string(rules.offTimeText) + "; " +
          plural(static_cast<std::int64_t>(report.offPeriods.size()), "off period", "off periods") +
-         "\n";
+         " in this log\n";
   for (const CheckOffPeriod& off : report.offPeriods)
     out += "  " + offPeriodText(report, off) + "\n";
   out += "operating time: " + plural(report.sponsorMinutes, "minute", "minutes") + " (" +
@@ -179,6 +190,9 @@ std::string writeCheckJson(const CheckReport& report) {
   }
   r["hour_limit"] = rules.limitText;
   r["dupe_rule"] = dupeRuleId(rules.dupeRule);
+  if (rules.dupeRule == DupeRule::kCallBandModeQth) {
+    r["county_line_entries"] = rules.countyLineEntriesScoreOnce ? "score-once" : "each-scores";
+  }
   j["rules"] = std::move(r);
   j["period"] = {{"start", isoMinute(report.period.firstMinute)},
                  {"end", isoMinute(report.period.lastMinute)}};

@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "log/contests/contest_behaviour.h"
+#include "log/qso/log_loader.h"
 #include "log/rules/off_time.h"
+#include "log/text/plain_text.h"
 
 namespace korval {
 namespace {
@@ -39,6 +41,13 @@ std::string storedTimeText(int time) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+/// Whether two records are the same contact entered twice: the same call,
+/// band and mode.
+bool isSameContact(const Qso& a, const Qso& b) {
+  if (!a.codeValid || !b.codeValid || a.rawBandModeCode != b.rawBandModeCode) return false;
+  return !a.call().empty() && upperCase(a.call()) == upperCase(b.call());
+}
 
 /// What one QSO record says once its fields are read. Kept small: the
 /// checker holds one per QSO.
@@ -92,6 +101,9 @@ class Checker final : public FindingSink {
   /// Each QSO's call without the blanks around it, read once.
   std::vector<std::string_view> calls_;
   std::vector<int> dupeOf_;  // element 0 unused; QSO number or 0
+  /// Where a county-line contact scores once: the QSO whose further
+  /// county-line entry each QSO is, or 0.
+  std::vector<int> countyLineOf_;
   std::vector<bool> pastLimit_;
   std::optional<std::int64_t> previousMinute_;
   int cachedDate_ = -1;
@@ -112,12 +124,13 @@ void Checker::chooseYearAndRules() {
   report_.yearSource = settings_.yearSource;
   if (report_.year == 0) {
     // The log stores only the last digit of the year; read as the 1990s.
-    report_.yearSource = YearSource::kLogDigit;
+    report_.yearSource = YearSource::kAssumed;
     report_.year = 1990;
     for (int k = 1; k <= context_.qsoCount(); ++k) {
       const int date = context_.qso(k).rawDate;
       if (date >= 1000) {
         report_.year = 1990 + date % 10;
+        report_.yearSource = YearSource::kLogDigit;
         break;
       }
     }
@@ -235,7 +248,12 @@ void Checker::checkSerials(int k, const Qso& r) {
   }
   const int sent = r.sentSerial;
   const int expected = previousSent_ + 1;
-  if (sent != expected) {
+  // Where a QTH makes a new QSO, a county-line contact is entered once per
+  // county with the one serial sent: the same call, band and mode as the
+  // record before.
+  const bool countyLineEntry = report_.rules->dupeRule == DupeRule::kCallBandModeQth && k > 1 &&
+                               sent == previousSent_ && isSameContact(context_.qso(k - 1), r);
+  if (sent != expected && !countyLineEntry) {
     const std::string text = k > 1 && sent == previousSent_
                                  ? "sent serial " + std::to_string(sent) + " repeats the one before"
                              : k == 1 ? "first sent serial is " + std::to_string(sent) + ", not 1"
@@ -271,6 +289,14 @@ void Checker::checkDupes() {
                                                f.isPhone, context_.qso(k).exchange()};
   }
   const std::vector<int> earlier = findDupes(fields, report_.rules->dupeRule);
+  std::vector<int> sameContact;
+  const bool countyLines = report_.rules->countyLineEntriesScoreOnce;
+  if (countyLines) {
+    for (int k = 1; k <= n; ++k) {
+      fields[static_cast<std::size_t>(k - 1)].rcvdSerial = context_.qso(k).rcvdSerial;
+    }
+    sameContact = findDupes(fields, DupeRule::kCallBandModeSerial);
+  }
   const std::string_view same = report_.rules->dupeRule == DupeRule::kCall ? "same call"
                                 : report_.rules->dupeRule == DupeRule::kCallBand
                                     ? "same call and band"
@@ -280,7 +306,23 @@ void Checker::checkDupes() {
     const Qso& r = context_.qso(k);
     const int points = r.points;
     dupeOf_[static_cast<std::size_t>(k)] = first;
-    if (first > 0 && points != 0) {
+    const int entryOf =
+        countyLines && first == 0 ? sameContact[static_cast<std::size_t>(k - 1)] + 1 : 0;
+    countyLineOf_[static_cast<std::size_t>(k)] = entryOf;
+    if (entryOf > 0) {
+      // Another county of a county-line contact: its QTH is a multiplier,
+      // its points were earned by the first entry.
+      if (points != 0) {
+        Finding& finding =
+            add(Severity::kWarning, k, "dupe-unmarked",
+                "county-line entry of QSO " + std::to_string(entryOf) +
+                    " (same call, band, mode and received serial, another QTH) scored " +
+                    std::to_string(points) +
+                    " points; the sponsor counts the contact once, its QTH as a multiplier only");
+        number(finding, "dupe_of", entryOf);
+        number(finding, "points", points);
+      }
+    } else if (first > 0 && points != 0) {
       Finding& finding =
           add(Severity::kWarning, k, "dupe-unmarked",
               "dupe of QSO " + std::to_string(first) + " (" + std::string(same) + ") scored " +
@@ -374,9 +416,10 @@ void Checker::score() {
     const auto index = static_cast<std::size_t>(k);
     const QsoFacts& f = facts_[index];
     if (f.hasError || dupeOf_[index] != 0 || pastLimit_[index]) continue;
+    if (f.multiplier >= 0) worked[static_cast<std::size_t>(f.multiplier)] = true;
+    if (countyLineOf_[index] != 0) continue;
     ++s.qsos;
     s.points += behaviour_->sponsorPoints(context_.qso(k));
-    if (f.multiplier >= 0) worked[static_cast<std::size_t>(f.multiplier)] = true;
   }
   s.multipliers = std::count(worked.begin(), worked.end(), true);
   s.score = s.points * s.multipliers;
@@ -472,6 +515,25 @@ void Checker::run() {
   exchangeCheck_ = behaviour_->exchangeCheck(
       {report_.rules, report_.year, context_.inCalifornia, context_.qsoCount()});
   dupeOf_.assign(size, 0);
+  countyLineOf_.assign(size, 0);
+  if (const std::string partial = partialRecordText(context_); !partial.empty()) {
+    const PartialRecord cut = partialRecordOf(context_);
+    Finding& finding =
+        add(Severity::kError, 0, "partial-record",
+            cut.readAsRecord ? partial + "; " + partialRecordFate(context_) : partial);
+    number(finding, "bytes", cut.bytes);
+    value(finding, "fate", partialRecordFate(context_));
+  }
+  for (const ProfileMisfit& misfit : settings_.profileMisfits) {
+    Finding& finding = add(Severity::kWarning, 0, misfit.rule,
+                           "station profile " + misfit.where() + ": " + misfit.reason);
+    value(finding, "profile", misfit.origin);
+    number(finding, "line", misfit.line);
+  }
+  if (context_.qsoCount() == 0) {
+    add(Severity::kNote, 0, "empty-log",
+        "the log holds no QSO records: the header alone, nothing to judge");
+  }
   for (int k = 1; k <= context_.qsoCount(); ++k) checkRecord(k);
   checkDupes();
   checkTime();

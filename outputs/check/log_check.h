@@ -15,13 +15,20 @@
 #include <vector>
 
 #include "log/contests/check_findings.h"
+#include "log/export/profile_fit.h"
 #include "log/qso/context.h"
 #include "log/rules/sponsor_rules.h"
 
 namespace korval {
 
 /// Where the year used came from.
-enum class YearSource { kLogDigit, kProfile, kOption };
+enum class YearSource {
+  kLogDigit,
+  kProfile,
+  kOption,
+  /// No year given and no dated QSO to take a year digit from: 1990.
+  kAssumed,
+};
 
 struct CheckSettings {
   /// The year used; 0 takes 199Y from the first QSO's year digit (1990 for
@@ -31,6 +38,9 @@ struct CheckSettings {
   /// CATEGORY-OPERATOR of the station profile: true for SINGLE-OP, false
   /// for any other value; nothing when no profile says.
   std::optional<bool> singleOperator;
+  /// What the station profile says that the log does not bear out; each is
+  /// a warning about the whole log.
+  std::vector<ProfileMisfit> profileMisfits{};
 };
 
 struct CheckOffPeriod {

@@ -51,12 +51,15 @@ std::string writeHoursCsv(const FigureReport& report) {
     }
     csv.field(name);
   }
-  csv.field("total").field("cumulative");
+  csv.field("dupes").field("total").field("cumulative");
   if (withPoints) csv.field("points").field("points_per_qso").field("new_prefixes");
   csv.endRow();
   for (const ReportHour& hour : report.hours) {
     csv.field(hour.hour).field(hour.start ? hour.start->iso() : std::string());
     for (const int qsos : hour.qsos) csv.field(qsos);
+    int dupes = 0;
+    for (const int n : hour.dupes) dupes += n;
+    csv.field(dupes);
     csv.field(static_cast<long long>(hour.total)).field(static_cast<long long>(hour.cumulative));
     if (withPoints) {
       csv.field(hour.points.value_or(0));

@@ -80,6 +80,7 @@ std::string writeSummaryJson(const FigureReport& report) {
     row["hour"] = hour.hour;
     row["start"] = timeOrNull(hour.start);
     row["qsos"] = hour.qsos;
+    row["dupes"] = hour.dupes;
     row["total"] = hour.total;
     row["cumulative"] = hour.cumulative;
     if (hour.points) row["points"] = *hour.points;

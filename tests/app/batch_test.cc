@@ -171,6 +171,90 @@ TEST_F(BatchOnDisk, OnlyRegularFilesAreLogs) {
   ::alarm(0);
 }
 
+TEST_F(BatchOnDisk, CutAndShortLogsAreSaid) {
+  // A log cut inside a record keeps the outputs of its records, with a
+  // warning; a file shorter than a record is no log, and says why.
+  const std::string whole = binaryLog(kLongerWpxLog);  // 4 records, 104 bytes
+  struct Row {
+    std::size_t length;
+    int status;
+    std::string err;  // after "korval: PATH: "
+    int qsos;         // in the summary sheet, -1 when none is written
+  };
+  const Row rows[] = {
+      {104, kExitOk, "", 3},
+      {90, kExitOk,
+       "warning: the log ends with 12 bytes that are no whole record; they are left out", 2},
+      {79, kExitOk, "warning: the log ends with 1 byte that is no whole record; it is left out", 2},
+      {100, kExitOk,
+       "warning: the log ends with 22 bytes that are no whole record; they are read as QSO 3 "
+       "with zeros for the 4 bytes missing",
+       3},
+      {0, kExitUsage, "is empty", -1},
+      {13, kExitUsage, "is too short to be a log (13 bytes)", -1},
+      {1, kExitUsage, "is too short to be a log (1 byte)", -1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.length);
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    const fs::path log = root_ / "CUT.KMR";
+    make(log, whole.substr(0, row.length));
+    const BatchRun run = batch(host_, {"--report", "--outputs=summary", log.string()});
+    EXPECT_EQ(run.status, row.status);
+    EXPECT_EQ(run.err, row.err.empty() ? "" : "korval: " + log.string() + ": " + row.err + "\n");
+    EXPECT_EQ(fs::exists(root_ / "CUT.SUM"), row.qsos >= 0);
+    if (row.qsos >= 0) {
+      EXPECT_NE(run.out.find("\tCW\t" + std::to_string(row.qsos) + "\t"), std::string::npos)
+          << run.out;
+    }
+  }
+}
+
+TEST_F(BatchOnDisk, ADirectoryOrALogHereIsSaid) {
+  // C: is HOME, whose KMR directory holds no logs; the current directory
+  // holds HERE.KMR and the directory SUB.
+  const fs::path home = root_ / "home";
+  fs::create_directories(home / "KMR");
+  fs::create_directories(root_ / "work" / "SUB");
+  make(root_ / "work" / "HERE.KMR", binaryLog(kWpxLog));
+  HostFileSystem files([&](const std::string& name) -> std::optional<std::string> {
+    if (name == "HOME") return home.string();
+    return std::nullopt;
+  });
+  const fs::path before = fs::current_path();
+  fs::current_path(root_ / "work");
+  const std::string kmr = (home / "KMR").string();
+  struct Row {
+    std::string log;
+    std::string err;
+  };
+  const Row rows[] = {
+      {"here.kmr", "korval: " + kmr +
+                       "/here.kmr: no such file or directory; a name without a "
+                       "directory is looked for in C:\\KMR\\; write ./here.kmr for a log here\n"},
+      {"HERE", "korval: " + kmr +
+                   "/HERE.KMR: no such file or directory; a name without a "
+                   "directory is looked for in C:\\KMR\\; write ./HERE.KMR for a log here\n"},
+      {"NONE", "korval: " + kmr + "/NONE.KMR: no such file or directory\n"},
+      {".", "korval: .: is a directory\n"},
+      {"SUB/", "korval: SUB: is a directory\n"},
+      {(root_ / "work" / "SUB").string(),
+       "korval: " + (root_ / "work" / "SUB").string() + ": is a directory\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.log);
+    const BatchRun run = batch(files, {row.log});
+    EXPECT_EQ(run.status, kExitUsage);
+    EXPECT_EQ(run.err, row.err);
+    std::ostringstream out, err;
+    Context context;
+    EXPECT_FALSE(loadLogAsBatch(context, files, row.log, std::nullopt, err));
+    EXPECT_EQ(err.str(), row.err);  // --check loads the same way
+  }
+  fs::current_path(before);
+}
+
 TEST_F(BatchOnDisk, LongNamesAreWritten) {
   const std::string id(251, 'L');
   make(root_ / (id + ".KMR"), binaryLog(kWpxLog));

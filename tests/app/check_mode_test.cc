@@ -116,8 +116,8 @@ TEST(CheckMode, ExitStatusesAndWhatItWrites) {
        {"--check", "--california=no", "93WPXCW"},
        "header|KMR\n",
        kCheckClean,
-       "contest: California QSO Party 1990 (from the log's year digit, read as the 1990s; give "
-       "--year for another decade)",
+       "93WPXCW.KMR: note: the log holds no QSO records: the header alone, nothing to judge "
+       "[empty-log]",
        ""},
       {"year of another decade",
        {"--check", "--year=2024", "93WPXCW"},
@@ -148,6 +148,90 @@ TEST(CheckMode, ExitStatusesAndWhatItWrites) {
       EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
     }
     EXPECT_EQ(files.files, before);  // nothing written next to the log
+  }
+}
+
+TEST(CheckMode, CutEmptyAndShortLogs) {
+  std::string whole;
+  std::string error;
+  ASSERT_TRUE(kmrTextToBinary(kCleanLog, whole, error)) << error;  // 78 bytes
+  std::string headerOnly;
+  ASSERT_TRUE(kmrTextToBinary("header|WPXCW\n", headerOnly, error)) << error;
+  struct Row {
+    const char* name;
+    std::string bytes;
+    int status;
+    std::vector<std::string> outLines;  // lines the report holds
+    std::string err;
+  };
+  const std::vector<Row> rows = {
+      {"cut inside a record",
+       whole.substr(0, 64),
+       kCheckFoundErrors,
+       {"93WPXCW.KMR: error: the log ends with 12 bytes that are no whole record "
+        "[partial-record]"},
+       ""},
+      {"cut, the rest read as a record",
+       whole.substr(0, 74),
+       kCheckFoundErrors,
+       {"93WPXCW.KMR: error: the log ends with 22 bytes that are no whole record; they are read "
+        "as QSO 2 with zeros for the 4 bytes missing [partial-record]"},
+       ""},
+      {"header only",
+       headerOnly,
+       kCheckClean,
+       {"93WPXCW.KMR: note: the log holds no QSO records: the header alone, nothing to judge "
+        "[empty-log]",
+        "contest: CQ WPX CW 1990 (assumed: no QSO carries a date to take the year digit from; "
+        "give --year)"},
+       ""},
+      {"empty", "", kCheckUsage, {}, "korval: C:\\KMR\\93WPXCW.KMR: is empty\n"},
+      {"shorter than a record",
+       whole.substr(0, 13),
+       kCheckUsage,
+       {},
+       "korval: C:\\KMR\\93WPXCW.KMR: is too short to be a log (13 bytes)\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeFileSystem files;
+    files.files[kLogName] = row.bytes;
+    std::ostringstream out, err;
+    EXPECT_EQ(runCheck({"--check", "93WPXCW"}, files, out, err), row.status);
+    for (const std::string& line : row.outLines) {
+      EXPECT_NE(out.str().find(line + "\n"), std::string::npos) << out.str();
+    }
+    if (row.outLines.empty()) {
+      EXPECT_EQ(out.str(), "");
+    }
+    EXPECT_EQ(err.str(), row.err);
+  }
+  // The JSON form names where the year came from.
+  FakeFileSystem files;
+  files.files[kLogName] = headerOnly;
+  std::ostringstream out, err;
+  EXPECT_EQ(runCheck({"--check", "--format=json", "93WPXCW"}, files, out, err), kCheckClean);
+  EXPECT_NE(out.str().find("\"year_source\": \"assumed\""), std::string::npos) << out.str();
+}
+
+TEST(CheckMode, AProfileTheLogDoesNotBearOutIsAWarning) {
+  // A CW log; the profile says phone on one band, and an exchange WPX
+  // does not take. The findings are warnings: the status stays 0.
+  FakeFileSystem files = filesWithLog(kCleanLog);
+  files.files["C:\\KMR\\93WPXCW.STN"] =
+      "CATEGORY-MODE: SSB\nCATEGORY-BAND: 40M\nEXCHANGE: A 74 SCV\n";
+  std::ostringstream out, err;
+  EXPECT_EQ(runCheck({"--check", "93WPXCW"}, files, out, err), kCheckClean);
+  EXPECT_EQ(err.str(), "");
+  for (const char* line : {
+           "93WPXCW.KMR: warning: station profile C:\\KMR\\93WPXCW.STN:1: CATEGORY-MODE is SSB, "
+           "but 2 of the log's 2 QSOs are CW [profile-category]\n",
+           "93WPXCW.KMR: warning: station profile C:\\KMR\\93WPXCW.STN:2: CATEGORY-BAND is 40M, "
+           "but 2 of the log's 2 QSOs are on 20 m [profile-category]\n",
+           "93WPXCW.KMR: warning: station profile C:\\KMR\\93WPXCW.STN:3: EXCHANGE is not taken: "
+           "WPX sends the serial only [profile-exchange]\n",
+       }) {
+    EXPECT_NE(out.str().find(line), std::string::npos) << line << out.str();
   }
 }
 

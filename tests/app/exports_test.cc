@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -38,6 +39,10 @@ struct ExportCase {
   Context context;
   StationProfile profile;
 };
+
+// Both categories a Cabrillo header needs, for profiles of tests about
+// other things: without them the exports say what the header lacks.
+constexpr const char* kCategories = "CATEGORY-OPERATOR: SINGLE-OP\nCATEGORY-POWER: LOW\n";
 
 ExportCase loadCase(std::string_view logText, std::string_view profileText,
                     const std::string& logId = "93TEST") {
@@ -149,6 +154,161 @@ TEST(Exports, PartyCountiesAsTheOperatorLoggedThem) {
   EXPECT_EQ(log.qsos[2].warnings[0], "QTH 'sf' is no county; written as logged");
 }
 
+// A Sweepstakes section gone by the QSO's date: a rename is written as the
+// code of that date in both files; a split code is written as logged in
+// Cabrillo, left out of ARRL_SECT (kept in APP_KORVAL_ARRL_SECT) and warned
+// about with the QSO named. The files pass their read-back.
+TEST(Exports, SweepstakesSectionsAreWrittenInTheCodesOfTheQsosDate) {
+  struct Case {
+    const char* year;
+    const char* section;  // the two logged digits
+    const char* cabrillo;
+    const char* adif;  // empty: left out
+    bool warned;
+  };
+  const Case kCases[] = {
+      {"1993", "71", "PQ", "QC", false},   {"1993", "77", "NWT", "NWT", false},
+      {"1993", "72", "ON", "ON", false},   {"1993", "70", "MAR", "MAR", false},
+      {"2012", "72", "ON", "", true},      {"2003", "77", "NT", "NT", false},
+      {"2022", "71", "QC", "QC", false},   {"2022", "77", "NT", "NT", false},
+      {"2022", "72", "ON", "", true},      {"2022", "70", "MAR", "MAR", false},
+      {"2023", "77", "TER", "TER", false}, {"2023", "70", "MAR", "", true},
+  };
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(std::string(k.year) + " section " + k.section);
+    const char digit = k.year[3];
+    // The first full weekend of November, at its start, in every year asked.
+    ExportCase c = loadCase(
+        std::string("header|SS CW\n1110") + digit + "|2105|3|VE3AAA|1|1|A74" + k.section + "|2\n",
+        std::string("CALLSIGN: W6XYZ\nYEAR: ") + k.year + "\nEXCHANGE: A 74 SCV\n" + kCategories);
+    const ExportLog log = prepareExport(c.context, c.profile);
+    ASSERT_EQ(log.qsos.size(), 1u);
+    const ExportQso& q = log.qsos[0];
+    EXPECT_EQ(q.section, k.cabrillo);
+    EXPECT_EQ(q.adifSection, k.adif);
+    EXPECT_EQ(q.appSection, k.warned ? k.cabrillo : "");
+    EXPECT_EQ(q.warnings.size(), k.warned ? 1u : 0u);
+    const ExportResult result = buildExports(c.context, c.profile, kBothExports, kCreated);
+    ASSERT_FALSE(result.failed) << joinLines(result.messages);
+    const OutputFile* adif = fileWith(result, ".ADI");
+    ASSERT_NE(adif, nullptr);
+    const std::string field =
+        std::string("<ARRL_SECT:") + std::to_string(std::strlen(k.adif)) + ">" + k.adif + " ";
+    EXPECT_EQ(adif->bytes.find(field) != std::string::npos, !k.warned) << adif->bytes;
+    EXPECT_EQ(adif->bytes.find(std::string("<APP_KORVAL_ARRL_SECT:") +
+                               std::to_string(std::strlen(k.cabrillo)) + ">" + k.cabrillo) !=
+                  std::string::npos,
+              k.warned);
+    if (k.warned) {
+      ASSERT_EQ(result.messages.size(), 1u);
+      EXPECT_EQ(result.messages[0].rfind("C:\\KMR\\93TEST.LOG:", 0), 0u) << result.messages[0];
+      EXPECT_NE(
+          result.messages[0].find(": QSO 1: section " + std::string(k.cabrillo) + " was split on "),
+          std::string::npos)
+          << result.messages[0];
+    } else {
+      EXPECT_TRUE(result.messages.empty()) << joinLines(result.messages);
+    }
+  }
+}
+
+// The own section follows the same rule, on the date of the first QSO.
+TEST(Exports, TheOwnSectionIsWrittenInTheCodesOfTheLogsDate) {
+  const char* log = "header|SS CW\n11052|2105|3|W1AW|1|1|A7401|2\n";
+  ExportCase renamed = loadCase(log, "CALLSIGN: VE8XX\nYEAR: 2022\nEXCHANGE: A 74 NWT\n");
+  ExportLog prepared = prepareExport(renamed.context, renamed.profile);
+  EXPECT_EQ(prepared.station.section, "NT");
+  EXPECT_EQ(prepared.station.adifSection, "NT");
+  EXPECT_TRUE(prepared.stationWarnings.empty());
+
+  ExportCase split =
+      loadCase(log, std::string("CALLSIGN: VE3XX\nYEAR: 2022\nEXCHANGE: A 74 ON\n") + kCategories);
+  prepared = prepareExport(split.context, split.profile);
+  EXPECT_EQ(prepared.station.section, "ON");
+  EXPECT_EQ(prepared.station.adifSection, "");
+  const ExportResult result = buildExports(split.context, split.profile, kBothExports, kCreated);
+  ASSERT_FALSE(result.failed) << joinLines(result.messages);
+  ASSERT_EQ(result.messages.size(), 1u);
+  EXPECT_EQ(
+      result.messages[0].rfind("C:\\KMR\\93TEST.LOG: own section ON was split on 2012-09-01", 0),
+      0u)
+      << result.messages[0];
+  EXPECT_EQ(fileWith(result, ".ADI")->bytes.find("MY_ARRL_SECT"), std::string::npos);
+}
+
+// A California station's QSO with a station outside the USA and Canada is
+// logged as DX, which the sponsor's robot takes: written as DX without a
+// warning, and without STATE, DXCC or CNTY in ADIF.
+TEST(Exports, PartyDxIsWrittenAsDxWithoutAWarning) {
+  ExportCase c =
+      loadCase("header|KMRIN\n10023|1600|3|DL1AA|1|1|DX|3\n10023|1601|3|JA1AA|2|2|dx|3\n",
+               std::string("CALLSIGN: W6XYZ\nEXCHANGE: SCLA\n") + kCategories);
+  const ExportResult result = buildExports(c.context, c.profile, kBothExports, kCreated);
+  ASSERT_FALSE(result.failed) << joinLines(result.messages);
+  EXPECT_TRUE(result.messages.empty()) << joinLines(result.messages);
+  const ExportLog log = prepareExport(c.context, c.profile);
+  for (const ExportQso& q : log.qsos) {
+    EXPECT_EQ(q.qth, "DX");
+    EXPECT_EQ(q.adifState, "");
+    EXPECT_EQ(q.dxcc, 0);
+    EXPECT_EQ(q.srxString, std::to_string(q.number) + " DX");
+  }
+}
+
+// The sponsors' checkers refuse a Cabrillo log whose lines go back in
+// time (as a multi-operator log, merged from several stations, does): the
+// QSO lines are in time order, a minute's QSOs in log order, and standard
+// error says how many QSOs had to move. The ADIF file keeps the log order.
+TEST(Exports, CabrilloLinesAreInTimeOrderAndTheAdifKeepsTheLogOrder) {
+  struct Case {
+    const char* name;
+    const char* qsos;
+    std::vector<std::string> cabrilloCalls;
+    std::size_t moved;
+  };
+  const Case kCases[] = {
+      {"in order", "10023|1600|3|K6AA|1|1|SF|3\n10023|1600|3|K6BB|2|2|SF|3\n", {"K6AA", "K6BB"}, 0},
+      {"one late entry",
+       "10023|1605|3|K6AA|1|1|SF|3\n10023|1600|3|K6BB|2|2|SF|3\n10023|1600|3|K6CC|3|3|SF|3\n"
+       "10023|1610|3|K6DD|4|4|SF|3\n",
+       {"K6BB", "K6CC", "K6AA", "K6DD"},
+       1},
+      {"across midnight",
+       "10023|2359|3|K6AA|1|1|SF|3\n10033|0001|3|K6BB|2|2|SF|3\n10023|2358|3|K6CC|3|3|SF|3\n",
+       {"K6CC", "K6AA", "K6BB"},
+       1},
+  };
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.name);
+    ExportCase c = loadCase(std::string("header|KMROS\n") + k.qsos,
+                            std::string("CALLSIGN: W6XYZ\nEXCHANGE: QUE\n") + kCategories);
+    const ExportResult result = buildExports(c.context, c.profile, kBothExports, kCreated);
+    ASSERT_FALSE(result.failed) << joinLines(result.messages);
+    LineFaults faults;
+    const CabrilloFile cabrillo = readCabrillo(fileWith(result, ".LOG")->bytes, faults);
+    const AdifFile adif = readAdif(fileWith(result, ".ADI")->bytes, faults);
+    ASSERT_TRUE(faults.empty());
+    std::vector<std::string> calls;
+    for (const CabrilloQsoLine& line : cabrillo.qsos) {
+      calls.emplace_back(qsoToken(line, c.context.rules().cabrilloQsoLine, QsoField::kCall));
+    }
+    EXPECT_EQ(calls, k.cabrilloCalls);
+    ASSERT_EQ(adif.records.size(), c.context.qsos.size());
+    for (std::size_t i = 0; i < adif.records.size(); ++i) {
+      EXPECT_EQ(*adif.records[i].find("CALL"), c.context.qsos[i].call());
+    }
+    if (k.moved == 0) {
+      EXPECT_TRUE(result.messages.empty()) << joinLines(result.messages);
+    } else {
+      ASSERT_EQ(result.messages.size(), 1u);
+      EXPECT_EQ(result.messages[0], "C:\\KMR\\93TEST.LOG: " + std::to_string(k.moved) + " of " +
+                                        std::to_string(c.context.qsos.size()) +
+                                        " QSOs logged out of time order; the QSO lines are in "
+                                        "time order (the ADIF file keeps the log order)");
+    }
+  }
+}
+
 TEST(Exports, TheReadBackCatchesAWriterFault) {
   const char* log =
       "header|SS CW\n"
@@ -163,16 +323,16 @@ TEST(Exports, TheReadBackCatchesAWriterFault) {
   const Case cases[] = {
       {"cut call", ".LOG",
        [](const std::string&, std::string& b) { b.replace(b.find("W1AW  "), 6, "W1A   "); },
-       "korval: C:\\KMR\\93TEST.LOG:10: call: read back 'W1A', the log has 'W1AW'"},
+       "korval: C:\\KMR\\93TEST.LOG:11: call: read back 'W1A', the log has 'W1AW'"},
       {"lost line", ".LOG",
        [](const std::string&, std::string& b) {
          const std::size_t at = b.find("QSO:");
          b.erase(at, b.find("\r\n", at) + 2 - at);
        },
-       "korval: C:\\KMR\\93TEST.LOG:9: QSO lines: 1 QSO lines read back for 2 QSOs"},
+       "korval: C:\\KMR\\93TEST.LOG:10: QSO lines: 1 QSO lines read back for 2 QSOs"},
       {"wrong section", ".LOG",
        [](const std::string&, std::string& b) { b.replace(b.find(" RI\r\n"), 5, " CT\r\n"); },
-       "korval: C:\\KMR\\93TEST.LOG:9: received section: read back 'CT', the log has 'RI'"},
+       "korval: C:\\KMR\\93TEST.LOG:10: received section: read back 'CT', the log has 'RI'"},
       {"wrong score", ".LOG",
        [](const std::string&, std::string& b) { b.replace(b.find("SCORE: 8"), 8, "SCORE: 9"); },
        "korval: C:\\KMR\\93TEST.LOG:5: CLAIMED-SCORE: read back '9', the log has 8"},
@@ -299,9 +459,25 @@ TEST(Exports, RoundTripOfRandomLogs) {
       ASSERT_EQ(log.qsos.size(), static_cast<std::size_t>(qsos));
       ASSERT_EQ(adi.records.size(), static_cast<std::size_t>(qsos));
       const QsoLineLayout layout = c.context.rules().cabrilloQsoLine;
+      // The Cabrillo lines go in time order, a minute's QSOs in log order;
+      // the ADIF records in log order.
+      std::vector<int> lineOf(static_cast<std::size_t>(qsos) + 1);
+      {
+        std::vector<int> byTime(static_cast<std::size_t>(qsos));
+        for (int k = 1; k <= qsos; ++k) byTime[static_cast<std::size_t>(k - 1)] = k;
+        const auto key = [&](int k) {
+          const QsoRecord& r = c.context.record(k);
+          return (r.qsoDate / 1000 * 100 + r.qsoDate / 10 % 100) * 10000 + r.qsoTime;
+        };
+        std::stable_sort(byTime.begin(), byTime.end(),
+                         [&](int a, int b) { return key(a) < key(b); });
+        for (int j = 0; j < qsos; ++j)
+          lineOf[static_cast<std::size_t>(byTime[static_cast<std::size_t>(j)])] = j;
+      }
       for (int k = 1; k <= qsos; ++k) {
         const QsoRecord& r = c.context.record(k);
-        const CabrilloQsoLine& line = log.qsos[static_cast<std::size_t>(k - 1)];
+        const CabrilloQsoLine& line =
+            log.qsos[static_cast<std::size_t>(lineOf[static_cast<std::size_t>(k)])];
         const AdifRecord& record = adi.records[static_cast<std::size_t>(k - 1)];
         ASSERT_TRUE(checkQsoLayout(line, layout, faults));
         const std::string call(trim(r.call()));
@@ -352,6 +528,26 @@ constexpr const char* kSweepstakesLog =
     "11063|2100|3|K6AAA|1|1|A7305|2\n"
     "11063|2101|7|W1AW|2|2|B6901|2\n";
 
+TEST(ExportsBatch, AProfileTheLogDoesNotBearOutIsWarnedOf) {
+  // The categories are written as given; standard error says where the
+  // QSOs disagree, and the run succeeds.
+  BatchRun run = runExportBatch(kSweepstakesLog,
+                                "CALLSIGN: W6XYZ\nEXCHANGE: Q 74 SCV\nCATEGORY-OPERATOR: MULTI-OP\n"
+                                "CATEGORY-POWER: LOW\nCATEGORY-MODE: SSB\nCATEGORY-BAND: 20M\n",
+                                {"--outputs=cabrillo"});
+  EXPECT_EQ(run.status, kExitOk) << run.err.str();
+  const std::string err = run.err.str();
+  EXPECT_EQ(err.substr(0, err.find("C:\\KMR\\93SS.LOG:")),
+            "C:\\KMR\\93SS.STN:5: warning: CATEGORY-MODE is SSB, but 2 of the log's 2 QSOs are CW\n"
+            "C:\\KMR\\93SS.STN:6: warning: CATEGORY-BAND is 20M, but 1 of the log's 2 QSOs is on "
+            "6 m\n");
+  const std::string& cabrillo = run.files.files["C:\\KMR\\93SS.LOG"];
+  EXPECT_NE(cabrillo.find("CATEGORY-MODE: SSB\r\n"), std::string::npos);
+  EXPECT_NE(cabrillo.find("CATEGORY-OPERATOR: MULTI-OP\r\n"), std::string::npos);
+  EXPECT_EQ(cabrillo.find("SINGLE-OP"), std::string::npos);
+  EXPECT_EQ(err.find("CATEGORY-POWER"), std::string::npos);
+}
+
 TEST(ExportsBatch, WritesBothFilesWithTheProfileBesideTheLog) {
   BatchRun run = runExportBatch(kSweepstakesLog, "CALLSIGN: W6XYZ\nEXCHANGE: A 74 SCV\n",
                                 {"--outputs=cabrillo,adif,summary", "--verbose"});
@@ -359,7 +555,11 @@ TEST(ExportsBatch, WritesBothFilesWithTheProfileBesideTheLog) {
   EXPECT_EQ(run.out.str(),
             "C:\\KMR\\93SS.LOG\nC:\\KMR\\93SS.ADI\nC:\\KMR\\93SS.SUM\nC:\\KMR\\93SS.BRK\n");
   EXPECT_EQ(run.err.str(),
-            "C:\\KMR\\93SS.LOG:10: QSO 2: 6 m is not a band of this contest; written as X-QSO:\n");
+            "C:\\KMR\\93SS.LOG:11: QSO 2: 6 m is not a band of this contest; written as X-QSO:\n"
+            "C:\\KMR\\93SS.LOG: no CATEGORY-OPERATOR in the station profile: written as SINGLE-OP, "
+            "the Cabrillo default\n"
+            "C:\\KMR\\93SS.LOG: no CATEGORY-POWER in the station profile: the header has none; add "
+            "CATEGORY-POWER: HIGH, LOW or QRP\n");
   const std::string& cabrillo = run.files.files["C:\\KMR\\93SS.LOG"];
   EXPECT_NE(cabrillo.find("CALLSIGN: W6XYZ\r\n"), std::string::npos);
   EXPECT_NE(cabrillo.find("CLAIMED-SCORE: 8\r\n"), std::string::npos);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <climits>
 #include <filesystem>
 
 #include "support/fake_file_system.h"
@@ -304,6 +305,84 @@ TEST_F(ShellTest, LocationQuestionScreenAndStartOver) {
   EXPECT_EQ(run("93CQP"), -1);
   EXPECT_EQ(screenRow(12).substr(3, 20), "Chosen log file is: ");
   EXPECT_FALSE(context_.firstLoad);
+}
+
+TEST_F(ShellTest, ADeepDirectoryScrollsInItsField) {
+  // 27 characters in the 20-cell field: the log is looked for in all of it.
+  addLog("/HOME/OP/CONTEST-LOGS/2023/93WPXCW.KMR", kWpxLog);
+  type("93wpxcw\r");
+  type("/home/op/contest-logs/2023/");
+  EXPECT_EQ(run(), -1);  // waits in the directory field
+  EXPECT_EQ(screenRow(20).substr(54, 26), "/CONTEST-LOGS/2023/" + std::string(6, ' ') + "\xB3");
+  EXPECT_EQ(cell(20, 75).attribute, makeAttribute(kLightGrey, kBlack));
+  EXPECT_EQ(console_.screen().cursorColumn(), 74);
+  EXPECT_EQ(device_.bells(), 0);
+
+  reset();
+  type("93wpxcw\r");
+  type("/home/op/contest-logs/2023/");
+  keys({kKeyEnter});
+  EXPECT_EQ(run(), -1);  // at the menu
+  EXPECT_EQ(context_.logPath, "/HOME/OP/CONTEST-LOGS/2023/");
+  EXPECT_EQ(context_.qsoCount(), 2);
+
+  // The field takes as long a directory as the host takes, then rings.
+  reset();
+  type("93wpxcw\r");
+  type(std::string(PATH_MAX, 'd'));
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(device_.bells(), 1);
+  EXPECT_EQ(screenRow(20).substr(54, 20), std::string(19, 'D') + " ");
+}
+
+TEST_F(ShellTest, ACutLogIsSaidBeforeTheMenu) {
+  // 12 bytes past the last whole record: the box waits over the menu
+  // screen, a key puts the rows back and the menu takes keys.
+  files_.files["C:\\KMR\\CUT.KMR"] = testing::logBinary(kWpxLog).substr(0, 64);
+  keys({kKeyEnter});
+  EXPECT_EQ(run("CUT"), -1);
+  EXPECT_EQ(screenRow(15).substr(0, 50), std::string(29, '*') + "  LOG FILE WARNING  *");
+  EXPECT_EQ(screenRow(16),
+            row({{1, "*"},
+                 {4, "The log ends with 12 bytes that are no whole record; left out."},
+                 {80, "*"}}));
+  EXPECT_EQ(screenRow(17),
+            row({{1, "*"}, {4, "Press any key to continue or ESC to quit program."}, {80, "*"}}));
+  EXPECT_EQ(context_.qsoCount(), 1);
+
+  reset();
+  keys({kKeyEnter, Key("x")});
+  EXPECT_EQ(run("CUT"), -1);  // at the menu, its rows as before the box
+  EXPECT_EQ(screenRow(17), row({{27, "\xB3"}, {31, "D(X)-BASE log"}, {51, "\xB3"}}));
+  EXPECT_EQ(screenRow(16).substr(0, 2), "  ");
+
+  reset();
+  keys({kKeyEnter, kKeyEsc});
+  EXPECT_EQ(run("CUT"), 0);
+
+  // A whole log shows no box.
+  reset();
+  addLog("C:\\KMR\\WHOLE.KMR", kWpxLog);
+  keys({kKeyEnter});
+  EXPECT_EQ(run("WHOLE"), -1);
+  EXPECT_EQ(screenRow(17), row({{27, "\xB3"}, {31, "D(X)-BASE log"}, {51, "\xB3"}}));
+}
+
+TEST_F(ShellTest, EmptyAndShortFilesAreRefusedForWhatTheyAre) {
+  struct Row {
+    std::size_t length;
+    const char* line;
+  };
+  const Row rows[] = {{0, "The chosen log file is empty."},
+                      {13, "The chosen log file is too short to be a log (13 bytes)."}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.length);
+    reset();
+    files_.files["C:\\KMR\\SHORT.KMR"] = testing::logBinary(kWpxLog).substr(0, r.length);
+    keys({kKeyEnter, Key("x")});
+    EXPECT_EQ(run("SHORT"), 1);
+    EXPECT_EQ(screenRow(11), row({{1, "\xB3"}, {2, "*"}, {3, r.line}, {79, "*"}, {80, "\xB3"}}));
+  }
 }
 
 TEST_F(ShellTest, OldFormatIsRefused) {

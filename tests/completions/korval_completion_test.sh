@@ -67,12 +67,31 @@ expect() {
   [[ $got == "$want" ]] || fail "'$line<TAB>' gave [${got//$'\n'/ }], want [${want//$'\n'/ }]"
 }
 
+# compopt only works inside a completion that readline runs; here it notes
+# what the completion asks for.
+compopt() { [[ $* == *"-o nospace"* ]] && nospace=yes; return 0; }
+
+# expect_nospace LINE: the completion of LINE leaves no blank after it.
+expect_nospace() {
+  nospace=no
+  local got
+  got=$(complete_line "$1"; echo "nospace=$nospace")
+  [[ $got == *nospace=yes ]] || fail "'$1<TAB>' adds a blank after the candidate"
+}
+
 expect 'korval --out' --outputs=
 expect 'korval --del' --delete-japan --delete-usa
 expect 'korval --outputs=du' dupes
 expect 'korval --batch --outputs=dupes,as' dupes,ascii
 expect 'korval --california=' no yes
 expect 'korval --california=y' yes
+expect 'korval --cross' --cross-check
+expect 'korval --cross-check --win' --window=
+expect 'korval --cross-check --format=' json text
+expect 'korval --batch --report=' json
+expect 'korval --check --format=' json text
+expect_nospace 'korval --outputs=du'
+expect_nospace 'korval --batch --outputs=dupes,as'
 
 # Every option --help lists completes from its name (without the = of an
 # option that takes a value).

@@ -177,6 +177,105 @@ TEST(FieldEditorTest, KeySequences) {
   }
 }
 
+struct FieldRun {
+  std::string text;
+  std::string shown;  // the field's cells
+  int cursorColumn = 0;
+  int bells = 0;
+  FieldExitCode code = FieldExitCode::kEnter;
+  std::string row;  // the whole row
+};
+
+FieldRun runField(const std::vector<Key>& keys, int mode, int capacity) {
+  ScriptedDevice device;
+  for (const Key& key : keys) device.push(key);
+  Console console(device);
+  console.setColor(kBlack, kLightGrey);
+  console.blank(kRow, kFirst, kLength);
+  console.setColor(kLightGrey, kBlack);
+  FieldRun run;
+  run.code =
+      editField(console, kBlack, kLightGrey, run.text, kRow, kFirst, kLength, mode, capacity);
+  run.row = console.screen().rowText(kRow);
+  run.shown = run.row.substr(kFirst - 1, kLength);
+  run.cursorColumn = console.screen().cursorColumn();
+  run.bells = device.bells();
+  return run;
+}
+
+TEST(FieldEditorTest, AFieldThatScrollsEditsShortTextsAsTheFixedOne) {
+  // Every key script whose text stays shorter than the field gives the same
+  // screen, text, cursor and bells with room for a longer text.
+  int compared = 0;
+  for (const EditCase& c : editCases()) {
+    if (c.text.size() >= static_cast<std::size_t>(kLength) ||
+        c.name.find("full") != std::string::npos) {
+      continue;
+    }
+    SCOPED_TRACE(c.name);
+    const FieldRun fixed = runField(c.keys, c.mode, kLength);
+    const FieldRun scrolling = runField(c.keys, c.mode, 4 * kLength);
+    EXPECT_EQ(scrolling.row, fixed.row);
+    EXPECT_EQ(scrolling.text, fixed.text);
+    EXPECT_EQ(scrolling.cursorColumn, fixed.cursorColumn);
+    EXPECT_EQ(scrolling.bells, fixed.bells);
+    EXPECT_EQ(static_cast<int>(scrolling.code), static_cast<int>(fixed.code));
+    ++compared;
+  }
+  EXPECT_GT(compared, 40);
+}
+
+TEST(FieldEditorTest, ALongerTextScrollsThroughTheField) {
+  // Eight cells, room for twelve characters.
+  constexpr int kCapacity = 12;
+  struct Row {
+    const char* name;
+    std::vector<Key> keys;
+    std::string text;
+    std::string shown;
+    int cursorColumn;
+    int bells;
+  };
+  std::vector<Key> rights;
+  for (int i = 0; i < 9; ++i) rights.push_back(kRight);
+  std::vector<Key> lefts(8, kLeft);
+  auto with = [](std::vector<Key> a, const std::vector<Key>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<Key> typed = script({"abcdefghijk"});
+  const std::vector<Row> rows = {
+      {"typing goes on past the last cell", with(typed, {kKeyEnter}), "ABCDEFGHIJK", "EFGHIJK ",
+       kLast, 0},
+      {"a key past the capacity rings", script({"abcdefghijklm", kKeyEnter}), "ABCDEFGHIJKL",
+       "FGHIJKL ", kLast, 1},
+      {"home shows the start", with(typed, {kHome, kKeyEnter}), "ABCDEFGHIJK", "ABCDEFGH", kFirst,
+       0},
+      {"end goes just after the text", with(typed, script({kHome, kEnd, "x", kKeyEnter})),
+       "ABCDEFGHIJKX", "FGHIJKX ", kLast, 0},
+      {"left on the first cell scrolls back", with(with(typed, lefts), script({"x", kKeyEnter})),
+       "ABCXDEFGHIJK", "XDEFGHIJ", kFirst + 1, 0},
+      {"right on the last cell goes on through the text",
+       with(with(typed, {kHome}), with(rights, {kKeyEnter})), "ABCDEFGHIJK", "CDEFGHIJ", kLast, 0},
+      {"backspace at the end brings the text back",
+       with(typed, {kKeyBackspace, kKeyBackspace, kKeyEnter}), "ABCDEFGHI", "CDEFGHI ", kLast, 0},
+      {"del inside a scrolled text", with(with(typed, lefts), {kDel, kKeyEnter}), "ABCEFGHIJK",
+       "EFGHIJK ", kFirst, 0},
+      {"ctrl-y starts again from the first cell", with(typed, script({kCtrlY, "z", kKeyEnter})),
+       "Z", "Z       ", kFirst + 1, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const FieldRun run = runField(row.keys, kEditInsEnds, kCapacity);
+    EXPECT_EQ(run.text, row.text);
+    EXPECT_EQ(run.shown, row.shown);
+    EXPECT_EQ(run.cursorColumn, row.cursorColumn);
+    EXPECT_EQ(run.bells, row.bells);
+    // The field keeps its width: nothing is written past its last cell.
+    EXPECT_EQ(run.row.substr(kLast), std::string(80 - kLast, ' '));
+  }
+}
+
 TEST(FieldEditorTest, CtrlYRepaintsWholeFieldInFieldColour) {
   ScriptedDevice device;
   device.type("abc\x19");

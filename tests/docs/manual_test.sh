@@ -30,6 +30,16 @@ else
 fi
 grep -q '@' <<<"$text" && fail "unfilled placeholder: $(grep '@' <<<"$text" | head -n 1)"
 
+# What the program does beyond the printed pages is said where a new user
+# looks first: the manual's description and --help.
+description=$(sed -n '/^DESCRIPTION/,/^[A-Z]/p' <<<"$text")
+usage=$("$korval" --help)
+for word in Cabrillo ADIF --check; do
+  grep -qF -- "$word" <<<"$description" || fail "the manual's DESCRIPTION does not mention $word"
+  grep -qF -- "$word" <<<"$(sed -n '/^Turns/,/^$/p' <<<"$usage")" ||
+    fail "the description in korval --help does not mention $word"
+done
+
 version=$("$korval" --version | head -n 1)
 version=${version#korval }
 grep -qE "korval ${version//./\\.}([^0-9.]|\$)" <<<"$text" || fail "the manual does not carry version $version"

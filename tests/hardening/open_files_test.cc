@@ -17,8 +17,10 @@ TEST(OpenFiles, JobsAreBoundedByTheOpenFileLimit) {
   ScratchDirectory scratch;
   const std::string log = readFile(fs::path(KORVAL_SOURCE_DIR) / "samples" / "93WPXCW.KMR");
   constexpr int kLogs = 48;
+  writeFile(scratch.path() / "ME.STN",
+            "CALLSIGN: W6XYZ\nCATEGORY-OPERATOR: SINGLE-OP\nCATEGORY-POWER: LOW\n");
   std::vector<std::string> words{korvalBinary(), "--batch", "--jobs=64", "--outputs=all",
-                                 "--call=W6XYZ"};
+                                 "--station=" + (scratch.path() / "ME.STN").string()};
   for (int i = 0; i < kLogs; ++i) {
     const std::string name = "L" + std::to_string(i) + ".KMR";
     writeFile(scratch.path() / name, log);

@@ -169,7 +169,8 @@ TEST(ProfileFiles, ExportWarningsQuoteLoggedValuesEscaped) {
   setCall(records[4], "K<1A");
   setCall(records[5], "K:1C");
   writeFile(dir / "93CQP.KMR", logBytes("KMROS", records));
-  writeFile(dir / "93CQP.STN", "CALLSIGN: W6XYZ\nEXCHANGE: NV\n");
+  writeFile(dir / "93CQP.STN",
+            "CALLSIGN: W6XYZ\nEXCHANGE: NV\nCATEGORY-OPERATOR: SINGLE-OP\nCATEGORY-POWER: LOW\n");
   const BatchRun run = batch({"--outputs=cabrillo,adif", (dir / "93CQP.KMR").string()});
   EXPECT_EQ(run.status, kExitOk) << run.err;
   const std::string where = (dir / "93CQP.LOG").string() + ":";

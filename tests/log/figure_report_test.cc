@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/support/fixture.h"
@@ -131,6 +132,55 @@ TEST(FigureReport, LogWithoutQsosHasNoYearUnlessTheProfileGivesOne) {
   EXPECT_EQ(report.hours.size(), 30U);
   EXPECT_FALSE(report.hours[0].start);
   EXPECT_TRUE(report.offTimes.empty());
+}
+
+// The hours count what the band rows count: each QSO under its own band and
+// mode, dupes apart. The breakdown page counts otherwise (a QSO-party dupe
+// or any QSO not worth 2 points under CW, dupes with the QSOs), and the data
+// files read the report, not the page.
+TEST(FigureReport, HoursCountEachQsoUnderItsOwnModeWithDupesApartAsTheBandRows) {
+  struct Case {
+    const char* name;
+    const char* log;
+  };
+  const Case kCases[] = {
+      {"QSO party, phone only, with phone dupes",
+       "header|KMRIN\n10023|1600|11|K6AAA|1|1|5|2\n10023|1601|11|K6AAA|2|2|5|0\n"
+       "10023|1702|12|K6AAB|3|3|7|2\n10023|1703|12|K6AAB|4|4|7|0\n"},
+      {"QSO party, a CW QSO marked 2 and a phone QSO marked 3",
+       "header|KMRIN\n10023|1600|3|K6AAA|1|1|5|2\n10023|1601|11|K6AAC|2|2|6|3\n"
+       "10023|1602|3|K6AAD|3|3|8|0\n"},
+      {"WPX, a dupe", "header|WPXCW\n05293|0005|3|K6AAA|1|1|K6|3\n05293|0105|3|K6AAA|2|2||0\n"},
+      {"Sweepstakes, a dupe on another band",
+       "header|SS CW\n11063|2105|3|K6AAA|1|1|A7401|2\n11063|2210|4|K6AAA|2|2|A7401|0\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const FigureReport report = figureReport(testing::loadFixture(c.log, true), nullptr);
+    ASSERT_FALSE(report.hours.empty());
+    std::int64_t counted = 0;
+    for (std::size_t col = 0; col < report.hourColumns.size(); ++col) {
+      const BandColumn& column = report.hourColumns[col];
+      int qsos = 0;
+      int dupes = 0;
+      for (const ReportHour& hour : report.hours) {
+        qsos += hour.qsos[col];
+        dupes += hour.dupes[col];
+      }
+      const auto row =
+          std::find_if(report.bands.begin(), report.bands.end(), [&](const BandRow& r) {
+            return r.column.band == column.band &&
+                   (report.contest != Contest::kQsoParty || r.column.isPhone == column.isPhone);
+          });
+      ASSERT_NE(row, report.bands.end());
+      SCOPED_TRACE(std::string(bandMetres(column.band)) + (column.isPhone ? " PHONE" : " CW"));
+      EXPECT_EQ(qsos, row->qsos);
+      EXPECT_EQ(dupes, row->dupes);
+      counted += qsos;
+    }
+    EXPECT_EQ(report.hours.back().cumulative, counted);
+    EXPECT_EQ(counted, report.totals.qsos);
+  }
 }
 
 }  // namespace

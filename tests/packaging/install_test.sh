@@ -32,7 +32,9 @@ check_prefix() {
     "$prefix/share/bash-completion/completions/korval" \
     "$prefix/share/doc/korval/README.md" \
     "$prefix/share/doc/korval/changelog.gz" \
+    "$prefix/share/doc/korval/check.schema.json" \
     "$prefix/share/doc/korval/copyright" \
+    "$prefix/share/doc/korval/cross-check.schema.json" \
     "$prefix/share/doc/korval/korval-summary.schema.json" \
     "$prefix/share/man/man1/korval.1.gz" \
     "$prefix/share/zsh/$zsh_dir/_korval" | LC_ALL=C sort)
@@ -52,6 +54,16 @@ $want"
     fail "prefix $prefix: the manual is not a valid gzip file"
   gzip -dc "$root/share/man/man1/korval.1.gz" 2>/dev/null | grep -q '^\.TH KORVAL 1' ||
     fail "prefix $prefix: the installed manual is not korval(1)"
+  # The manual points to the schemas and the README where they are installed.
+  local manual
+  manual=$(gzip -dc "$root/share/man/man1/korval.1.gz" 2>/dev/null)
+  for doc in check.schema.json 'korval\-summary.schema.json' README.md; do
+    grep -qF -- "$prefix/share/doc/korval/$doc" <<<"$manual" ||
+      fail "prefix $prefix: the installed manual does not name $prefix/share/doc/korval/$doc"
+  done
+  if [[ $prefix != /usr ]] && grep -q '/usr/share/doc' <<<"$manual"; then
+    fail "prefix $prefix: the installed manual names /usr/share/doc"
+  fi
   cmp -s "$source_dir/completions/korval.bash" "$root/share/bash-completion/completions/korval" ||
     fail "prefix $prefix: the bash completion differs from completions/korval.bash"
   [[ $(stat -c %a "$root/share/doc/korval/copyright") == 644 ]] ||
@@ -66,6 +78,37 @@ $want"
   [[ -z $left ]] || fail "prefix $prefix: uninstall left $left"
   [[ ! -e $root/share/doc/korval ]] || fail "prefix $prefix: uninstall left share/doc/korval"
 }
+
+# make install (tools/install.sh) notes the directories it makes; make
+# uninstall removes them once empty and leaves the ones that were there.
+check_made_directories() {
+  local prefix=$1
+  local dest=$work/made
+  rm -rf "$dest"
+  mkdir -p "$dest$prefix/bin" "$dest$prefix/share/man"
+  local before
+  before=$(cd "$dest" && find . -type d | LC_ALL=C sort)
+  if ! DESTDIR=$dest "$source_dir/tools/install.sh" "$build" "$prefix" >"$work/log" 2>&1; then
+    fail "tools/install.sh to $prefix failed: $(cat "$work/log")"
+    return
+  fi
+  # A second install over the first must not forget what the first made.
+  DESTDIR=$dest "$source_dir/tools/install.sh" "$build" "$prefix" >"$work/log" 2>&1 ||
+    fail "a second tools/install.sh to $prefix failed: $(cat "$work/log")"
+  [[ -x $dest$prefix/bin/korval ]] || fail "tools/install.sh to $prefix: no bin/korval"
+  if ! DESTDIR=$dest "$source_dir/tools/uninstall.sh" "$build" "$prefix" >"$work/log" 2>&1; then
+    fail "uninstall from $prefix failed: $(cat "$work/log")"
+    return
+  fi
+  local after
+  after=$(cd "$dest" && find . -type d | LC_ALL=C sort)
+  [[ $after == "$before" ]] || fail "prefix $prefix: after install and uninstall the directories are
+$after
+want, as before
+$before"
+}
+check_made_directories /usr/local
+check_made_directories /home/op/.local
 
 check_prefix /usr/local site-functions
 check_prefix /usr vendor-completions

@@ -47,6 +47,9 @@ done
 description=$(field Description)
 [[ $(head -n 1 <<<"$description") == *KMR* ]] || fail "Description synopsis: $description"
 (($(wc -l <<<"$description") > 3)) || fail "no extended description: $description"
+for word in Cabrillo ADIF --check; do
+  grep -qF -- "$word" <<<"$description" || fail "the description does not mention $word"
+done
 
 # Contents: exactly these files, owned by root, executables 755 and the rest
 # 644, with the manual page and changelog compressed.
@@ -55,7 +58,9 @@ want=$(printf '%s\n' \
   "-rw-r--r-- root/root ./usr/share/bash-completion/completions/korval" \
   "-rw-r--r-- root/root ./usr/share/doc/korval/README.md" \
   "-rw-r--r-- root/root ./usr/share/doc/korval/changelog.gz" \
+  "-rw-r--r-- root/root ./usr/share/doc/korval/check.schema.json" \
   "-rw-r--r-- root/root ./usr/share/doc/korval/copyright" \
+  "-rw-r--r-- root/root ./usr/share/doc/korval/cross-check.schema.json" \
   "-rw-r--r-- root/root ./usr/share/doc/korval/korval-summary.schema.json" \
   "-rw-r--r-- root/root ./usr/share/man/man1/korval.1.gz" \
   "-rw-r--r-- root/root ./usr/share/zsh/vendor-completions/_korval")

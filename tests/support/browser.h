@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/support/png_image.h"
 
@@ -23,5 +24,25 @@ struct Screenshot {
 /// pixels at scale 1 and returns the screenshot. The browser is taken from
 /// KORVAL_CHROMIUM, else chromium or chromium-browser in PATH.
 Screenshot screenshotFile(const std::string& path, int width, int height);
+
+/// The box of a text element as the browser lays it out, in CSS pixels.
+struct TextBox {
+  std::string text;
+  double left = 0;
+  double top = 0;
+  double right = 0;
+  double bottom = 0;
+};
+
+struct TextLayout {
+  /// Empty when the browser could not start or run the page: then why.
+  std::optional<std::vector<TextBox>> boxes;
+  std::string whyNot;
+  bool failed = false;
+};
+
+/// Lays out the SVG file inline in a page in headless Chromium and returns
+/// the box of every <text> element (rotated ones by their rotated extent).
+TextLayout layOutSvgText(const std::string& svgPath);
 
 }  // namespace korval::testing

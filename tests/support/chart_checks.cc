@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <optional>
 
 #include "outputs/chart/rate_chart.h"
@@ -42,28 +44,31 @@ void expectBarsMatch(const std::string& svg, const std::vector<HourQsos>& hours)
   const double rightUnit = plot->number("height") / std::stod(y2Max->text);
   const double slot = plot->number("width") / static_cast<double>(hours.size());
 
-  std::vector<HourQsos> drawn(hours.size(), HourQsos{});
-  std::vector<double> stackTop(hours.size(), plotBottom);
+  // In a chart by mode each hour has a CW and a phone bar, each its own
+  // stack: a band's QSOs are the heights of its two segments.
+  std::vector<std::array<double, 9>> drawn(hours.size(), std::array<double, 9>{});
+  std::vector<std::map<std::string, double>> stackTop(hours.size());
   for (const BarSegment& bar : readBarSegments(elements)) {
-    SCOPED_TRACE("hour " + std::to_string(bar.hour) + " band " + std::to_string(bar.band));
+    SCOPED_TRACE("hour " + std::to_string(bar.hour) + " band " + std::to_string(bar.band) + " " +
+                 bar.mode);
     ASSERT_GE(bar.hour, 1);
     ASSERT_LE(bar.hour, static_cast<int>(hours.size()));
     ASSERT_GE(bar.band, 1);
     ASSERT_LE(bar.band, 8);
-    const int qsos = hours[bar.hour - 1][bar.band];
-    EXPECT_NEAR(bar.height, qsos * unit, 0.5);
-    EXPECT_NEAR(bar.y + bar.height, stackTop[bar.hour - 1], 0.5) << "segments do not stack";
+    ASSERT_TRUE(bar.mode.empty() || bar.mode == "cw" || bar.mode == "phone") << bar.mode;
+    const auto [top, fresh] = stackTop[bar.hour - 1].try_emplace(bar.mode, plotBottom);
+    EXPECT_NEAR(bar.y + bar.height, top->second, 0.5) << "segments do not stack";
     const double slotLeft = plot->number("x") + (bar.hour - 1) * slot;
     EXPECT_GE(bar.x, slotLeft - 0.01);
     EXPECT_LE(bar.x + bar.width, slotLeft + slot + 0.01);
-    stackTop[bar.hour - 1] = bar.y;
-    drawn[bar.hour - 1][bar.band] = qsos;
+    top->second = bar.y;
+    drawn[bar.hour - 1][bar.band] += bar.height / unit;
   }
   int total = 0;
   for (std::size_t h = 0; h < hours.size(); ++h) {
     SCOPED_TRACE("hour " + std::to_string(h + 1));
     for (int band = 1; band <= 8; ++band) {
-      EXPECT_EQ(drawn[h][band], std::max(0, hours[h][band])) << "band " << band;
+      EXPECT_NEAR(drawn[h][band], std::max(0, hours[h][band]), 0.5) << "band " << band;
     }
     total += hourTotal(hours[h]);
   }
@@ -107,13 +112,20 @@ void expectBrowserShowsBars(const std::string& svgPath, const std::string& svg,
   for (int band = 2; band <= 8; ++band) {
     if (hours[busiest][band] > hours[busiest][biggest]) biggest = band;
   }
-  const std::optional<SvgElement> segment =
-      findById(elements, "bar-" + std::to_string(busiest + 1) + "-" + std::to_string(biggest));
+  // The band's segment, or in a chart by mode the taller of its CW and
+  // phone segments; the picture is read down its middle.
+  const std::string id = "bar-" + std::to_string(busiest + 1) + "-" + std::to_string(biggest);
+  std::optional<SvgElement> segment = findById(elements, id);
+  for (const char* mode : {"-cw", "-phone"}) {
+    const std::optional<SvgElement> part = findById(elements, id + mode);
+    if (part && (!segment || part->number("height") > segment->number("height"))) segment = part;
+  }
   ASSERT_TRUE(segment);
+  const int middle = static_cast<int>(segment->number("x") + segment->number("width") / 2);
   const Rgb colour = parseHexColour(std::string(bandColour(biggest)));
   int matching = 0;
   for (int y = top; y <= bottom; ++y) {
-    if (nearColour(image.at(column(busiest), y), colour, 10)) ++matching;
+    if (nearColour(image.at(middle, y), colour, 10)) ++matching;
   }
   // Hatching and the line crossing it cover part of the segment.
   EXPECT_GE(matching, static_cast<int>(segment->number("height") * 0.4))

@@ -75,7 +75,7 @@ def hour_columns(document):
         if document["contest"] == "qso_party":
             name += " " + column["mode"]
         columns.append(name)
-    columns += ["total", "cumulative"]
+    columns += ["dupes", "total", "cumulative"]
     if document["contest"] == "wpx":
         columns += ["points", "points_per_qso", "new_prefixes"]
     return columns
@@ -120,10 +120,34 @@ def compare(json_path, bands_path, hours_path):
     expect(f"{hours_path} rows", len(hours), len(document["hours"]) + 1)
     for number, (row, hour) in enumerate(zip(hours[1:], document["hours"]), start=2):
         wanted = [cell(hour["hour"]), cell(hour["start"])] + [cell(q) for q in hour["qsos"]]
-        wanted += [cell(hour["total"]), cell(hour["cumulative"])]
+        wanted += [cell(sum(hour["dupes"])), cell(hour["total"]), cell(hour["cumulative"])]
         if document["contest"] == "wpx":
             wanted += [cell(hour["points"]), cell(hour["points_per_qso"]), cell(hour["new_prefixes"])]
         expect(f"{hours_path} row {number}", row, wanted)
+    problems += hours_against_bands(document)
+    return problems
+
+
+def hours_against_bands(document):
+    """The hours count what the band rows count: per band and mode the QSOs
+    and the dupes of every hour add up to the band row's, all of them when no
+    QSO lies past the last hour."""
+    problems = []
+    by_band = {}
+    for row in document["bands"]:
+        key = (row["band"], row["mode"]) if document["contest"] == "qso_party" else row["band"]
+        by_band[key] = row
+    hours = document["hours"]
+    counted = sum(hour["total"] + sum(hour["dupes"]) for hour in hours)
+    every = counted == document["totals"]["qso_records"]
+    for c, column in enumerate(document["hour_bands"]):
+        key = (column["band"], column["mode"]) if document["contest"] == "qso_party" else column["band"]
+        row = by_band[key]
+        for field in ("qsos", "dupes"):
+            total = sum(hour[field][c] for hour in hours)
+            if total > row[field] or (every and total != row[field]):
+                problems.append(f"hours: {column['band']} m {column['mode']} {field} add up to "
+                                f"{total}, the band row has {row[field]}")
     return problems
 
 

@@ -65,7 +65,11 @@ std::vector<BarSegment> readBarSegments(const std::vector<SvgElement>& elements)
       continue;
     }
     BarSegment bar;
-    if (std::sscanf(id->second.c_str(), "bar-%d-%d", &bar.hour, &bar.band) != 2) continue;
+    int end = 0;
+    if (std::sscanf(id->second.c_str(), "bar-%d-%d%n", &bar.hour, &bar.band, &end) != 2) continue;
+    if (id->second[static_cast<std::size_t>(end)] == '-') {
+      bar.mode = id->second.substr(static_cast<std::size_t>(end) + 1);
+    }
     bar.x = element.number("x");
     bar.y = element.number("y");
     bar.width = element.number("width");

@@ -29,6 +29,8 @@ std::optional<SvgElement> findById(const std::vector<SvgElement>& elements, cons
 struct BarSegment {
   int hour = 0;
   int band = 0;
+  /// "cw" or "phone" in a chart by mode, else empty.
+  std::string mode;
   double x = 0;
   double y = 0;
   double width = 0;

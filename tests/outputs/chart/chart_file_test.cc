@@ -28,7 +28,30 @@ TEST(ChartFile, QsoPartyBarsHoldPhoneAndCwOfEachBand) {
   EXPECT_EQ(input.year, 1993);
   std::vector<testing::HourQsos> hours;
   for (const RateChartHour& hour : input.hours) hours.push_back(hour.qsosByBand);
-  testing::expectBarsMatch(writeRateChart(input), hours);
+  const std::string svg = writeRateChart(input);
+  testing::expectBarsMatch(svg, hours);
+
+  // A log of both modes shows them: a CW and a phone bar in each hour.
+  EXPECT_TRUE(input.byMode);
+  EXPECT_EQ(input.hours[0].phoneByBand[3], 2);
+  const auto elements = testing::readSvgElements(svg);
+  const auto cw = testing::findById(elements, "bar-1-3-cw");
+  const auto phone = testing::findById(elements, "bar-1-3-phone");
+  ASSERT_TRUE(cw && phone);
+  EXPECT_NEAR(phone->number("height"), 2 * cw->number("height"), 0.01);
+  EXPECT_LT(cw->number("x"), phone->number("x"));
+  EXPECT_TRUE(testing::findById(elements, "mode-key"));
+}
+
+TEST(ChartFile, AQsoPartyLogOfOneModeHasOneBarAnHour) {
+  const Context context = testing::loadFixture(
+      "header|KMRIN\n10023|1600|11|K6AAA|1|1|5|2\n10023|1610|11|K6AAB|2|2|6|2\n", true);
+  const RateChartInput input = rateChartInput(figureReport(context, nullptr));
+  EXPECT_FALSE(input.byMode);
+  const std::string svg = writeRateChart(input);
+  const auto elements = testing::readSvgElements(svg);
+  EXPECT_TRUE(testing::findById(elements, "bar-1-3"));
+  EXPECT_FALSE(testing::findById(elements, "mode-key"));
 }
 
 TEST(ChartFile, TitleTakesTheProfilesCallAndOffTimesAreShaded) {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/browser.h"
 #include "tests/support/chart_checks.h"
 #include "tests/support/external_tool.h"
 #include "tests/support/svg_reading.h"
@@ -153,31 +156,31 @@ TEST(RateChart, LabelsEverySixHoursAndTheDateAtEachDaysStart) {
     std::vector<std::string> dates;
     const char* axis;
   };
-  // 30 hours from 16:00 UTC: 18, 00, 06, 12, 18 and dates under the first
-  // hour and under midnight. A first day too short for its date gets it
-  // without the year (three hours of 30), or not at all (two of 48).
-  // Undated hours count contest hours.
+  // 30 hours from 16:00 UTC: the first hour, then 18, 00, 06, 12, 18, and
+  // dates under the first hour and under midnight. Every date keeps its
+  // year, a first day too short for it (three hours of 30, two of 48)
+  // included. Undated hours count contest hours.
   const Row rows[] = {
       {"from 16:00",
        everyBand(),
        16,
        true,
-       {"18", "00", "06", "12", "18"},
+       {"16", "18", "00", "06", "12", "18"},
        {"23 Oct 1993", "24 Oct 1993"},
        "Hour (UTC)"},
       {"from 21:00",
        everyBand(),
        21,
        true,
-       {"00", "06", "12", "18", "00"},
-       {"23 Oct", "24 Oct 1993", "25 Oct 1993"},
+       {"21", "00", "06", "12", "18", "00"},
+       {"23 Oct 1993", "24 Oct 1993", "25 Oct 1993"},
        "Hour (UTC)"},
       {"48 from 22:00",
        weekend(),
        22,
        true,
-       {"00", "06", "12", "18", "00", "06", "12", "18"},
-       {"24 Oct 1993", "25 Oct 1993"},
+       {"22", "00", "06", "12", "18", "00", "06", "12", "18"},
+       {"23 Oct 1993", "24 Oct 1993", "25 Oct 1993"},
        "Hour (UTC)"},
       {"undated", everyBand(), 0, false, {"1", "7", "13", "19", "25"}, {}, "Contest hour"},
   };
@@ -289,7 +292,110 @@ TEST(RateChart, LegendNamesTheBandsWorkedWithTheirFills) {
     if (element.name == "rect") fills.push_back(element.attributes.at("fill"));
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"20 m", "6 m", "Cumulative"}));
-  EXPECT_EQ(fills, (std::vector<std::string>{"url(#band-3) #009E73", "url(#band-7) #CC79A7"}));
+  EXPECT_EQ(fills, (std::vector<std::string>{"url(#band-3) " + std::string(bandColour(3)),
+                                             "url(#band-7) " + std::string(bandColour(7))}));
+}
+
+// CIE L* of an sRGB colour "#RRGGBB": the lightness a greyscale print keeps.
+double lightness(std::string_view hex) {
+  double linear[3];
+  for (int i = 0; i < 3; ++i) {
+    const double c = std::stoi(std::string(hex.substr(1 + 2 * i, 2)), nullptr, 16) / 255.0;
+    linear[i] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  }
+  const double y = 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2];
+  return y > 0.008856 ? 116 * std::cbrt(y) - 16 : 903.3 * y;
+}
+
+// Without colour every band still tells apart: by its lightness (no two
+// bands within 7 of CIE L*, as a greyscale print shows them) and by its
+// hatching (no two alike, in a tile small enough that a narrow bar of a
+// 48-hour chart shows it at least twice across).
+TEST(RateChart, EveryBandTellsApartWithoutColour) {
+  const std::string svg = writeRateChart(chartOf(everyBand()));
+  const auto elements = testing::readSvgElements(svg);
+  std::vector<std::string> hatches(9);
+  for (int band = 1; band <= 8; ++band) {
+    const std::string id = "id=\"band-" + std::to_string(band) + "\"";
+    const std::size_t at = svg.find(id);
+    ASSERT_NE(at, std::string::npos) << "no pattern for band " << band;
+    const std::size_t end = svg.find("</pattern>", at);
+    std::string pattern = svg.substr(at, end - at);
+    const auto tile = testing::findById(elements, "band-" + std::to_string(band));
+    ASSERT_TRUE(tile);
+    EXPECT_LE(tile->number("width"), 6.0) << "band " << band;
+    // The hatching without the fill colour under it.
+    const std::string fill = std::string("fill=\"") + std::string(bandColour(band)) + "\"";
+    pattern.erase(pattern.find(fill), fill.size());
+    hatches[static_cast<std::size_t>(band)] = pattern.substr(pattern.find('>'));
+  }
+  for (int a = 1; a <= 8; ++a) {
+    for (int b = a + 1; b <= 8; ++b) {
+      SCOPED_TRACE(std::string(bandLabel(a)) + " and " + std::string(bandLabel(b)));
+      EXPECT_GE(std::abs(lightness(bandColour(a)) - lightness(bandColour(b))), 7.0);
+      EXPECT_NE(hatches[static_cast<std::size_t>(a)], hatches[static_cast<std::size_t>(b)]);
+    }
+  }
+}
+
+// The right axis's figures stand on the left axis's grid lines, whatever
+// the busiest hour and the total.
+TEST(RateChart, BothAxesShareTheGridLines) {
+  struct Case {
+    const char* name;
+    std::vector<HourQsos> hours;
+  };
+  const Case cases[] = {
+      {"weekend", weekend()},
+      {"one QSO", oneQso()},
+      {"every band", everyBand()},
+      {"2400 in one hour", {HourQsos{0, 2400}, HourQsos{}}},
+      {"37 an hour for 30 hours", std::vector<HourQsos>(30, HourQsos{0, 0, 0, 37})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto elements = testing::readSvgElements(writeRateChart(chartOf(c.hours)));
+    std::vector<double> left;
+    std::vector<double> right;
+    for (const testing::SvgElement& element : elements) {
+      if (element.name != "text" || !element.attributes.count("text-anchor")) continue;
+      const std::string& anchor = element.attributes.at("text-anchor");
+      const double x = element.number("x");
+      if (anchor == "end" && x < 70) left.push_back(element.number("y"));
+      if (anchor == "start" && x > 880 && x < 900) right.push_back(element.number("y"));
+    }
+    EXPECT_GE(left.size(), 2u);
+    EXPECT_EQ(left, right);
+    long long total = 0;
+    for (const HourQsos& hour : c.hours) {
+      for (int band = 1; band <= 8; ++band) total += hour[band];
+    }
+    const auto y2Max = testing::findById(elements, "y2-max");
+    ASSERT_TRUE(y2Max);
+    EXPECT_GE(std::stoll(y2Max->text), total);
+  }
+}
+
+// A log of both modes: a CW bar and a phone bar in each hour, side by side
+// in the hour's slot, each stacked by band; a line above the plot says
+// which is which.
+TEST(RateChart, ByModeEachHourHasACwAndAPhoneBar) {
+  RateChartInput input = chartOf(everyBand(), 16);
+  input.byMode = true;
+  for (RateChartHour& hour : input.hours) {
+    for (int band = 1; band <= 8; ++band) hour.phoneByBand[band] = hour.qsosByBand[band] / 3;
+  }
+  const std::string svg = writeRateChart(input);
+  std::vector<HourQsos> hours;
+  for (const RateChartHour& hour : input.hours) hours.push_back(hour.qsosByBand);
+  testing::expectBarsMatch(svg, hours);
+  const auto elements = testing::readSvgElements(svg);
+  const auto cw = testing::findById(elements, "bar-1-8-cw");
+  const auto phone = testing::findById(elements, "bar-1-8-phone");
+  ASSERT_TRUE(cw && phone);
+  EXPECT_LE(cw->number("x") + cw->number("width"), phone->number("x"));
+  EXPECT_FALSE(testing::findById(elements, "bar-1-8"));
+  EXPECT_TRUE(testing::findById(elements, "mode-key"));
 }
 
 TEST(XmlText, EscapesMarkupAndReplacesWhatXmlCannotHold) {
@@ -310,6 +416,70 @@ TEST(XmlText, EscapesMarkupAndReplacesWhatXmlCannotHold) {
     std::string out;
     appendXmlText(out, in);
     EXPECT_EQ(out, expected);
+  }
+}
+
+// No two labels of the chart overlap as the browser lays them out: axis
+// figures, hour labels, dates, axis titles, legend and title, for charts
+// of 30 and 48 hours from every awkward start, by mode or not.
+TEST(RateChartInBrowser, NoTwoLabelsOverlap) {
+  TempDirectory directory;
+  ASSERT_FALSE(directory.path.empty());
+  struct Case {
+    const char* name;
+    RateChartInput input;
+  };
+  // A Sweepstakes weekend of 2022: from 21 UTC on Saturday 5 November.
+  RateChartInput sweepstakes = chartOf(everyBand(), 21);
+  for (std::size_t i = 0; i < sweepstakes.hours.size(); ++i) {
+    const int hour = 21 + static_cast<int>(i);
+    sweepstakes.hours[i].start = {2022, 11, 5 + hour / 24, hour % 24};
+  }
+  sweepstakes.year = 2022;
+  RateChartInput byMode = chartOf(everyBand(), 16);
+  byMode.byMode = true;
+  for (RateChartHour& hour : byMode.hours) hour.phoneByBand = hour.qsosByBand;
+  byMode.offPeriods.push_back({3, 5});
+  RateChartInput undated = chartOf(weekend());
+  for (RateChartHour& hour : undated.hours) hour.dated = false;
+  std::vector<HourQsos> busy(48, HourQsos{0, 900, 900, 900, 900, 900, 900, 900, 900});
+  const Case cases[] = {
+      {"Sweepstakes from 21 UTC", sweepstakes},
+      {"48 hours from 22 UTC", chartOf(weekend(), 22)},
+      {"48 hours from 23 UTC", chartOf(weekend(), 23)},
+      {"WPX from 00 UTC", chartOf(weekend(), 0)},
+      {"30 hours from 16 UTC by mode, with an off time", byMode},
+      {"undated", undated},
+      {"every band, large figures", chartOf(busy, 13)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = directory.path + "/chart.svg";
+    testing::writeFile(path, writeRateChart(c.input));
+    const testing::TextLayout layout = testing::layOutSvgText(path);
+    if (!layout.boxes) {
+      if (layout.failed || std::getenv("KORVAL_REQUIRE_BROWSER") != nullptr) {
+        ADD_FAILURE() << layout.whyNot;
+      } else {
+        GTEST_SKIP() << "browser test skipped: " << layout.whyNot;
+      }
+      return;
+    }
+    const std::vector<testing::TextBox>& boxes = *layout.boxes;
+    EXPECT_GT(boxes.size(), 10u);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const testing::TextBox& a = boxes[i];
+      EXPECT_GE(a.left, 0) << a.text;
+      EXPECT_LE(a.right, kChartWidth) << a.text;
+      for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+        const testing::TextBox& b = boxes[j];
+        const bool apart = a.right <= b.left + 0.5 || b.right <= a.left + 0.5 ||
+                           a.bottom <= b.top + 0.5 || b.bottom <= a.top + 0.5;
+        EXPECT_TRUE(apart) << "'" << a.text << "' [" << a.left << "," << a.top << " " << a.right
+                           << "," << a.bottom << "] overlaps '" << b.text << "' [" << b.left << ","
+                           << b.top << " " << b.right << "," << b.bottom << "]";
+      }
+    }
   }
 }
 

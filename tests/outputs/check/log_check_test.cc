@@ -264,6 +264,80 @@ TEST(LogCheck, QsoPartyFindings) {
   runCases("KMROS", outside);
 }
 
+// Today's QSO-party rules (2023: Saturday 7 October 1600 UTC to Sunday
+// 2200): a county-line contact is logged once per county with one serial
+// each way; it scores once and each county counts as a multiplier. A mobile
+// in a new county (a new serial) is a new QSO. DX gives QSO points and no
+// multiplier.
+TEST(LogCheck, QsoPartyCountyLinesAndDxByTodaysRules) {
+  struct ScoreCase {
+    const char* name;
+    const char* header;
+    std::string log;
+    int year;
+    std::vector<std::string> expected;
+    CheckScore score;
+  };
+  const std::vector<ScoreCase> cases = {
+      {"a county-line contact entered for its second county",
+       "KMROS",
+       "10073|1600|3|K6AAA|1|7|38|3\n10073|1600|3|K6AAA|1|7|21|0\n10073|1601|3|K6BBB|2|9|38|3\n",
+       2023,
+       {},
+       {2, 6, 2, 12}},
+      {"its second entry scored",
+       "KMROS",
+       "10073|1600|3|K6AAA|1|7|38|3\n10073|1600|3|K6AAA|1|7|21|3\n",
+       2023,
+       {"W2 dupe-unmarked"},
+       {1, 3, 2, 6}},
+      {"a mobile in a new county, marked 0 by the logger",
+       "KMROS",
+       "10073|1600|3|K6AAA|1|7|38|3\n10073|1700|3|K6AAA|2|1|21|0\n",
+       2023,
+       {"N2 zero-points"},
+       {2, 6, 2, 12}},
+      {"a repeated serial that is no county-line entry",
+       "KMROS",
+       "10073|1600|3|K6AAA|1|7|38|3\n10073|1601|3|K6BBB|1|8|21|3\n",
+       2023,
+       {"W2 sent-serial"},
+       {2, 6, 2, 12}},
+      {"the 1990s rules score each entry",
+       "KMROS",
+       "10023|1600|3|K6AAA|1|7|38|3\n10023|1600|3|K6AAA|1|7|21|0\n",
+       1993,
+       {"N2 zero-points"},
+       {2, 6, 2, 12}},
+      {"DX in California, today's rules",
+       "KMRIN",
+       "10073|1600|3|DL1AA|1|1|DX|3\n10073|1601|11|W1AW|2|2|21|2\n10073|1602|3|JA1AA|3|3|dx|3\n",
+       2023,
+       {},
+       {3, 8, 1, 8}},
+      {"DX in California, the 1990s rules",
+       "KMRIN",
+       "10023|1600|3|DL1AA|1|1|DX|3\n10023|1601|11|W1AW|2|2|21|2\n",
+       1993,
+       {},
+       {2, 5, 1, 5}},
+  };
+  for (const ScoreCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Context context = loadFixture("header|" + std::string(c.header) + "\n" + c.log);
+    const CheckReport report = checkLog(context, year(c.year));
+    std::vector<std::string> found = findingsOf(report);
+    std::vector<std::string> expected = c.expected;
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected) << writeCheckText(report);
+    EXPECT_EQ(report.sponsorScore.qsos, c.score.qsos);
+    EXPECT_EQ(report.sponsorScore.points, c.score.points);
+    EXPECT_EQ(report.sponsorScore.multipliers, c.score.multipliers);
+    EXPECT_EQ(report.sponsorScore.score, c.score.score);
+  }
+}
+
 TEST(LogCheck, YearFromTheLogDigitOrGiven) {
   // A 2023 log (Saturday 7 October) read as 1993 lands on a Thursday.
   const std::string log =
@@ -352,6 +426,38 @@ TEST(CheckReport, TextLinesAndJsonFields) {
   EXPECT_EQ(json["operating_minutes"]["sponsor"], 2);
   EXPECT_EQ(json["score"]["sponsor"]["score"], 2);
   EXPECT_EQ(json["score"]["claimed"], 4);
+}
+
+TEST(CheckReport, TheBlockSpeaksOfThisLog) {
+  // The rule lines carry no worked example, and a row of one year names
+  // one year.
+  struct Row {
+    const char* log;
+    int year;
+    const char* rulesLine;
+    const char* offTimeLine;
+  };
+  const Row rows[] = {
+      {"header|SS CW\n11063|2100|3|W1AW|1|1|A7305|2\n11063|2200|3|K2BB|2|1|A7305|2\n", 1993,
+       "rules: the 1990s rules (1990-1998)\n",
+       "off time: a run of 30 or more empty clock minutes is off time; 1 off period in this log\n"},
+      {"header|SS CW\n11069|2100|3|W1AW|1|1|A7305|2\n", 1999, "rules: the 1990s rules (1999)\n",
+       "off time: a run of 30 or more empty clock minutes is off time; 0 off periods in this "
+       "log\n"},
+      {"header|WPXCW\n05293|0000|3|K6AAA|1|5|K6|3\n", 1993, "rules: the 1990s rules (1990-1999)\n",
+       "off time: a gap of 60 minutes or more between QSO times is off time; 0 off periods in "
+       "this log\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.log);
+    const CheckReport report = checkLog(loadFixture(row.log), year(row.year));
+    const std::string text = writeCheckText(report);
+    EXPECT_NE(text.find(row.rulesLine), std::string::npos) << text;
+    EXPECT_NE(text.find(row.offTimeLine), std::string::npos) << text;
+    const nlohmann::json json = nlohmann::json::parse(writeCheckJson(report));
+    const std::string offTime = json["rules"]["off_time"];
+    EXPECT_EQ(offTime.find('('), std::string::npos) << offTime;
+  }
 }
 
 }  // namespace

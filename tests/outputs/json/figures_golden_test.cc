@@ -97,14 +97,34 @@ PageFigures breakdownFiguresOf(const Json& j, PageContest contest) {
     if (contest == PageContest::kQsoParty) name += "/" + columns[c].at("mode").get<std::string>();
     return name;
   };
+  // The page counts dupes with the QSOs, and the QSO party's under CW with
+  // every other QSO that is not a 2-point phone QSO; the JSON counts each
+  // under its own mode and the dupes apart. The page's figures are put
+  // together from the JSON's.
+  double cumulative = 0;
   for (const Json& hour : j.at("hours")) {
     const std::string prefix = "hour/" + std::to_string(hour.at("hour").get<int>()) + "/";
+    double total = 0;
     for (std::size_t c = 0; c < columns.size(); ++c) {
-      f[prefix + columnName(c)] = number(hour.at("qsos").at(c));
-      f["all/" + columnName(c)] += number(hour.at("qsos").at(c));
+      double page = number(hour.at("qsos").at(c));
+      if (contest != PageContest::kQsoParty) {
+        page += number(hour.at("dupes").at(c));
+      } else if (columns[c].at("mode") == "CW") {
+        // The CW column of a band is followed by its phone column.
+        page += number(hour.at("dupes").at(c)) + number(hour.at("dupes").at(c + 1));
+      }
+      f[prefix + columnName(c)] = page;
+      f["all/" + columnName(c)] += page;
+      total += page;
     }
-    f[prefix + "total"] = number(hour.at("total"));
-    f[prefix + "cumulative"] = number(hour.at("cumulative"));
+    EXPECT_EQ(total - number(hour.at("total")), [&] {
+      double dupes = 0;
+      for (const Json& d : hour.at("dupes")) dupes += number(d);
+      return dupes;
+    }());
+    cumulative += total;
+    f[prefix + "total"] = total;
+    f[prefix + "cumulative"] = cumulative;
     if (contest == PageContest::kWpx) {
       f[prefix + "points"] = number(hour.at("points"));
       f[prefix + "points_per_qso"] = number(hour.at("points_per_qso"));

@@ -1,0 +1,283 @@
+#include "app/cross_check_mode.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <unordered_set>
+
+#include "app/batch.h"
+#include "app/log_pool.h"
+#include "log/crosscheck/cross_check.h"
+#include "log/export/station_profile.h"
+#include "log/qso/context.h"
+#include "log/text/plain_text.h"
+#include "outputs/crosscheck/cross_report.h"
+
+namespace korval {
+
+KnownCallCheck masterScpCheck() {
+  struct Calls {
+    std::once_flag read;
+    std::unordered_set<std::string> calls;
+  };
+  auto calls = std::make_shared<Calls>();
+  return [calls](std::string_view call) {
+    std::call_once(calls->read, [&] {
+      const char* named = std::getenv("KORVAL_SCP");
+      std::ifstream file(
+          named != nullptr && *named != '\0' ? named : "/usr/share/hamradio-files/MASTER.SCP");
+      std::string line;
+      while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string_view entry = trimBlanksAndTabs(line);
+        if (entry.empty() || entry.front() == '#') continue;
+        calls->calls.insert(upperCase(entry));
+      }
+    });
+    return calls->calls.count(std::string(call)) != 0;
+  };
+}
+
+namespace {
+
+// One named log after the load.
+struct NamedLog {
+  bool loaded = false;
+  /// Checked under an earlier name (the same file named twice).
+  bool sameAsEarlier = false;
+  CrossLog log;
+  /// What the report line says of it once its log has gone to the check.
+  std::size_t qsoCount = 0;
+  const ContestRules* contest = nullptr;
+  std::string shown;  // the host path opened, else the log's DOS name
+  std::string logPath;
+  std::string logId;
+  std::string hostPath;
+  std::string problem;  // why it was refused, for --report
+};
+
+// Loads one log and reads its station profile; the lines to say go to err.
+int loadOne(const Invocation& options, const std::string& name, FileSystem& files, NamedLog& out,
+            std::ostream& err) {
+  Context context;
+  std::ostringstream lines;
+  const bool loaded = loadLogAsBatch(context, files, name, options.inCalifornia, lines);
+  out.shown = !context.logHostPath.empty() ? context.logHostPath : context.logFileName();
+  const auto refuse = [&](const std::string& text) {
+    err << text;
+    std::string problem = text.substr(0, text.find('\n'));
+    if (problem.rfind("korval: ", 0) == 0) problem = problem.substr(8);
+    out.problem = problem;
+    return kExitUsage;
+  };
+  if (!loaded) return refuse(lines.str());
+  out.logPath = context.logPath;
+  out.logId = context.logId;
+  out.hostPath = context.logHostPath;
+
+  // The log holds neither its own call nor the exchange sent: they come
+  // from LOGID.STN beside it, the same for every log.
+  const std::string stationName = context.outputName(".STN");
+  std::unique_ptr<ReadableFile> station;
+  const FileError error = files.openForReading(stationName, station);
+  if (error == FileError::kFileNotFound || error == FileError::kPathNotFound) {
+    return refuse("korval: " + stationName +
+                  ": no station profile (no such file); the cross-check takes the log's own call "
+                  "and exchange from it\n");
+  }
+  station.reset();
+  ProfileFaults faults;
+  const std::optional<StationProfile> profile = readStationProfile(
+      files, {"", stationName}, {std::nullopt, options.profileOverrides.year, std::nullopt},
+      profileFacts(context), faults);
+  if (!profile) {
+    std::string text;
+    for (const ProfileFault& fault : faults) text += fault.text() + "\n";
+    return refuse(text);
+  }
+  out.log = crossLogFromContext(context, *profile, crossLogYear(context, *profile));
+  out.qsoCount = out.log.qsos.size();
+  out.contest = out.log.contest;
+  out.loaded = true;
+  return kExitOk;
+}
+
+// The file behind a host path, to tell one log named twice; the name
+// itself where the file layer has no host path.
+std::string identityOf(const NamedLog& log) {
+  struct stat info {};
+  if (!log.hostPath.empty() && ::stat(log.hostPath.c_str(), &info) == 0) {
+    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+  }
+  return upperCase(log.logPath + log.logId);
+}
+
+std::string contestOfLog(const CrossLog& log) {
+  return std::string(log.contest->title) + " " + std::to_string(log.year);
+}
+
+// What --report says of a log, as batch mode's report says it.
+std::string reportLine(const Invocation& options, const std::string& name, const NamedLog& log,
+                       const CrossLogResult* result, int status, const std::string& problem) {
+  const bool known = log.loaded;
+  const std::string contest = known ? std::string(log.contest->id) : "";
+  const std::string mode = known ? std::string(log.contest->modeId) : "";
+  const std::string outcome = problem.empty() ? "ok" : problem;
+  if (options.report == ReportFormat::kJson) {
+    using Json = nlohmann::ordered_json;
+    Json line;
+    line["log"] = name;
+    line["path"] = log.hostPath.empty() ? Json() : Json(log.hostPath);
+    line["contest"] = known ? Json(contest) : Json();
+    line["mode"] = known ? Json(mode) : Json();
+    line["qsos"] = known ? Json(log.qsoCount) : Json();
+    line["score"] = result != nullptr ? Json(result->score.checked) : Json();
+    line["status"] = status;
+    line["result"] = outcome;
+    return line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+  }
+  const auto field = [](std::string text) {
+    if (text.empty()) return std::string("-");
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    return text;
+  };
+  return field(name) + "\t" + field(contest) + "\t" + field(mode) + "\t" +
+         (known ? std::to_string(log.qsoCount) : "-") + "\t" +
+         (result != nullptr ? std::to_string(result->score.checked) : "-") + "\t" + field(outcome) +
+         "\n";
+}
+
+}  // namespace
+
+int runCrossCheck(const Invocation& options, FileSystem& files, std::ostream& out,
+                  std::ostream& err, const KnownCallCheck& knownCall) {
+  const unsigned jobs = options.jobs != 0 ? options.jobs : processorCount();
+  const std::size_t count = options.logs.size();
+  std::vector<NamedLog> named(count);
+  std::vector<int> status(count, kExitOk);
+  int worst = runLogs(
+      count, jobs,
+      [&](std::size_t i) {
+        std::ostringstream lines;
+        LogResult result;
+        result.status = status[i] = loadOne(options, options.logs[i], files, named[i], lines);
+        result.err = lines.str();
+        return result;
+      },
+      out, err);
+
+  // One log per file and per call; the first name of each counts.
+  std::map<std::string, std::size_t> byFile;
+  std::map<std::string, std::size_t> byCall;
+  for (std::size_t i = 0; i < count; ++i) {
+    NamedLog& log = named[i];
+    if (!log.loaded) continue;
+    if (!byFile.emplace(identityOf(log), i).second) {
+      log.sameAsEarlier = true;
+      continue;
+    }
+    const auto [at, added] = byCall.emplace(log.log.call, i);
+    if (!added) {
+      log.loaded = false;
+      log.problem = "another log of " + log.log.call + " (" + named[at->second].shown +
+                    "); each station's log once";
+      err << "korval: " << log.shown << ": " << log.problem << "\n";
+      status[i] = kExitUsage;
+      worst = std::max(worst, kExitUsage);
+    }
+  }
+
+  std::vector<std::size_t> checked;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (named[i].loaded && !named[i].sameAsEarlier) checked.push_back(i);
+  }
+  // Logs of another contest, mode or year than the first: nothing is
+  // written for any.
+  bool mixed = false;
+  for (std::size_t i : checked) {
+    const CrossLog& first = named[checked.front()].log;
+    const CrossLog& log = named[i].log;
+    if (log.contest != first.contest || log.year != first.year) {
+      err << "korval: " << named[i].shown << ": " << contestOfLog(log) << ", where "
+          << named[checked.front()].shown << " is " << contestOfLog(first)
+          << "; cross-check the logs of one contest, mode and year\n";
+      mixed = true;
+    }
+  }
+  if (mixed) return kExitUsage;
+
+  std::vector<CrossLog> logs;
+  logs.reserve(checked.size());
+  for (std::size_t i : checked) logs.push_back(std::move(named[i].log));
+  CrossSettings settings;
+  settings.windowMinutes = options.windowMinutes;
+  settings.knownCall = knownCall;
+  const CrossCheckResult result = crossCheck(logs, settings);
+  std::vector<int> position(count, -1);
+  for (std::size_t k = 0; k < checked.size(); ++k) position[checked[k]] = static_cast<int>(k);
+
+  // Each log's two reports in one commit, and its line on standard output.
+  const int written = runLogs(
+      count, jobs,
+      [&](std::size_t i) {
+        LogResult line;
+        const NamedLog& log = named[i];
+        if (log.sameAsEarlier) return line;
+        if (position[i] < 0) {
+          if (options.report != ReportFormat::kNone) {
+            line.out = reportLine(options, options.logs[i], log, nullptr, status[i], log.problem);
+          }
+          return line;
+        }
+        const auto k = static_cast<std::size_t>(position[i]);
+        const CrossReportSubject subject{logs, result, k};
+        Context where;
+        where.logPath = log.logPath;
+        where.logId = log.logId;
+        where.logHostPath = log.hostPath;
+        const OutputFiles outputs = crossReportFiles(subject);
+        const CommitResult commit = files.commitFiles(where.filesToWrite(outputs));
+        std::string problem;
+        for (std::size_t f = 0; f < commit.files.size(); ++f) {
+          const WrittenFile& file = commit.files[f];
+          if (!file.failure) continue;
+          const std::string shown =
+              file.hostPath.empty() ? where.outputName(outputs[f].extension) : file.hostPath;
+          line.err += "korval: cannot write " + shown + ": " + file.failure->reason + "\n";
+          if (problem.empty()) problem = "cannot write " + shown + ": " + file.failure->reason;
+          line.status = kExitWriteFailed;
+        }
+        if (options.report != ReportFormat::kNone) {
+          line.out =
+              reportLine(options, options.logs[i], log, &result.logs[k], line.status, problem);
+        } else if (options.jsonReport) {
+          line.out = crossReportJson(subject, true);
+        } else {
+          line.out = crossSummaryLine(subject, log.shown);
+        }
+        return line;
+      },
+      out, err);
+  worst = std::max(worst, written);
+  errno = 0;
+  out.flush();
+  if (!out) {
+    err << "korval: standard output: " << (errno != 0 ? reasonForErrno(errno) : "write error")
+        << "\n";
+    worst = std::max(worst, kExitWriteFailed);
+  }
+  return worst;
+}
+
+}  // namespace korval

@@ -1,0 +1,346 @@
+#include "app/cross_check_mode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "support/fake_file_system.h"
+#include "support/fixture.h"
+#include "tools/kmr_text.h"
+#include "tools/simulated_contest.h"
+
+namespace korval {
+namespace {
+
+const ContestRules* const kWpxCw = &rulesFor(Contest::kWpx, ContestMode::kCw);
+const ContestRules* const kSsCw = &rulesFor(Contest::kSweepstakes, ContestMode::kCw);
+const ContestRules* const kSsPhone = &rulesFor(Contest::kSweepstakes, ContestMode::kPhone);
+const ContestRules* const kParty = &rulesFor(Contest::kQsoParty, ContestMode::kBoth);
+
+using testing::FakeFileSystem;
+
+std::string binaryOf(const std::string& text) {
+  std::string binary;
+  std::string error;
+  EXPECT_TRUE(kmrTextToBinary(text, binary, error)) << error;
+  return binary;
+}
+
+// Each log of the contest as C:\KMR\L<n>.KMR with its L<n>.STN.
+void addContest(FakeFileSystem& files, const std::vector<CrossLog>& logs) {
+  for (const CrossLog& log : logs) {
+    files.files["C:\\KMR\\" + log.logId + ".KMR"] = binaryOf(simulatedKmrText(log));
+    files.files["C:\\KMR\\" + log.logId + ".STN"] = simulatedProfileText(log);
+  }
+}
+
+struct RunResult {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+RunResult run(FakeFileSystem& files, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"--cross-check", "--jobs=1"});
+  const Invocation invocation = parseCommandLine(arguments);
+  EXPECT_EQ(invocation.error, "");
+  std::ostringstream out;
+  std::ostringstream err;
+  RunResult r;
+  r.status = runCrossCheck(invocation, files, out, err, nullptr);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// The whole way from KMR files: the adapter, the check, the reports.
+TEST(CrossCheckMode, KmrLogsOfASimulatedContestGetExactlyTheirFaults) {
+  for (const ContestRules* c : {kWpxCw, kSsCw, kParty}) {
+    SCOPED_TRACE(std::string(c->title));
+    SimulationSpec spec;
+    spec.contest = c;
+    // The Sweepstakes works each station once: more stations, fewer QSOs.
+    const bool once = c == kSsCw;
+    spec.entrants = once ? 30 : 8;
+    spec.nonEntrants = 8;
+    spec.qsosPerLog = once ? 20 : 50;
+    spec.closeCallPairs = 1;
+    spec.seed = 41;
+    SimulatedContest contest(spec);
+    contest.slowClock(5, 7);
+    for (int l = 2; l < 8; ++l) {
+      ASSERT_TRUE(contest.bustCall(l));
+      ASSERT_TRUE(contest.bustExchange(l, c == kWpxCw ? 0 : 1));
+      ASSERT_TRUE(contest.dropOtherSide(l));
+      ASSERT_TRUE(contest.addDupe(l));
+    }
+    ASSERT_TRUE(contest.bustBothCalls(7));
+    ASSERT_TRUE(contest.bustOntoEntrant(0));
+    const std::vector<CrossLog> logs = contest.logs();
+    const auto expected = contest.expected();
+    FakeFileSystem files;
+    addContest(files, logs);
+    std::vector<std::string> names;
+    for (const CrossLog& log : logs) names.push_back(log.logId);
+    const RunResult r = run(files, names);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> summary = lines(r.out);
+    ASSERT_EQ(summary.size(), logs.size());
+    for (std::size_t l = 0; l < logs.size(); ++l) {
+      EXPECT_EQ(summary[l].rfind("C:\\KMR\\" + logs[l].logId + ".KMR: " + logs[l].call + ": ", 0),
+                0u)
+          << summary[l];
+      ASSERT_TRUE(files.files.count("C:\\KMR\\" + logs[l].logId + ".LCR"));
+      const auto report =
+          nlohmann::json::parse(files.files.at("C:\\KMR\\" + logs[l].logId + ".LCR.JSON"));
+      EXPECT_EQ(report["clock_offset_minutes"], contest.expectedOffsets()[l]);
+      ASSERT_EQ(report["qsos"].size(), expected[l].size());
+      for (std::size_t k = 0; k < expected[l].size(); ++k) {
+        const auto& qso = report["qsos"][k];
+        EXPECT_EQ(qso["status"], std::string(crossStatusName(expected[l][k].status)))
+            << logs[l].call << " " << qso.dump();
+        if (expected[l][k].status == CrossStatus::kBustedCall) {
+          EXPECT_EQ(qso["worked"], expected[l][k].worked) << qso.dump();
+        }
+      }
+    }
+  }
+}
+
+TEST(CrossCheckMode, ReportsReadAsTheSponsorsReportsRead) {
+  // A copies W2BBB's serial wrong and is not in C's log; B busts A's call.
+  FakeFileSystem files;
+  files.files["C:\\KMR\\A.KMR"] =
+      binaryOf("header|WPXCW\n05293|0100|3|W2BBB|1|12|W2|3\n05293|0110|3|W3CCC|2|1|W3|3\n");
+  files.files["C:\\KMR\\A.STN"] = "CALLSIGN: W1AAA\nYEAR: 1993\n";
+  files.files["C:\\KMR\\B.KMR"] = binaryOf("header|WPXCW\n05293|0101|3|W1AAB|21|1|W1|3\n");
+  files.files["C:\\KMR\\B.STN"] = "CALLSIGN: W2BBB\nYEAR: 1993\n";
+  files.files["C:\\KMR\\C.KMR"] = binaryOf("header|WPXCW\n05293|0300|1|K9ZZZ|1|1|K9|3\n");
+  files.files["C:\\KMR\\C.STN"] = "CALLSIGN: W3CCC\nYEAR: 1993\n";
+  const RunResult r = run(files, {"A", "B", "C"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string lcr = files.files.at("C:\\KMR\\A.LCR");
+  EXPECT_NE(lcr.find("Log-checking report of W1AAA (A)\nCQ WPX CW 1993, cross-checked against 2 "
+                     "other logs\n"),
+            std::string::npos)
+      << lcr;
+  EXPECT_NE(lcr.find("      1      2  W2BBB       20m  CW   1993-05-29 0100  busted-exchange  "
+                     "serial logged 12, sent 21: W2BBB QSO 1 (line 2): 1993-05-29 0101 20m CW "
+                     "W1AAB sent 21 rcvd 1\n"),
+            std::string::npos)
+      << lcr;
+  EXPECT_NE(lcr.find("      2      3  W3CCC       20m  CW   1993-05-29 0110  not-in-log       "
+                     "not in W3CCC's log\n"),
+            std::string::npos)
+      << lcr;
+  // The wrong serial removes B's QSO; the one not in C's log goes and its 3
+  // points are taken again: nothing left.
+  EXPECT_NE(lcr.find("  penalty points            3\n  multipliers               0\n"
+                     "  checked score             0\n  claimed score            12\n"),
+            std::string::npos)
+      << lcr;
+  // B busted A's call: B's QSO is the busted call, A keeps its side.
+  const auto b = nlohmann::json::parse(files.files.at("C:\\KMR\\B.LCR.JSON"));
+  EXPECT_EQ(b["qsos"][0]["status"], "busted-call");
+  EXPECT_EQ(b["qsos"][0]["worked"], "W1AAA");
+  EXPECT_EQ(b["qsos"][0]["other"], nlohmann::json({{"log", "A"}, {"qso", 1}}));
+  const auto a = nlohmann::json::parse(files.files.at("C:\\KMR\\A.LCR.JSON"));
+  EXPECT_EQ(a["qsos"][0]["fields"],
+            nlohmann::json::parse(R"([{"name":"serial","logged":"12","sent":"21"}])"));
+  EXPECT_EQ(a["totals"]["not-in-log"], 1);
+  EXPECT_EQ(a["score"]["claimed"], 12);
+
+  // The same as JSON Lines and as batch mode's report lines.
+  const RunResult json = run(files, {"--format=json", "A", "B", "C"});
+  const std::vector<std::string> objects = lines(json.out);
+  ASSERT_EQ(objects.size(), 3u);
+  EXPECT_EQ(nlohmann::json::parse(objects[1]), b);
+  const RunResult report = run(files, {"--report", "A", "B", "C"});
+  EXPECT_EQ(lines(report.out)[0], "A\twpx\tCW\t2\t0\tok");
+}
+
+TEST(CrossCheckMode, ALogNamedTwiceIsCheckedOnceAndFindsNothingAgainstItself) {
+  FakeFileSystem files;
+  files.files["C:\\KMR\\93WPXCW.KMR"] = binaryOf(
+      "header|WPXCW\n05293|0100|3|W2BBB|1|12|W2|3\n05293|0110|3|W3CCC|2|1|W3|3\n"
+      "05293|0111|3|W3CCC|3|2||0\n");
+  files.files["C:\\KMR\\93WPXCW.STN"] = "CALLSIGN: W1AAA\nYEAR: 1993\n";
+  const RunResult r = run(files, {"93wpxcw", "93WPXCW.KMR", "C:\\KMR\\93WPXCW"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(lines(r.out).size(), 1u) << r.out;
+  EXPECT_EQ(r.out,
+            "C:\\KMR\\93WPXCW.KMR: W1AAA: 3 QSOs: 0 confirmed, 1 dupe, 0 not-in-log, 0 "
+            "busted-call, 0 busted-exchange, 0 unverified, 2 unique, 0 x-qso; clock +0; score "
+            "12, claimed 12\n");
+  EXPECT_EQ(files.commits.size(), 1u);
+}
+
+// The samples, all three at once by name and again by another spelling:
+// each checked once, and a log against itself finds nothing (its calls sent
+// no log; only its own dupes are findings).
+TEST(CrossCheckMode, TheSamplesAgainstThemselves) {
+  FakeFileSystem files;
+  const char* kSamples[][2] = {{"93WPXCW", "CALLSIGN: W6AAA\nYEAR: 1993\n"},
+                               {"93SSPH", "CALLSIGN: W6BBB\nYEAR: 1993\nEXCHANGE: A 74 SCV\n"},
+                               {"93CQP", "CALLSIGN: W6CCC\nYEAR: 1993\nEXCHANGE: SCLA\n"}};
+  for (const auto& [log, profile] : kSamples) {
+    files.files["C:\\KMR\\" + std::string(log) + ".KMR"] =
+        testing::readSourceFile("samples/" + std::string(log) + ".KMR");
+    files.files["C:\\KMR\\" + std::string(log) + ".STN"] = profile;
+  }
+  for (const auto& [log, profile] : kSamples) {
+    SCOPED_TRACE(log);
+    const RunResult r = run(files, {"--california=yes", log, std::string(log) + ".kmr"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(r.out).size(), 1u) << r.out;
+    const auto report =
+        nlohmann::json::parse(files.files.at("C:\\KMR\\" + std::string(log) + ".LCR.JSON"));
+    for (const char* finding : {"confirmed", "not-in-log", "busted-call", "busted-exchange"}) {
+      EXPECT_EQ(report["totals"][finding], 0) << finding;
+    }
+    EXPECT_GT(report["totals"]["qsos"], 0);
+  }
+}
+
+TEST(CrossCheckMode, ARefusedLogCountsAsAbsentAndTheOthersAreChecked) {
+  FakeFileSystem files;
+  files.files["C:\\KMR\\A.KMR"] = binaryOf("header|WPXCW\n05293|0100|3|W2BBB|1|1|W2|3\n");
+  files.files["C:\\KMR\\A.STN"] = "CALLSIGN: W1AAA\nYEAR: 1993\n";
+  files.files["C:\\KMR\\B.KMR"] = binaryOf("header|WPXCW\n05293|0100|3|W1AAA|1|1|W1|3\n");
+  files.files["C:\\KMR\\C.KMR"] = binaryOf("header|WPXCW\n05293|0100|3|W1AAA|1|1|W1|3\n");
+  files.files["C:\\KMR\\C.STN"] = "CALLSIGN: W1AAA\n";
+  const RunResult r = run(files, {"--report", "A", "B", "C", "D"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "korval: C:\\KMR\\B.STN: no station profile (no such file); the cross-check takes the "
+            "log's own call and exchange from it\n"
+            "korval: C:\\KMR\\D.KMR: file not found\n"
+            "korval: C:\\KMR\\C.KMR: another log of W1AAA (C:\\KMR\\A.KMR); each station's log "
+            "once\n");
+  const std::vector<std::string> report = lines(r.out);
+  ASSERT_EQ(report.size(), 4u) << r.out;
+  // B's log is absent: A's QSO with W2BBB is unverified, not "not in log".
+  EXPECT_EQ(report[0], "A\twpx\tCW\t1\t3\tok");
+  EXPECT_EQ(report[1].rfind("B\t-\t-\t-\t-\tC:\\KMR\\B.STN: no station profile", 0), 0u);
+  EXPECT_EQ(report[3], "D\t-\t-\t-\t-\tC:\\KMR\\D.KMR: file not found");
+  const auto a = nlohmann::json::parse(files.files.at("C:\\KMR\\A.LCR.JSON"));
+  EXPECT_EQ(a["qsos"][0]["status"], "unique");
+  EXPECT_FALSE(files.files.count("C:\\KMR\\B.LCR"));
+  EXPECT_FALSE(files.files.count("C:\\KMR\\C.LCR"));
+}
+
+TEST(CrossCheckMode, LogsOfDifferentContestsOrYearsAreRefusedWithNothingWritten) {
+  struct Case {
+    const char* second;
+    const char* profile;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"header|SS CW\n11063|2100|3|W1AAA|1|1|A7401|2\n", "CALLSIGN: W2BBB\nEXCHANGE: A 74 SCV\n",
+       "korval: C:\\KMR\\B.KMR: ARRL Sweepstakes CW 1993, where C:\\KMR\\A.KMR is CQ WPX CW 1993; "
+       "cross-check the logs of one contest, mode and year\n"},
+      {"header|WPXPH\n03273|0100|11|W1AAA|1|1|W1|3\n", "CALLSIGN: W2BBB\n",
+       "korval: C:\\KMR\\B.KMR: CQ WPX SSB 1993, where C:\\KMR\\A.KMR is CQ WPX CW 1993; "
+       "cross-check the logs of one contest, mode and year\n"},
+      {"header|WPXCW\n05294|0100|3|W1AAA|1|1|W1|3\n", "CALLSIGN: W2BBB\n",
+       "korval: C:\\KMR\\B.KMR: CQ WPX CW 1994, where C:\\KMR\\A.KMR is CQ WPX CW 1993; "
+       "cross-check the logs of one contest, mode and year\n"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem files;
+    files.files["C:\\KMR\\A.KMR"] = binaryOf("header|WPXCW\n05293|0100|3|W2BBB|1|1|W2|3\n");
+    files.files["C:\\KMR\\A.STN"] = "CALLSIGN: W1AAA\n";
+    files.files["C:\\KMR\\B.KMR"] = binaryOf(c.second);
+    files.files["C:\\KMR\\B.STN"] = c.profile;
+    const RunResult r = run(files, {"A", "B"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(files.commits.empty());
+  }
+}
+
+TEST(CrossCheckMode, AReportThatCannotBeWrittenExitsOne) {
+  FakeFileSystem files;
+  files.files["C:\\KMR\\A.KMR"] = binaryOf("header|WPXCW\n05293|0100|3|W2BBB|1|1|W2|3\n");
+  files.files["C:\\KMR\\A.STN"] = "CALLSIGN: W1AAA\n";
+  files.files["C:\\KMR\\B.KMR"] = binaryOf("header|WPXCW\n05293|0100|3|W1AAA|1|1|W1|3\n");
+  files.files["C:\\KMR\\B.STN"] = "CALLSIGN: W2BBB\n";
+  files.flushFailures["C:\\KMR\\A.LCR.JSON"] =
+      FileFailure{FileError::kOther, "no space left on device", "C:\\KMR\\A.LCR.JSON"};
+  const RunResult r = run(files, {"A", "B"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("korval: cannot write C:\\KMR\\A.LCR"), std::string::npos) << r.err;
+  // All or nothing for A; B's reports are written.
+  EXPECT_FALSE(files.files.count("C:\\KMR\\A.LCR"));
+  EXPECT_TRUE(files.files.count("C:\\KMR\\B.LCR"));
+}
+
+TEST(CrossCheckMode, UsageErrors) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--cross-check"}, "no log named"},
+      {{"--cross-check", "--window=0", "A"}, "--window takes minutes from 1 to 1440, not '0'"},
+      {{"--cross-check", "--window=ten", "A"}, "--window takes minutes from 1 to 1440, not 'ten'"},
+      {{"--cross-check", "--format=json", "--report", "A"},
+       "--format=json and --report do not go together"},
+      {{"--cross-check", "--outputs=dupes", "A"},
+       "--outputs belongs to batch mode (korval --batch --outputs=LIST LOG)"},
+      {{"--cross-check", "--station=X.STN", "A"},
+       "--station belongs to batch mode (korval --batch --station=FILE LOG)"},
+      {{"--batch", "--window=9", "A"},
+       "--window belongs to cross-check mode (korval --cross-check --window=MIN LOG...)"},
+      {{"--cross-check", "--batch", "A"}, "--batch and --cross-check do not go together"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parseCommandLine(c.arguments).error, c.error);
+  }
+  const Invocation ok = parseCommandLine(
+      {"--cross-check", "--window", "20", "--year=1993", "--jobs=3", "--format=json", "A", "B"});
+  EXPECT_EQ(ok.error, "");
+  EXPECT_EQ(ok.mode, RunMode::kCrossCheck);
+  EXPECT_EQ(ok.windowMinutes, 20);
+  EXPECT_EQ(ok.logs, (std::vector<std::string>{"A", "B"}));
+}
+
+}  // namespace
+}  // namespace korval
+
+namespace korval {
+namespace {
+
+// The super check partial list named by KORVAL_SCP: comments skipped, any
+// case, CR LF line ends; read once, when first asked.
+TEST(CrossCheckMode, TheSuperCheckPartialListFromKorvalScp) {
+  const std::string name = ::testing::TempDir() + "korval_master.scp";
+  {
+    std::ofstream file(name, std::ios::binary);
+    file << "# MASTER.SCP\r\nW1AAA\r\n  k2bbb \r\n\r\n#W3CCC\r\n";
+  }
+  ::setenv("KORVAL_SCP", name.c_str(), 1);
+  const KnownCallCheck known = masterScpCheck();
+  EXPECT_FALSE(known("W3CCC"));  // the file is read here, and never again
+  std::remove(name.c_str());
+  ::unsetenv("KORVAL_SCP");
+  EXPECT_TRUE(known("W1AAA"));
+  EXPECT_TRUE(known("K2BBB"));
+  EXPECT_FALSE(known("#W3CCC"));
+}
+
+}  // namespace
+}  // namespace korval
