@@ -21,6 +21,7 @@
 #include "log/export/station_profile.h"
 #include "log/qso/context.h"
 #include "log/text/plain_text.h"
+#include "log/text/shown_text.h"
 #include "outputs/crosscheck/cross_report.h"
 
 namespace korval {
@@ -87,7 +88,7 @@ int loadOne(const Invocation& options, const std::string& name, FileSystem& file
 
   // The log holds neither its own call nor the exchange sent: they come
   // from LOGID.STN beside it, the same for every log.
-  const std::string stationName = context.outputName(".STN");
+  const std::string stationName = context.stationProfileName();
   std::unique_ptr<ReadableFile> station;
   const FileError error = files.openForReading(stationName, station);
   if (error == FileError::kFileNotFound || error == FileError::kPathNotFound) {
@@ -102,7 +103,7 @@ int loadOne(const Invocation& options, const std::string& name, FileSystem& file
       profileFacts(context), faults);
   if (!profile) {
     std::string text;
-    for (const ProfileFault& fault : faults) text += fault.text() + "\n";
+    for (const std::string& line : faultLines(faults)) text += shownLine(line) + "\n";
     return refuse(text);
   }
   out.log = crossLogFromContext(context, *profile, crossLogYear(context, *profile));
