@@ -207,15 +207,16 @@ constexpr OptionRow kOptions[] = {
      }},
     {"--california", "", "yes|no", kBatchOption | kCheckOption | kCrossCheckOption,
      "where a QSO-party station was, when the log does\nnot say", setCalifornia},
-    {"--station", "", "FILE", kBatchOption | kCheckOption,
+    {"--station", "", "FILE", kBatchOption | kCheckOption | kInteractiveOption,
      "the station profile of the Cabrillo and ADIF files\nand of the check (default: LOGID.STN "
      "beside the log)",
      setStation},
-    {"--call", "", "CALL", kBatchOption, "the own call (the profile's CALLSIGN)", setCall},
-    {"--year", "", "YYYY", kBatchOption | kCheckOption | kCrossCheckOption,
+    {"--call", "", "CALL", kBatchOption | kInteractiveOption,
+     "the own call (the profile's CALLSIGN)", setCall},
+    {"--year", "", "YYYY", kBatchOption | kCheckOption | kCrossCheckOption | kInteractiveOption,
      "the year of the log (the profile's YEAR)", setYear},
-    {"--exchange", "", "TEXT", kBatchOption, "the sent exchange (the profile's EXCHANGE)",
-     setExchange},
+    {"--exchange", "", "TEXT", kBatchOption | kInteractiveOption,
+     "the sent exchange (the profile's EXCHANGE)", setExchange},
     {"--verbose", "", "", kBatchOption, "list the files written",
      [](Invocation& i, std::string_view) {
        i.verbose = true;
@@ -312,10 +313,11 @@ Invocation parseCommandLine(const std::vector<std::string>& arguments) {
     invocation.error.clear();
     return invocation;
   }
-  const unsigned modeBit = invocation.mode == RunMode::kBatch        ? kBatchOption
-                           : invocation.mode == RunMode::kCheck      ? kCheckOption
-                           : invocation.mode == RunMode::kCrossCheck ? kCrossCheckOption
-                                                                     : 0;
+  const unsigned modeBit = invocation.mode == RunMode::kBatch         ? kBatchOption
+                           : invocation.mode == RunMode::kCheck       ? kCheckOption
+                           : invocation.mode == RunMode::kCrossCheck  ? kCrossCheckOption
+                           : invocation.mode == RunMode::kInteractive ? kInteractiveOption
+                                                                      : 0;
   for (const OptionRow* row : given) {
     if (row->modes == 0 || (row->modes & modeBit) != 0) continue;
     // Named after the first mode that takes it.
@@ -416,13 +418,15 @@ void appendOption(std::string& text, const OptionRow& row) {
 }  // namespace
 
 std::string usageText() {
-  std::string text = "Usage: korval [LOG]\n";
-  // The batch and check synopses: every option of the mode, wrapped before
-  // column 73; batch mode takes several logs.
-  for (const auto& [mode, bit] : {std::pair{"--batch", kBatchOption},
-                                  {"--check", kCheckOption},
-                                  {"--cross-check", kCrossCheckOption}}) {
-    std::string line = "       korval " + std::string(mode);
+  std::string text;
+  // The synopses of the full-screen program, batch, check and cross-check
+  // mode: every option of the mode, wrapped before column 73; batch and
+  // cross-check mode take several logs.
+  for (const auto& [mode, bit] : {std::pair{"", kInteractiveOption},
+                                  {" --batch", kBatchOption},
+                                  {" --check", kCheckOption},
+                                  {" --cross-check", kCrossCheckOption}}) {
+    std::string line = std::string(text.empty() ? "Usage: " : "       ") + "korval" + mode;
     for (const OptionRow& row : kOptions) {
       if ((row.modes & bit) == 0) continue;
       std::string item = " [" + std::string(row.name);
@@ -434,7 +438,9 @@ std::string usageText() {
       }
       line += item;
     }
-    const std::string logs = bit == kCheckOption ? " LOG" : " LOG...";
+    const std::string logs = bit == kCheckOption         ? " LOG"
+                             : bit == kInteractiveOption ? " [LOG]"
+                                                         : " LOG...";
     text += line + (line.size() + logs.size() > 72 ? "\n             " + logs : logs) + "\n";
   }
   text +=
@@ -450,7 +456,13 @@ std::string usageText() {
       ", that is\n"
       "                   ~/KMR), D:\\LOGS\\93SSCW.KMR or ./93wpxcw.kmr; a name\n"
       "                   that begins with - comes after --; batch and\n"
-      "                   cross-check mode take any number of logs\n";
+      "                   cross-check mode take any number of logs\n"
+      "\n"
+      "At the full-screen program's main menu, E opens the extras screen: the\n"
+      "Cabrillo and ADIF files (asking for what the station profile, LOGID.STN\n"
+      "or --station, --call, --year and --exchange, lacks), the check's findings\n"
+      "as a list, the JSON and CSV files and the rate chart.\n"
+      "\n";
   for (const OptionRow& row : kOptions) {
     if (!row.help.empty()) appendOption(text, row);
   }

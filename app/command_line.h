@@ -83,7 +83,7 @@ struct OptionRow {
   /// given after "=".
   std::string_view valueName;
   /// The modes that take it (kBatchOption, kCheckOption, kCrossCheckOption,
-  /// or several); 0 for an option of every mode.
+  /// kInteractiveOption, or several); 0 for an option of every mode.
   unsigned modes;
   /// The --help text; an option without one is not listed.
   std::string_view help;
@@ -94,6 +94,8 @@ struct OptionRow {
 inline constexpr unsigned kBatchOption = 1;
 inline constexpr unsigned kCheckOption = 2;
 inline constexpr unsigned kCrossCheckOption = 4;
+/// Taken by the full-screen program too (the extras screen's profile).
+inline constexpr unsigned kInteractiveOption = 8;
 
 std::span<const OptionRow> optionTable();
 

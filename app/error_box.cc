@@ -45,6 +45,16 @@ ErrorBoxResult showErrorBox(Console& console, std::string_view first, std::strin
   return result;
 }
 
+void showWriteErrorBox(Console& console, std::string_view name, std::string reason,
+                       std::string_view returnTo) {
+  if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z') {
+    reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
+  }
+  showErrorBox(console, "Cannot write the file " + std::string(name),
+               reason + ". Press any key to return to " + std::string(returnTo) + ".",
+               "  FILE WRITE ERROR!!  ");
+}
+
 FileErrorDecision openErrorHandler(const Context& context, Console& console, FileError error) {
   if (error == FileError::kDiskNotReady) {
     const ErrorBoxResult result =

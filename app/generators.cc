@@ -17,12 +17,8 @@ void writeOutputs(const Context& context, Console& console, FileSystem& files,
   const CommitResult result = files.commitFiles(context.filesToWrite(outputs));
   if (!result.cause) return;
   const std::size_t failed = *result.cause;
-  std::string reason = result.files[failed].failure->reason;
-  if (!reason.empty() && reason[0] >= 'a' && reason[0] <= 'z') {
-    reason[0] = static_cast<char>(reason[0] - 'a' + 'A');
-  }
-  showErrorBox(console, "Cannot write the file " + context.outputName(outputs[failed].extension),
-               reason + ". Press any key to return to the menu.", "  FILE WRITE ERROR!!  ");
+  showWriteErrorBox(console, context.outputName(outputs[failed].extension),
+                    result.files[failed].failure->reason, "the menu");
 }
 
 }  // namespace

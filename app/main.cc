@@ -42,7 +42,9 @@ int runTerminalProgram(const korval::Invocation& invocation) {
   // The one log named is read as the whole command-line tail; its spelling
   // as typed goes beside the upper-cased one.
   const std::string tail = invocation.logs.empty() ? std::string() : invocation.logs.front();
-  return korval::runInteractive(context, console, files, korval::normalizeCommandLine(tail), tail);
+  const korval::ExtrasOptions extras{invocation.stationFile, invocation.profileOverrides};
+  return korval::runInteractive(context, console, files, korval::normalizeCommandLine(tail), tail,
+                                extras);
 }
 
 // A standard stream that is closed is opened again on /dev/null the other

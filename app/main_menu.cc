@@ -1,3 +1,4 @@
+#include "app/extras_screen.h"
 #include "app/generators.h"
 #include "app/shell.h"
 #include "console/shorten.h"
@@ -33,7 +34,8 @@ void confirmQuit(Console& console) {
 
 }  // namespace
 
-void runMainMenu(const Context& context, Console& console, FileSystem& files) {
+void runMainMenu(const Context& context, Console& console, FileSystem& files,
+                 const ExtrasOptions& extras) {
   for (;;) {
     console.locate(14, 45);
     console.showCursor();
@@ -41,6 +43,8 @@ void runMainMenu(const Context& context, Console& console, FileSystem& files) {
     const char c = key.size() == 1 ? key[0] : '\0';
     if (c == 'Q' || c == 'q') {
       confirmQuit(console);
+    } else if (c == 'E' || c == 'e') {
+      runExtrasScreen(context, console, files, extras);
     } else if (const MenuEntry* entry = findMenuEntry(c); entry != nullptr && c != '\0') {
       runFromMenu(*entry, context, console, files);
     } else {

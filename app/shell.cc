@@ -5,7 +5,8 @@
 namespace korval {
 
 int runInteractive(Context& context, Console& console, FileSystem& files,
-                   const std::string& commandLine, const std::string& typedCommandLine) {
+                   const std::string& commandLine, const std::string& typedCommandLine,
+                   const ExtrasOptions& extras) {
   console.setCursorShape(5, 7);
   if (!commandLine.empty()) {
     const LogName name = splitCommandLine(commandLine);
@@ -22,7 +23,7 @@ int runInteractive(Context& context, Console& console, FileSystem& files,
       loadLog(context, console, files);
       if (!context.startOver) break;
     }
-    runMainMenu(context, console, files);
+    runMainMenu(context, console, files, extras);
   } catch (const ProgramEnd& end) {
     return end.status;
   }

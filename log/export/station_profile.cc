@@ -589,6 +589,7 @@ ProfileFile readProfileFile(FileSystem& files, const ProfileSource& source) {
   }
   text.resize(got);
   result.parsed = parseStationProfile(where, text, result.faults);
+  result.text = std::move(text);
   return result;
 }
 

@@ -178,6 +178,9 @@ struct ProfileFile {
   StationProfile parsed;
   /// The faults of the file alone.
   ProfileFaults faults;
+  /// The file's text as read, for a caller that writes the file anew with
+  /// its other lines kept (empty when none was read).
+  std::string text;
 };
 
 /// Opens and parses the file of a source: --station's (which must exist) or

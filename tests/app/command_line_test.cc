@@ -144,6 +144,18 @@ TEST(ParseCommandLine, CheckOptions) {
             "--call belongs to batch mode (korval --batch --call=CALL LOG)");
 }
 
+TEST(ParseCommandLine, TheFullScreenProgramTakesTheProfileOptions) {
+  const Invocation invocation = parseCommandLine(
+      {"--station=ME.STN", "--call", "W6XYZ", "--year=1993", "--exchange=A 74 SCV", "log"});
+  EXPECT_EQ(invocation.error, "");
+  EXPECT_EQ(invocation.mode, RunMode::kInteractive);
+  EXPECT_EQ(invocation.stationFile, "ME.STN");
+  EXPECT_EQ(invocation.profileOverrides.call, std::optional<std::string>("W6XYZ"));
+  EXPECT_EQ(invocation.profileOverrides.exchange, std::optional<std::string>("A 74 SCV"));
+  EXPECT_EQ(usageText().substr(0, usageText().find('\n')),
+            "Usage: korval [--station=FILE] [--call=CALL] [--year=YYYY]");
+}
+
 TEST(ParseCommandLine, BatchOptions) {
   const Invocation invocation = parseCommandLine(
       {"--batch", "--delete-usa", "--california", "no", "--verbose", "--delete-japan", "log"});

@@ -170,6 +170,50 @@ TEST_F(KorvalTmuxTest, ALongHostPathNeitherWrapsNorStaysBehind) {
   EXPECT_TRUE(tmux.waitForText("EXIT=0")) << tmux.capture();
 }
 
+TEST_F(KorvalTmuxTest, TheExtrasScreenWritesAndChecksThenGoesBackToTheMenu) {
+  TmuxSession tmux(script("93wpxcw"));
+  ASSERT_TRUE(tmux.waitForText("Chosen log file is:")) << tmux.capture();
+  tmux.sendKeys("Enter");
+  ASSERT_TRUE(tmux.waitForText("Make Selection:")) << tmux.capture();
+  const std::string menu = tmux.capture();
+  tmux.sendKeys("e");
+  ASSERT_TRUE(tmux.waitForText("K O R V A L   E X T R A S")) << tmux.capture();
+  // Keys while the terminal is too small are dropped here too.
+  const std::string extras = tmux.capture();
+  auto bell = [&] { return tmux.tmux("display-message -p -t korval '#{window_bell_flag}'"); };
+  tmux.tmux("resize-window -t korval -x 80 -y 24");
+  ASSERT_TRUE(tmux.waitForText("KORVAL needs at least 80 columns and 25 rows.")) << tmux.capture();
+  tmux.sendKeys("c Enter");
+  ASSERT_TRUE(tmux.waitFor([&](const std::string&) { return bell() == "1\n"; })) << "no bell";
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  tmux.tmux("resize-window -t korval -x 80 -y 25");
+  ASSERT_TRUE(tmux.waitFor([&](const std::string& screen) { return screen == extras; }))
+      << tmux.capture();
+  EXPECT_FALSE(fs::exists(home_ / "KMR" / "93WPXCW.LOG"));
+  // The Cabrillo and ADIF files through the form: no LOGID.STN yet.
+  tmux.sendKeys("c Enter");
+  ASSERT_TRUE(tmux.waitForText("S T A T I O N   P R O F I L E")) << tmux.capture();
+  tmux.sendKeys("w6xyz F10");
+  ASSERT_TRUE(tmux.waitForText("Save the profile to 93WPXCW.STN (Y/N)?:Y")) << tmux.capture();
+  tmux.sendKeys("Enter");
+  ASSERT_TRUE(tmux.waitForText("and 93WPXCW.ADI")) << tmux.capture();
+  EXPECT_TRUE(fs::exists(home_ / "KMR" / "93WPXCW.LOG"));
+  EXPECT_TRUE(fs::exists(home_ / "KMR" / "93WPXCW.STN"));
+  // The chart, then the check's list and back.
+  tmux.sendKeys("g Enter");
+  ASSERT_TRUE(tmux.waitForText("Open it in a web browser")) << tmux.capture();
+  EXPECT_TRUE(fs::exists(home_ / "KMR" / "93WPXCW.SVG"));
+  tmux.sendKeys("k Enter");
+  ASSERT_TRUE(tmux.waitForText("Check of 93WPXCW.KMR by the CQ WPX CW rules")) << tmux.capture();
+  tmux.sendKeys("PageDown End Home Escape");
+  ASSERT_TRUE(tmux.waitForText("K O R V A L   E X T R A S")) << tmux.capture();
+  tmux.sendKeys("Escape");
+  ASSERT_TRUE(tmux.waitFor([&](const std::string& screen) { return screen == menu; }))
+      << tmux.capture();
+  tmux.sendKeys("q y");
+  EXPECT_TRUE(tmux.waitForText("EXIT=0")) << tmux.capture();
+}
+
 TEST_F(KorvalTmuxTest, WithoutATerminalPointsToBatchMode) {
   int status = 0;
   const std::string output = testing::run(

@@ -54,7 +54,9 @@ TEST(QsoPartyBehaviour, ExchangeCheckCreditsWhatTheSponsorCredits) {
     FindingList sink;
     EXPECT_EQ(check->check(1, context.qso(1), "K6AAA", sink), row.multiplier);
     ASSERT_EQ(sink.findings.size(), row.rule.empty() ? 0u : 1u);
-    if (!row.rule.empty()) EXPECT_EQ(sink.findings[0].rule, row.rule);
+    if (!row.rule.empty()) {
+      EXPECT_EQ(sink.findings[0].rule, row.rule);
+    }
     EXPECT_LE(row.multiplier, static_cast<int>(check->multiplierKeys()) - 1);
   }
 }
