@@ -17,6 +17,7 @@
 #include "app/log_pool.h"
 #include "log/export/profile_fit.h"
 #include "log/figures/figures.h"
+#include "log/files/same_file.h"
 #include "log/text/shown_text.h"
 
 namespace korval {
@@ -44,6 +45,11 @@ std::string errorStyle(std::string text) {
   }
   if (!text.empty() && text.back() == '.') text.pop_back();
   return text;
+}
+
+// The log as messages name it: the host path opened, else its DOS name.
+std::string logName(const Context& context) {
+  return !context.logHostPath.empty() ? context.logHostPath : context.logFileName();
 }
 
 // When a log could not be found: the argument names a directory (".",
@@ -79,18 +85,21 @@ std::string currentDirectoryHint(FileSystem& files, const std::string& logArgume
 // problem(name, reason), the name being the host path as far as it was
 // found; returns whether the log is loaded.
 bool loadNamedLog(Context& context, FileSystem& files, const std::string& logArgument,
-                  std::optional<bool> inCalifornia,
+                  const BatchLoadSettings& settings,
                   const std::function<void(const std::string&, std::string)>& problem) {
   const LogName name = splitCommandLine(normalizeCommandLine(logArgument));
   context.logPath = name.logPath;
   context.logId = name.logId;
   context.logGivenOnCommandLine = true;
   context.typedLogName = typedLogFileName(logArgument);
+  context.logExtension = typedLogExtension(logArgument);
+  context.contestOption = settings.contest;
+  context.stationData = settings.stationData;
 
   // Batch mode's side of the load: no failure is tried again, the location
   // comes from --california, and nothing is shown.
   SilentProgress silent;
-  UnattendedLoadHost host(inCalifornia, silent);
+  UnattendedLoadHost host(settings.inCalifornia, silent, settings.acceptBadLines);
   const LoadResult result = loadLog(context, files, host);
   // Messages name the host path that was opened, or as much of it as was
   // found; the DOS-style name only when there is none (an unmapped drive).
@@ -143,18 +152,53 @@ bool loadNamedLog(Context& context, FileSystem& files, const std::string& logArg
     case LoadOutcome::kTooManyPrefixes:
       problem(logName, errorStyle(capacityMessage(result)));
       return false;
+    case LoadOutcome::kInputRefused:
+      problem(logName, result.message);
+      return false;
+    case LoadOutcome::kBadLines: {
+      // The first lines name the faults; the last says what became of the
+      // log.
+      const std::vector<std::string> lines = badLineMessages(logName, context.input.faults);
+      for (std::size_t i = 0; i + 1 < lines.size(); ++i) problem(lines[i], "");
+      if (!lines.empty()) problem(lines.back(), "");
+      return false;
+    }
   }
   return false;
 }
 
 }  // namespace
 
+std::vector<std::string> badLineMessages(const std::string& fileName, const LineFaults& faults) {
+  constexpr std::size_t kListed = 20;
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < faults.size() && i < kListed; ++i) {
+    const LineFault& fault = faults[i];
+    lines.push_back(fileName + (fault.line > 0 ? ":" + std::to_string(fault.line) : "") + ": " +
+                    fault.reason);
+  }
+  if (faults.size() > kListed) {
+    lines.push_back(fileName + ": " + std::to_string(faults.size() - kListed) +
+                    " more lines that cannot be read");
+  }
+  return lines;
+}
+
+bool loadLogAsBatch(Context& context, FileSystem& files, const std::string& log,
+                    const BatchLoadSettings& settings, std::ostream& err) {
+  return loadNamedLog(context, files, log, settings,
+                      [&](const std::string& name, const std::string& reason) {
+                        err << "korval: " << shownLine(name);
+                        if (!reason.empty()) err << ": " << shownLine(reason);
+                        err << "\n";
+                      });
+}
+
 bool loadLogAsBatch(Context& context, FileSystem& files, const std::string& log,
                     std::optional<bool> inCalifornia, std::ostream& err) {
-  return loadNamedLog(context, files, log, inCalifornia,
-                      [&](const std::string& name, const std::string& reason) {
-                        err << "korval: " << shownLine(name) << ": " << shownLine(reason) << "\n";
-                      });
+  BatchLoadSettings settings;
+  settings.inCalifornia = inCalifornia;
+  return loadLogAsBatch(context, files, log, settings, err);
 }
 
 int reportUsageError(const Invocation& invocation, std::ostream& err) {
@@ -277,11 +321,19 @@ std::vector<std::optional<std::size_t>> outputClashes(const std::vector<std::str
 // err, and into report.problems. Returns the log's exit status.
 int runOneLog(const Invocation& options, const std::string& logArgument, FileSystem& files,
               const std::optional<ProfileFile>& stationFile,
-              const std::optional<std::string>& clashesWith, LogReport& report, std::ostream& err) {
+              const std::optional<std::string>& clashesWith, StationData* stationData,
+              LogReport& report, std::ostream& err) {
   // "korval: NAME: reason" on err; the reason alone for the report, whose
-  // first field already names the log, unless NAME is an output.
+  // first field already names the log, unless NAME is an output. Control
+  // characters of names and reasons are shown escaped.
   auto problem = [&](const std::string& shownName, std::string reason, bool output = false) {
     const std::string name = shownLine(shownName);
+    if (reason.empty()) {
+      // A line that names its own place (a bad line of the log).
+      err << "korval: " << name << "\n";
+      report.problems.push_back(name);
+      return;
+    }
     reason = shownLine(reason);
     err << "korval: " << (output ? "cannot write " : "") << name << ": " << reason << "\n";
     report.problems.push_back(output ? "cannot write " + name + ": " + reason : std::move(reason));
@@ -298,7 +350,8 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
     return kExitWriteFailed;
   }
   Context context;
-  if (!loadNamedLog(context, files, logArgument, options.inCalifornia, problem)) {
+  BatchLoadSettings settings{options.inCalifornia, options.contest, stationData, false};
+  if (!loadNamedLog(context, files, logArgument, settings, problem)) {
     report.path = context.logHostPath;
     if (!context.rules().id.empty()) report.contest = std::string(context.rules().id);
     return kExitUsage;
@@ -323,14 +376,26 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
   OutputOptions outputOptions = options.options;
   std::optional<StationProfile> profile;
   const bool needed = needsStationProfile(options.outputs);
-  if (needed || (readsStationProfile(options.outputs) &&
-                 profileGiven(options, files, context.stationProfileName()))) {
+  // A Cabrillo or ADIF log without a profile file stands for its own: its
+  // headers, year and sent exchange, the options on top.
+  const bool ownProfile = context.isInputLog() && options.stationFile.empty() &&
+                          !profileGiven(Invocation{}, files, context.stationProfileName());
+  if (needed || ownProfile ||
+      (readsStationProfile(options.outputs) &&
+       profileGiven(options, files, context.stationProfileName()))) {
     ProfileFaults faults;
-    // --station's file is read once for the run; a log's own LOGID.STN here.
-    std::optional<ProfileFile> own;
-    if (!stationFile) own = readProfileFile(files, {{}, context.stationProfileName()});
-    const ProfileFile& file = stationFile ? *stationFile : *own;
-    profile = completeProfile(file, options.profileOverrides, profileFacts(context), faults);
+    if (ownProfile) {
+      profile = profileFromLog(context.input, logName(context));
+      applyOverrides(*profile, options.profileOverrides, faults);
+      checkAgainstLog(*profile, profileFacts(context), faults);
+      if (!faults.empty()) profile.reset();
+    } else {
+      // --station's file is read once for the run; a log's own LOGID.STN here.
+      std::optional<ProfileFile> own;
+      if (!stationFile) own = readProfileFile(files, {{}, context.stationProfileName()});
+      const ProfileFile& file = stationFile ? *stationFile : *own;
+      profile = completeProfile(file, options.profileOverrides, profileFacts(context), faults);
+    }
     if (!profile) {
       for (const std::string& text : faultLines(faults)) {
         err << shownLine(text) << "\n";
@@ -371,7 +436,21 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
       if (!built.messages.empty()) report.problems.push_back(built.messages.back());
     }
   }
-  const CommitResult written = files.commitFiles(context.filesToWrite(outputs));
+  // No output may land on the file it was made from (a Cabrillo log read
+  // from LOGID.LOG and its own Cabrillo export): that one fails, the others
+  // are written.
+  std::vector<FileToWrite> toWrite = context.filesToWrite(outputs);
+  for (std::size_t i = toWrite.size(); i-- > 0;) {
+    if (!wouldReplaceFile(toWrite[i], context.logHostPath)) continue;
+    const std::string shown = toWrite[i].directory.empty()
+                                  ? toWrite[i].name
+                                  : hostDirectoryOf(context.logHostPath) + "/" + toWrite[i].name;
+    problem(shown, kWouldReplaceLog, true);
+    status = kExitWriteFailed;
+    toWrite.erase(toWrite.begin() + static_cast<std::ptrdiff_t>(i));
+    outputs.erase(outputs.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  const CommitResult written = files.commitFiles(toWrite);
   for (std::size_t i = 0; i < written.files.size(); ++i) {
     const WrittenFile& file = written.files[i];
     const std::string shown =
@@ -410,6 +489,8 @@ int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, st
     }
   }
   const bool listFiles = options.verbose && options.report != ReportFormat::kJson;
+  // The country file and MASTER.SCP are read once for all the logs.
+  StationData stationData(files, options.stationData, processEnvironment(), hostFileExists());
   return runLogs(
       options.logs.size(), jobs,
       [&](std::size_t i) {
@@ -417,9 +498,10 @@ int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, st
         report.log = options.logs[i];
         std::ostringstream errors;
         LogResult result;
-        report.status = result.status = runOneLog(
-            options, options.logs[i], files, stationFile,
-            clashes[i] ? std::optional(options.logs[*clashes[i]]) : std::nullopt, report, errors);
+        report.status = result.status =
+            runOneLog(options, options.logs[i], files, stationFile,
+                      clashes[i] ? std::optional(options.logs[*clashes[i]]) : std::nullopt,
+                      &stationData, report, errors);
         result.err = errors.str();
         if (listFiles) {
           for (const std::string& name : report.written) result.out += name + "\n";

@@ -1,5 +1,6 @@
 #include "app/check_mode.h"
 
+#include <cerrno>
 #include <optional>
 #include <ostream>
 
@@ -47,6 +48,7 @@ bool readProfileForCheck(FileSystem& files, const Invocation& options, const Con
   if (const CabrilloTag* category = profile.findTag("CATEGORY-OPERATOR")) {
     settings.singleOperator = category->value == "SINGLE-OP";
   }
+  if (!profile.call().empty()) settings.ownCall = profile.call();
   settings.profileMisfits = categoryMisfits(profile, context);
   for (ProfileMisfit& misfit : exchangeMisfits(profile, profileFacts(context))) {
     settings.profileMisfits.push_back(std::move(misfit));
@@ -59,13 +61,42 @@ bool readProfileForCheck(FileSystem& files, const Invocation& options, const Con
 int runCheck(const Invocation& invocation, FileSystem& files, std::ostream& out,
              std::ostream& err) {
   Context context;
-  if (!loadLogAsBatch(context, files, invocation.logs.front(), invocation.inCalifornia, err)) {
-    return kCheckUsage;
-  }
+  StationData stationData(files, invocation.stationData, processEnvironment(), hostFileExists());
+  BatchLoadSettings load;
+  load.inCalifornia = invocation.inCalifornia;
+  load.contest = invocation.contest;
+  load.stationData = &stationData;
+  load.acceptBadLines = true;
+  if (!loadLogAsBatch(context, files, invocation.logs.front(), load, err)) return kCheckUsage;
   CheckSettings settings;
+  if (context.isInputLog()) {
+    // A Cabrillo or ADIF log dates its QSOs in full, and names its station.
+    settings.year = context.input.year;
+    settings.yearSource = YearSource::kLogDate;
+    settings.ownCall = context.input.ownCall;
+  }
   if (!readProfileForCheck(files, invocation, context, settings, err)) return kCheckUsage;
+  if (context.isWpx() && !context.isInputLog()) {
+    // The points digits are checked when there is a country file; a fault
+    // in one that is there is said, and the check goes on without it.
+    const auto& countries = stationData.countryFile();
+    if (countries.data) {
+      settings.countries = &*countries.data;
+    } else if (!countries.missing) {
+      for (const std::string& fault : countries.faults) err << "korval: " << fault << "\n";
+    }
+  }
+  const auto& checkPartial = stationData.checkPartialList();
+  if (checkPartial.data) {
+    settings.checkPartial = &*checkPartial.data;
+  } else if (!checkPartial.missing) {
+    for (const std::string& fault : checkPartial.faults) err << "korval: " << fault << "\n";
+  }
   const CheckReport report = checkLog(context, settings);
-  out << (invocation.jsonReport ? writeCheckJson(report) : writeCheckText(report));
+  // A failed write leaves its reason in errno for the caller's message.
+  const std::string text = invocation.jsonReport ? writeCheckJson(report) : writeCheckText(report);
+  errno = 0;
+  out << text;
   return report.errors > 0 ? kCheckFoundErrors : kCheckClean;
 }
 

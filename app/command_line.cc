@@ -180,6 +180,24 @@ std::string setExchange(Invocation& invocation, std::string_view value) {
   return {};
 }
 
+std::string setContest(Invocation& invocation, std::string_view value) {
+  invocation.contest = contestOfId(value);
+  if (!invocation.contest) {
+    return "--contest takes one of " + knownContestIds() + ", not '" + std::string(value) + "'";
+  }
+  return {};
+}
+std::string setCountryFile(Invocation& invocation, std::string_view value) {
+  if (value.empty()) return "--cty needs a file name";
+  invocation.stationData.countryFileOption = std::string(value);
+  return {};
+}
+std::string setCheckPartial(Invocation& invocation, std::string_view value) {
+  if (value.empty()) return "--scp needs a file name";
+  invocation.stationData.checkPartialOption = std::string(value);
+  return {};
+}
+
 // The options, one row each; the table sizes itself.
 constexpr OptionRow kOptions[] = {
     {"--batch", "", "", 0, "write the outputs without the full-screen program",
@@ -211,6 +229,18 @@ constexpr OptionRow kOptions[] = {
      "the station profile of the Cabrillo and ADIF files\nand of the check (default: LOGID.STN "
      "beside the log)",
      setStation},
+    {"--contest", "", "ID", 0,
+     "the contest of a Cabrillo or ADIF log that names\nnone or another: CQ-WPX-CW, CQ-WPX-SSB,\n"
+     "ARRL-SS-CW, ARRL-SS-SSB or CA-QSO-PARTY",
+     setContest},
+    {"--cty", "", "FILE", 0,
+     "the country file (default: KORVAL_CTY, else cty.dat\nin $XDG_DATA_HOME/korval, else "
+     "in\n/usr/share/hamradio-files)",
+     setCountryFile},
+    {"--scp", "", "FILE", kCheckOption,
+     "the super check partial list (default: KORVAL_SCP,\nelse MASTER.SCP in the same "
+     "places)",
+     setCheckPartial},
     {"--call", "", "CALL", kBatchOption | kInteractiveOption,
      "the own call (the profile's CALLSIGN)", setCall},
     {"--year", "", "YYYY", kBatchOption | kCheckOption | kCrossCheckOption | kInteractiveOption,
@@ -478,6 +508,18 @@ std::string usageText() {
   return text;
 }
 
+std::string typedLogExtension(std::string_view tail) {
+  const std::size_t start = tail.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  std::string text(tail.substr(start));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  const std::size_t separator = text.find_last_of("\\/:");
+  const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+  const std::size_t dot = text.rfind('.');
+  if (dot == std::string::npos || dot < nameStart || dot + 1 == text.size()) return {};
+  return normalizeCommandLine(text.substr(dot));
+}
+
 std::string typedLogFileName(std::string_view tail) {
   const std::size_t start = tail.find_first_not_of(' ');
   if (start == std::string_view::npos) return {};
@@ -487,9 +529,9 @@ std::string typedLogFileName(std::string_view tail) {
   const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
   const std::size_t dot = text.rfind('.');
   std::string extension = ".KMR";
-  if (dot != std::string::npos && dot >= nameStart && text.size() - dot == 4) {
-    const std::string typed = text.substr(dot);
-    if (normalizeCommandLine(typed) == ".KMR") extension = typed;
+  if (dot != std::string::npos && dot >= nameStart && dot + 1 < text.size()) {
+    extension = text.substr(dot);
+    while (!extension.empty() && extension.back() == ' ') extension.pop_back();
   }
   return name.logPath + name.logId + extension;
 }

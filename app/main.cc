@@ -39,6 +39,10 @@ int runTerminalProgram(const korval::Invocation& invocation) {
   if (invocation.mode == korval::RunMode::kKeyEcho) return korval::runKeyEcho(console);
   korval::Context context;
   korval::HostFileSystem files;
+  korval::StationData stationData(files, invocation.stationData, korval::processEnvironment(),
+                                  korval::hostFileExists());
+  context.stationData = &stationData;
+  context.contestOption = invocation.contest;
   // The one log named is read as the whole command-line tail; its spelling
   // as typed goes beside the upper-cased one.
   const std::string tail = invocation.logs.empty() ? std::string() : invocation.logs.front();
@@ -63,8 +67,9 @@ void guardStandardStreams() {
 
 // Flushes standard output; text that did not reach it is a failure
 // (status 1 at least) with the system's reason on standard error.
+// errno is set to 0 before the text is written, so that it holds the reason
+// of the write that failed, whether during the text or at the flush.
 int finishStandardOutput(int status) {
-  errno = 0;
   std::cout.flush();
   if (std::cout) return status;
   const int error = errno;
@@ -84,10 +89,12 @@ int main(int argc, char** argv) {
   const korval::Invocation invocation =
       korval::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (invocation.mode == korval::RunMode::kHelp) {
+    errno = 0;
     std::cout << korval::usageText();
     return finishStandardOutput(0);
   }
   if (invocation.mode == korval::RunMode::kVersion) {
+    errno = 0;
     std::cout << "korval " << korval::kVersion << "\n";
     return finishStandardOutput(0);
   }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "log/contests/check_findings.h"
 #include "log/rules/reference_tables.h"
@@ -53,6 +54,9 @@ struct ExchangeCheckSetup {
   int year = 0;
   bool inCalifornia = false;
   int qsoCount = 0;
+  /// A Cabrillo or ADIF Sweepstakes log: the received sections of today's
+  /// list the records have no number for, by QSO (null for a KMR log).
+  const std::vector<std::string>* todaysSections = nullptr;
 };
 
 /// The contest's own check of each QSO's exchange, in log order. Keeps what

@@ -1,5 +1,8 @@
 #include "log/contests/sweepstakes.h"
 
+#include <algorithm>
+
+#include "log/export/export_codes.h"
 #include "log/export/export_fields.h"
 #include "log/qso/qso.h"
 #include "log/qso/tallies.h"
@@ -12,8 +15,9 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 class SweepstakesExchangeCheck final : public ExchangeCheck {
  public:
-  SweepstakesExchangeCheck(std::string_view precedences, int year)
-      : precedences_(precedences), year_(year) {}
+  SweepstakesExchangeCheck(std::string_view precedences, int year,
+                           const std::vector<std::string>* todaysSections)
+      : precedences_(precedences), year_(year), todaysSections_(todaysSections) {}
 
   int check(int k, const Qso& qso, std::string_view, FindingSink& sink) override {
     const std::string_view x = qso.exchange();
@@ -25,6 +29,16 @@ class SweepstakesExchangeCheck final : public ExchangeCheck {
     }
     // Characters 4-5 read as the summary sheet reads them.
     const int section = qso.section;
+    if ((section < 1 || section > kSectionCount) && todaysSections_ != nullptr &&
+        static_cast<std::size_t>(k - 1) < todaysSections_->size()) {
+      // A section of today's list read from a Cabrillo or ADIF log: a
+      // multiplier key of its own after the 1-77 of the records.
+      const std::string& code = (*todaysSections_)[static_cast<std::size_t>(k - 1)];
+      const auto found = std::lower_bound(kCurrentSections.begin(), kCurrentSections.end(), code);
+      if (!code.empty() && found != kCurrentSections.end() && *found == code) {
+        return kSectionCount + 1 + static_cast<int>(found - kCurrentSections.begin());
+      }
+    }
     if (section < 1 || section > kSectionCount) {
       Finding& finding =
           sink.add(Severity::kError, k, "ss-section",
@@ -35,7 +49,9 @@ class SweepstakesExchangeCheck final : public ExchangeCheck {
     return section;
   }
 
-  std::size_t multiplierKeys() const override { return kSectionCount + 1; }
+  std::size_t multiplierKeys() const override {
+    return kSectionCount + 1 + kCurrentSections.size();
+  }
 
  private:
   void checkPrecedence(int k, std::string_view x, FindingSink& sink) {
@@ -58,6 +74,7 @@ class SweepstakesExchangeCheck final : public ExchangeCheck {
 
   std::string_view precedences_;
   int year_;
+  const std::vector<std::string>* todaysSections_;
   std::array<std::string, 256> texts_;
 };
 
@@ -92,7 +109,8 @@ class Sweepstakes final : public ContestBehaviour {
   }
 
   std::unique_ptr<ExchangeCheck> exchangeCheck(const ExchangeCheckSetup& setup) const override {
-    return std::make_unique<SweepstakesExchangeCheck>(setup.rules->precedences, setup.year);
+    return std::make_unique<SweepstakesExchangeCheck>(setup.rules->precedences, setup.year,
+                                                      setup.todaysSections);
   }
 
   int sponsorPoints(const Qso&) const override { return 2; }

@@ -105,7 +105,7 @@ std::string splitWarning(std::string_view logged, const DatedSection& dated) {
          ", none of which can be told from the log; written as logged, ADIF ARRL_SECT left out";
 }
 
-void sweepstakesExchange(ExportQso& out, const Qso& qso, int date) {
+void sweepstakesExchange(ExportQso& out, const Qso& qso, int date, std::string_view readSection) {
   if (trim(qso.exchange()).empty()) {
     out.precedence = out.check = out.section = "?";
     out.warnings.push_back("no exchange logged; written as ? ? ?");
@@ -138,6 +138,11 @@ void sweepstakesExchange(ExportQso& out, const Qso& qso, int date) {
       out.appSection = std::string(kSectionCodes[qso.section].logged);
       out.warnings.push_back(splitWarning(out.appSection, dated));
     }
+  } else if (!readSection.empty()) {
+    // A section of today's list, read from a Cabrillo or ADIF log: the
+    // record has no number for it, the log's text stands.
+    out.section = std::string(readSection);
+    out.adifSection = out.section;
   } else {
     const std::string_view raw = qso.exchange().substr(3, 2);
     out.section = asLogged(raw);
@@ -277,7 +282,8 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
       case Contest::kSweepstakes:
         out.sentSerial = std::to_string(qso.sentSerial);
         out.rcvdSerial = std::to_string(qso.rcvdSerial);
-        sweepstakesExchange(out, qso, qsoDateNumber(qso, profile));
+        sweepstakesExchange(out, qso, qsoDateNumber(qso, profile),
+                            context.input.sectionOf(qso.number));
         out.stxString = out.sentSerial + " " + log.station.precedence + " " + log.station.check +
                         " " + log.station.section;
         out.srxString = out.rcvdSerial + " " + out.precedence + " " + out.check + " " + out.section;

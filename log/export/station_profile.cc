@@ -634,4 +634,31 @@ std::vector<std::string> faultLines(const ProfileFaults& faults) {
   return lines;
 }
 
+StationProfile profileFromLog(const InputLogFacts& log, std::string_view origin) {
+  std::string text;
+  const auto line = [&](std::string_view tag, std::string_view value) {
+    // One line at a time, so that a value a profile refuses drops that
+    // line only.
+    ProfileFaults faults;
+    const std::string candidate = std::string(tag) + ": " + std::string(value) + "\n";
+    parseStationProfile(origin, candidate, faults);
+    if (faults.empty()) text += candidate;
+  };
+  if (!log.ownCall.empty()) line("CALLSIGN", log.ownCall);
+  if (log.year >= 1930) line("YEAR", std::to_string(log.year));
+  if (!log.sentExchange.empty()) line("EXCHANGE", log.sentExchange);
+  for (const InputHeader& header : log.headers) {
+    if (header.tag == "CALLSIGN" || header.tag == "YEAR" || header.tag == "EXCHANGE") continue;
+    const auto rule = std::find_if(kTagRules.begin(), kTagRules.end(),
+                                   [&](const TagRule& r) { return r.tag == header.tag; });
+    if (rule == kTagRules.end() || rule->kind == TagKind::kRefused) continue;
+    if (header.value.find('\n') != std::string::npos) continue;
+    line(header.tag, header.value);
+  }
+  ProfileFaults faults;
+  StationProfile profile = parseStationProfile(origin, text, faults);
+  profile.fileName.clear();
+  return profile;
+}
+
 }  // namespace korval

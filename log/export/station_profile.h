@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "log/files/file_system.h"
+#include "log/input/log_input.h"
 #include "log/qso/context.h"
 #include "log/rules/contest_rules.h"
 
@@ -212,6 +213,13 @@ constexpr std::size_t kListedFaults = 20;
 /// The faults as message lines: the first kListedFaults, then one line
 /// "ORIGIN: and N more faults".
 std::vector<std::string> faultLines(const ProfileFaults& faults);
+
+/// The profile a Cabrillo or ADIF log gives of itself: CALLSIGN, the year
+/// of its QSOs, the sent exchange of its QSO lines and the header lines a
+/// profile takes (CATEGORY-*, LOCATION, NAME, ADDRESS, ...). A header whose
+/// value a profile would refuse is left out. origin names the log in
+/// messages.
+StationProfile profileFromLog(const InputLogFacts& log, std::string_view origin);
 
 /// The Cabrillo 3.0 values of a value-list tag (upper case), or null for a
 /// free-text tag; the exports' reader checks headers with the same lists.

@@ -512,7 +512,8 @@ TEST(CommandLine, KeepsTheTypedSpellingOfTheLog) {
       {"  ./logs/93ssph", "./logs/93ssph.KMR"},
       {"./logs/mylog.kmr", "./logs/mylog.kmr"},
       {"./logs/mylog.Kmr", "./logs/mylog.Kmr"},
-      {"./logs/mylog.txt", "./logs/mylog.KMR"},
+      // A typed extension names that file and no other.
+      {"./logs/mylog.txt", "./logs/mylog.txt"},
       {"d:logs\\x", "d:logs\\x.KMR"},
       {"d:x.kmr", "d:\\x.kmr"},
       {"", ""},
