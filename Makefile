@@ -55,7 +55,7 @@ package:
 # build-fuzz/fuzz/work/, a crashing input is saved in build-fuzz/fuzz/ and
 # fails the run.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := load_fuzz outputs_fuzz readers_fuzz figures_fuzz
+FUZZ_TARGETS := load_fuzz outputs_fuzz readers_fuzz figures_fuzz input_fuzz
 fuzz:
 	@tools/install-deps test
 	cmake --preset fuzz >/dev/null

@@ -3,21 +3,30 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <unordered_map>
 
 #include "app/command_line.h"
 #include "app/generators.h"
 #include "app/log_pool.h"
 #include "log/export/profile_fit.h"
 #include "log/figures/figures.h"
+#include "log/files/same_file.h"
+#include "log/text/shown_text.h"
 
 namespace korval {
 namespace {
+
+// The files one log at work may hold open at once: its log and its profile,
+// two descriptors for each of up to 28 output files while they are
+// committed (the file and its lock), the directories of the commit.
+constexpr unsigned kDescriptorsPerLog = 64;
 
 // A profile is there to be read when an option gives a part of it or the
 // log's LOGID.STN exists.
@@ -36,6 +45,11 @@ std::string errorStyle(std::string text) {
   }
   if (!text.empty() && text.back() == '.') text.pop_back();
   return text;
+}
+
+// The log as messages name it: the host path opened, else its DOS name.
+std::string logName(const Context& context) {
+  return !context.logHostPath.empty() ? context.logHostPath : context.logFileName();
 }
 
 // When a log could not be found: the argument names a directory (".",
@@ -71,18 +85,21 @@ std::string currentDirectoryHint(FileSystem& files, const std::string& logArgume
 // problem(name, reason), the name being the host path as far as it was
 // found; returns whether the log is loaded.
 bool loadNamedLog(Context& context, FileSystem& files, const std::string& logArgument,
-                  std::optional<bool> inCalifornia,
+                  const BatchLoadSettings& settings,
                   const std::function<void(const std::string&, std::string)>& problem) {
   const LogName name = splitCommandLine(normalizeCommandLine(logArgument));
   context.logPath = name.logPath;
   context.logId = name.logId;
   context.logGivenOnCommandLine = true;
   context.typedLogName = typedLogFileName(logArgument);
+  context.logExtension = typedLogExtension(logArgument);
+  context.contestOption = settings.contest;
+  context.stationData = settings.stationData;
 
   // Batch mode's side of the load: no failure is tried again, the location
   // comes from --california, and nothing is shown.
   SilentProgress silent;
-  UnattendedLoadHost host(inCalifornia, silent);
+  UnattendedLoadHost host(settings.inCalifornia, silent, settings.acceptBadLines);
   const LoadResult result = loadLog(context, files, host);
   // Messages name the host path that was opened, or as much of it as was
   // found; the DOS-style name only when there is none (an unmapped drive).
@@ -135,18 +152,53 @@ bool loadNamedLog(Context& context, FileSystem& files, const std::string& logArg
     case LoadOutcome::kTooManyPrefixes:
       problem(logName, errorStyle(capacityMessage(result)));
       return false;
+    case LoadOutcome::kInputRefused:
+      problem(logName, result.message);
+      return false;
+    case LoadOutcome::kBadLines: {
+      // The first lines name the faults; the last says what became of the
+      // log.
+      const std::vector<std::string> lines = badLineMessages(logName, context.input.faults);
+      for (std::size_t i = 0; i + 1 < lines.size(); ++i) problem(lines[i], "");
+      if (!lines.empty()) problem(lines.back(), "");
+      return false;
+    }
   }
   return false;
 }
 
 }  // namespace
 
+std::vector<std::string> badLineMessages(const std::string& fileName, const LineFaults& faults) {
+  constexpr std::size_t kListed = 20;
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < faults.size() && i < kListed; ++i) {
+    const LineFault& fault = faults[i];
+    lines.push_back(fileName + (fault.line > 0 ? ":" + std::to_string(fault.line) : "") + ": " +
+                    fault.reason);
+  }
+  if (faults.size() > kListed) {
+    lines.push_back(fileName + ": " + std::to_string(faults.size() - kListed) +
+                    " more lines that cannot be read");
+  }
+  return lines;
+}
+
+bool loadLogAsBatch(Context& context, FileSystem& files, const std::string& log,
+                    const BatchLoadSettings& settings, std::ostream& err) {
+  return loadNamedLog(context, files, log, settings,
+                      [&](const std::string& name, const std::string& reason) {
+                        err << "korval: " << shownLine(name);
+                        if (!reason.empty()) err << ": " << shownLine(reason);
+                        err << "\n";
+                      });
+}
+
 bool loadLogAsBatch(Context& context, FileSystem& files, const std::string& log,
                     std::optional<bool> inCalifornia, std::ostream& err) {
-  return loadNamedLog(context, files, log, inCalifornia,
-                      [&](const std::string& name, const std::string& reason) {
-                        err << "korval: " << name << ": " << reason << "\n";
-                      });
+  BatchLoadSettings settings;
+  settings.inCalifornia = inCalifornia;
+  return loadLogAsBatch(context, files, log, settings, err);
 }
 
 int reportUsageError(const Invocation& invocation, std::ostream& err) {
@@ -226,81 +278,80 @@ std::string jsonReportLine(const LogReport& report, bool withFiles) {
   return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
-// The profile is read only for an output that needs it, and before any
-// output is built: a fault in it stops the run with nothing written. The
-// data files and the chart take the call, the categories and the decade
-// from a profile when there is one (--station, --call, --year, --exchange
-// or LOGID.STN beside the log), and are written all the same without.
-// Returns false for a fault in the profile (each reported).
-bool prepareProfile(const Invocation& options, FileSystem& files, const Context& context,
-                    std::optional<StationProfile>& profile, OutputOptions& outputOptions,
-                    LogReport& report, std::ostream& err) {
-  const bool needed = needsStationProfile(options.outputs);
-  if (needed || (readsStationProfile(options.outputs) &&
-                 profileGiven(options, files, context.outputName(".STN")))) {
-    ProfileFaults faults;
-    profile = readStationProfile(files, {options.stationFile, context.outputName(".STN")},
-                                 options.profileOverrides, profileFacts(context), faults);
-    if (!profile) {
-      for (const ProfileFault& fault : faults) {
-        const std::string text = fault.text();
-        err << text << "\n";
-        // The report's line already says it is KORVAL's.
-        report.problems.push_back(text.rfind("korval: ", 0) == 0 ? text.substr(8) : text);
-      }
-      return false;
+// Which logs of a run would write over another's outputs: two logs whose
+// names differ only in case, in one directory, have the same outputs.
+// clashes[i] is the index of the earlier log whose outputs log i would
+// replace; the same log named twice is no clash (it writes the same bytes).
+std::vector<std::optional<std::size_t>> outputClashes(const std::vector<std::string>& logs,
+                                                      FileSystem& files) {
+  std::vector<std::optional<std::size_t>> clashes(logs.size());
+  if (logs.size() < 2) return clashes;
+  struct First {
+    std::size_t index;
+    std::string identity;
+  };
+  std::unordered_map<std::string, First> byOutputs;
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    if (logs[i].find_first_not_of(" \t") == std::string::npos) continue;
+    Context context;
+    const LogName name = splitCommandLine(normalizeCommandLine(logs[i]));
+    context.logPath = name.logPath;
+    context.logId = name.logId;
+    context.typedLogName = typedLogFileName(logs[i]);
+    std::unique_ptr<ReadableFile> file;
+    if (files.openFile(context.logNameForFiles(), file)) continue;  // fails on its own
+    const std::string hostPath = file->hostPath();
+    std::string outputs = context.outputName("");
+    std::string identity = context.logFileName();
+    if (!hostPath.empty()) {
+      std::error_code error;
+      const std::filesystem::path log = std::filesystem::weakly_canonical(hostPath, error);
+      identity = error ? hostPath : log.string();
+      const std::filesystem::path directory =
+          std::filesystem::weakly_canonical(hostDirectoryOf(hostPath), error);
+      outputs = (error ? hostDirectoryOf(hostPath) : directory.string()) + "/" + context.logId;
     }
-    outputOptions.profile = &*profile;
-    // The header says what the profile says; where the QSOs do not bear it
-    // out, the operator hears of it before the sponsor classes the entry.
-    for (const ProfileMisfit& misfit : categoryMisfits(*profile, context)) {
-      err << misfit.text() << "\n";
-    }
+    const auto [it, first] = byOutputs.try_emplace(outputs, First{i, identity});
+    if (!first && it->second.identity != identity) clashes[i] = it->second.index;
   }
-  if (needed) {
-    outputOptions.created = exportTimestamp();
-    for (OutputId id : options.outputs) {
-      if (id == OutputId::kCabrillo) outputOptions.exports.cabrillo = true;
-      if (id == OutputId::kAdif) outputOptions.exports.adif = true;
-    }
-  }
-  return true;
-}
-
-// Builds every output asked for; their warnings go to err, the last message
-// of a failed one to the report. Returns the status so far.
-int buildAll(const Invocation& options, const Context& context, const OutputOptions& outputOptions,
-             OutputFiles& outputs, LogReport& report, std::ostream& err) {
-  SilentProgress silent;
-  int status = kExitOk;
-  for (OutputId id : options.outputs) {
-    OutputReport built;
-    for (OutputFile& output :
-         outputRow(id).build(OutputRequest{context, outputOptions, silent, &built})) {
-      outputs.push_back(std::move(output));
-    }
-    for (const std::string& message : built.messages) err << message << "\n";
-    if (built.failed) {
-      status = kExitWriteFailed;
-      if (!built.messages.empty()) report.problems.push_back(built.messages.back());
-    }
-  }
-  return status;
+  return clashes;
 }
 
 // Loads one log and writes its outputs; every line it has to say goes into
 // err, and into report.problems. Returns the log's exit status.
 int runOneLog(const Invocation& options, const std::string& logArgument, FileSystem& files,
+              const std::optional<ProfileFile>& stationFile,
+              const std::optional<std::string>& clashesWith, StationData* stationData,
               LogReport& report, std::ostream& err) {
   // "korval: NAME: reason" on err; the reason alone for the report, whose
-  // first field already names the log, unless NAME is an output.
-  const auto problem = [&](const std::string& shownName, std::string reason, bool output = false) {
-    err << "korval: " << (output ? "cannot write " : "") << shownName << ": " << reason << "\n";
-    report.problems.push_back(output ? "cannot write " + shownName + ": " + reason
-                                     : std::move(reason));
+  // first field already names the log, unless NAME is an output. Control
+  // characters of names and reasons are shown escaped.
+  auto problem = [&](const std::string& shownName, std::string reason, bool output = false) {
+    const std::string name = shownLine(shownName);
+    if (reason.empty()) {
+      // A line that names its own place (a bad line of the log).
+      err << "korval: " << name << "\n";
+      report.problems.push_back(name);
+      return;
+    }
+    reason = shownLine(reason);
+    err << "korval: " << (output ? "cannot write " : "") << name << ": " << reason << "\n";
+    report.problems.push_back(output ? "cannot write " + name + ": " + reason : std::move(reason));
   };
+  if (logArgument.find_first_not_of(" \t") == std::string::npos) {
+    problem("'" + shownText(logArgument) + "'",
+            logArgument.empty() ? "the name is empty" : "the name is blank");
+    return kExitUsage;
+  }
+  if (clashesWith) {
+    problem(logArgument, "its outputs would replace those of " + shownLine(*clashesWith) +
+                             ", named before it in this run (the names differ only in case); "
+                             "not processed");
+    return kExitWriteFailed;
+  }
   Context context;
-  if (!loadNamedLog(context, files, logArgument, options.inCalifornia, problem)) {
+  BatchLoadSettings settings{options.inCalifornia, options.contest, stationData, false};
+  if (!loadNamedLog(context, files, logArgument, settings, problem)) {
     report.path = context.logHostPath;
     if (!context.rules().id.empty()) report.contest = std::string(context.rules().id);
     return kExitUsage;
@@ -317,17 +368,89 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
   const SummaryFigures figures = summaryFigures(context);
   report.score = figures.claimedScore;
 
+  // The profile is read only for an output that needs it, and before any
+  // output is built: a fault in it stops the run with nothing written. The
+  // data files and the chart take the call, the categories and the decade
+  // from a profile when there is one (--station, --call, --year, --exchange
+  // or LOGID.STN beside the log), and are written all the same without.
   OutputOptions outputOptions = options.options;
   std::optional<StationProfile> profile;
-  if (!prepareProfile(options, files, context, profile, outputOptions, report, err)) {
-    return kExitUsage;
+  const bool needed = needsStationProfile(options.outputs);
+  // A Cabrillo or ADIF log without a profile file stands for its own: its
+  // headers, year and sent exchange, the options on top.
+  const bool ownProfile = context.isInputLog() && options.stationFile.empty() &&
+                          !profileGiven(Invocation{}, files, context.stationProfileName());
+  if (needed || ownProfile ||
+      (readsStationProfile(options.outputs) &&
+       profileGiven(options, files, context.stationProfileName()))) {
+    ProfileFaults faults;
+    if (ownProfile) {
+      profile = profileFromLog(context.input, logName(context));
+      applyOverrides(*profile, options.profileOverrides, faults);
+      checkAgainstLog(*profile, profileFacts(context), faults);
+      if (!faults.empty()) profile.reset();
+    } else {
+      // --station's file is read once for the run; a log's own LOGID.STN here.
+      std::optional<ProfileFile> own;
+      if (!stationFile) own = readProfileFile(files, {{}, context.stationProfileName()});
+      const ProfileFile& file = stationFile ? *stationFile : *own;
+      profile = completeProfile(file, options.profileOverrides, profileFacts(context), faults);
+    }
+    if (!profile) {
+      for (const std::string& text : faultLines(faults)) {
+        err << shownLine(text) << "\n";
+        // The report's line already says it is KORVAL's.
+        report.problems.push_back(text.rfind("korval: ", 0) == 0 ? text.substr(8) : text);
+      }
+      return kExitUsage;
+    }
+    outputOptions.profile = &*profile;
+    // The header says what the profile says; where the QSOs do not bear it
+    // out, the operator hears of it before the sponsor classes the entry.
+    for (const ProfileMisfit& misfit : categoryMisfits(*profile, context)) {
+      err << misfit.text() << "\n";
+    }
+  }
+  if (needed) {
+    outputOptions.created = exportTimestamp();
+    for (OutputId id : options.outputs) {
+      if (id == OutputId::kCabrillo) outputOptions.exports.cabrillo = true;
+      if (id == OutputId::kAdif) outputOptions.exports.adif = true;
+    }
   }
 
   // Every output of the log in one commit: after a failure before the
   // renames every old file is as it was.
+  SilentProgress silent;
   OutputFiles outputs;
-  int status = buildAll(options, context, outputOptions, outputs, report, err);
-  const CommitResult written = files.commitFiles(context.filesToWrite(outputs));
+  int status = kExitOk;
+  for (OutputId id : options.outputs) {
+    OutputReport built;
+    for (OutputFile& output :
+         outputRow(id).build(OutputRequest{context, outputOptions, silent, &built})) {
+      outputs.push_back(std::move(output));
+    }
+    for (const std::string& message : built.messages) err << shownLine(message) << "\n";
+    if (built.failed) {
+      status = kExitWriteFailed;
+      if (!built.messages.empty()) report.problems.push_back(built.messages.back());
+    }
+  }
+  // No output may land on the file it was made from (a Cabrillo log read
+  // from LOGID.LOG and its own Cabrillo export): that one fails, the others
+  // are written.
+  std::vector<FileToWrite> toWrite = context.filesToWrite(outputs);
+  for (std::size_t i = toWrite.size(); i-- > 0;) {
+    if (!wouldReplaceFile(toWrite[i], context.logHostPath)) continue;
+    const std::string shown = toWrite[i].directory.empty()
+                                  ? toWrite[i].name
+                                  : hostDirectoryOf(context.logHostPath) + "/" + toWrite[i].name;
+    problem(shown, kWouldReplaceLog, true);
+    status = kExitWriteFailed;
+    toWrite.erase(toWrite.begin() + static_cast<std::ptrdiff_t>(i));
+    outputs.erase(outputs.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  const CommitResult written = files.commitFiles(toWrite);
   for (std::size_t i = 0; i < written.files.size(); ++i) {
     const WrittenFile& file = written.files[i];
     const std::string shown =
@@ -345,16 +468,40 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
 }  // namespace
 
 int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, std::ostream& err) {
-  const unsigned jobs = options.jobs != 0 ? options.jobs : processorCount();
+  // The file --station names serves every log: read and parsed once.
+  std::optional<ProfileFile> stationFile;
+  if (!options.stationFile.empty() &&
+      (needsStationProfile(options.outputs) || readsStationProfile(options.outputs))) {
+    stationFile = readProfileFile(files, {options.stationFile, {}});
+  }
+  const std::vector<std::optional<std::size_t>> clashes = outputClashes(options.logs, files);
+  unsigned jobs = options.jobs != 0 ? options.jobs : processorCount();
+  if (jobs > 1 && options.logs.size() > 1) {
+    unsigned long limit = 0;
+    const unsigned allowed = jobsTheOpenFileLimitAllows(kDescriptorsPerLog, limit);
+    const unsigned wanted = static_cast<unsigned>(std::min<std::size_t>(jobs, options.logs.size()));
+    if (wanted > allowed) {
+      if (options.jobs != 0) {
+        err << "korval: --jobs=" << options.jobs << ": " << allowed
+            << " logs at a time, as many as the limit of " << limit << " open files allows\n";
+      }
+      jobs = allowed;
+    }
+  }
   const bool listFiles = options.verbose && options.report != ReportFormat::kJson;
-  int status = runLogs(
+  // The country file and MASTER.SCP are read once for all the logs.
+  StationData stationData(files, options.stationData, processEnvironment(), hostFileExists());
+  return runLogs(
       options.logs.size(), jobs,
       [&](std::size_t i) {
         LogReport report;
         report.log = options.logs[i];
         std::ostringstream errors;
         LogResult result;
-        report.status = result.status = runOneLog(options, options.logs[i], files, report, errors);
+        report.status = result.status =
+            runOneLog(options, options.logs[i], files, stationFile,
+                      clashes[i] ? std::optional(options.logs[*clashes[i]]) : std::nullopt,
+                      &stationData, report, errors);
         result.err = errors.str();
         if (listFiles) {
           for (const std::string& name : report.written) result.out += name + "\n";
@@ -365,19 +512,17 @@ int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, st
         }
         return result;
       },
-      out, err);
-  if (options.verbose || options.report != ReportFormat::kNone) {
-    // A list that did not reach its reader is a failure like a file that
-    // could not be written.
-    errno = 0;
-    out.flush();
-    if (!out) {
-      const std::string reason = errno != 0 ? reasonForErrno(errno) : "write error";
-      err << "korval: standard output: " << reason << "\n";
-      status = std::max(status, kExitWriteFailed);
-    }
-  }
-  return status;
+      out, err,
+      [&](std::size_t i) {
+        // A log the run was stopped before: named in the report, nothing more.
+        LogReport report;
+        report.log = options.logs[i];
+        report.status = kExitWriteFailed;
+        report.problems.push_back("not processed: the run was stopped");
+        if (options.report == ReportFormat::kText) return textReportLine(report);
+        if (options.report == ReportFormat::kJson) return jsonReportLine(report, options.verbose);
+        return std::string();
+      });
 }
 
 }  // namespace korval

@@ -1,5 +1,6 @@
 #include "app/check_mode.h"
 
+#include <cerrno>
 #include <optional>
 #include <ostream>
 
@@ -7,20 +8,12 @@
 #include "log/export/profile_fit.h"
 #include "log/export/station_profile.h"
 #include "log/qso/contest_log.h"
+#include "log/text/shown_text.h"
 #include "outputs/check/check_report.h"
 #include "outputs/check/log_check.h"
 
 namespace korval {
 namespace {
-
-void reportFileError(FileSystem& files, const std::string& name, FileError error,
-                     std::ostream& err) {
-  err << "korval: " << name << ": " << profileReadError(error);
-  if (error == FileError::kPathNotFound || error == FileError::kDiskNotReady) {
-    if (const std::string note = files.driveNote(name); !note.empty()) err << " (" << note << ")";
-  }
-  err << "\n";
-}
 
 // The station profile, when --station names one or LOGID.STN lies beside
 // the log; only YEAR and CATEGORY-OPERATOR matter to the check, so a
@@ -28,19 +21,24 @@ void reportFileError(FileSystem& files, const std::string& name, FileError error
 bool readProfileForCheck(FileSystem& files, const Invocation& options, const Context& context,
                          CheckSettings& settings, std::ostream& err) {
   ProfileFaults faults;
-  ProfileFile read =
-      readProfileFile(files, {options.stationFile, context.outputName(".STN")}, faults);
-  if (read.error != FileError::kNone) {
-    reportFileError(files, read.name, read.error, err);
+  const bool named = !options.stationFile.empty();
+  const ProfileFile file =
+      readProfileFile(files, {named ? options.stationFile : std::string(),
+                              named ? std::string() : context.stationProfileName()});
+  if (file.failed) {
+    for (const std::string& text : faultLines(file.faults)) {
+      err << (file.cannotRead ? "korval: " : "") << shownLine(text) << "\n";
+    }
     return false;
   }
-  StationProfile& profile = read.profile;
+  faults = file.faults;
+  StationProfile profile = file.parsed;
   // Only the year matters to the check; --call and --exchange are refused
   // in check mode by the command line.
   applyOverrides(profile, {std::nullopt, options.profileOverrides.year, std::nullopt}, faults);
   checkYearAgainstLog(profile, profileFacts(context), faults);
   if (!faults.empty()) {
-    for (const ProfileFault& fault : faults) err << fault.text() << "\n";
+    for (const std::string& text : faultLines(faults)) err << shownLine(text) << "\n";
     return false;
   }
   if (profile.year) {
@@ -50,6 +48,7 @@ bool readProfileForCheck(FileSystem& files, const Invocation& options, const Con
   if (const CabrilloTag* category = profile.findTag("CATEGORY-OPERATOR")) {
     settings.singleOperator = category->value == "SINGLE-OP";
   }
+  if (!profile.call().empty()) settings.ownCall = profile.call();
   settings.profileMisfits = categoryMisfits(profile, context);
   for (ProfileMisfit& misfit : exchangeMisfits(profile, profileFacts(context))) {
     settings.profileMisfits.push_back(std::move(misfit));
@@ -62,13 +61,42 @@ bool readProfileForCheck(FileSystem& files, const Invocation& options, const Con
 int runCheck(const Invocation& invocation, FileSystem& files, std::ostream& out,
              std::ostream& err) {
   Context context;
-  if (!loadLogAsBatch(context, files, invocation.logs.front(), invocation.inCalifornia, err)) {
-    return kCheckUsage;
-  }
+  StationData stationData(files, invocation.stationData, processEnvironment(), hostFileExists());
+  BatchLoadSettings load;
+  load.inCalifornia = invocation.inCalifornia;
+  load.contest = invocation.contest;
+  load.stationData = &stationData;
+  load.acceptBadLines = true;
+  if (!loadLogAsBatch(context, files, invocation.logs.front(), load, err)) return kCheckUsage;
   CheckSettings settings;
+  if (context.isInputLog()) {
+    // A Cabrillo or ADIF log dates its QSOs in full, and names its station.
+    settings.year = context.input.year;
+    settings.yearSource = YearSource::kLogDate;
+    settings.ownCall = context.input.ownCall;
+  }
   if (!readProfileForCheck(files, invocation, context, settings, err)) return kCheckUsage;
+  if (context.isWpx() && !context.isInputLog()) {
+    // The points digits are checked when there is a country file; a fault
+    // in one that is there is said, and the check goes on without it.
+    const auto& countries = stationData.countryFile();
+    if (countries.data) {
+      settings.countries = &*countries.data;
+    } else if (!countries.missing) {
+      for (const std::string& fault : countries.faults) err << "korval: " << fault << "\n";
+    }
+  }
+  const auto& checkPartial = stationData.checkPartialList();
+  if (checkPartial.data) {
+    settings.checkPartial = &*checkPartial.data;
+  } else if (!checkPartial.missing) {
+    for (const std::string& fault : checkPartial.faults) err << "korval: " << fault << "\n";
+  }
   const CheckReport report = checkLog(context, settings);
-  out << (invocation.jsonReport ? writeCheckJson(report) : writeCheckText(report));
+  // A failed write leaves its reason in errno for the caller's message.
+  const std::string text = invocation.jsonReport ? writeCheckJson(report) : writeCheckText(report);
+  errno = 0;
+  out << text;
   return report.errors > 0 ? kCheckFoundErrors : kCheckClean;
 }
 

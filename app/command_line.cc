@@ -180,6 +180,24 @@ std::string setExchange(Invocation& invocation, std::string_view value) {
   return {};
 }
 
+std::string setContest(Invocation& invocation, std::string_view value) {
+  invocation.contest = contestOfId(value);
+  if (!invocation.contest) {
+    return "--contest takes one of " + knownContestIds() + ", not '" + std::string(value) + "'";
+  }
+  return {};
+}
+std::string setCountryFile(Invocation& invocation, std::string_view value) {
+  if (value.empty()) return "--cty needs a file name";
+  invocation.stationData.countryFileOption = std::string(value);
+  return {};
+}
+std::string setCheckPartial(Invocation& invocation, std::string_view value) {
+  if (value.empty()) return "--scp needs a file name";
+  invocation.stationData.checkPartialOption = std::string(value);
+  return {};
+}
+
 // The options, one row each; the table sizes itself.
 constexpr OptionRow kOptions[] = {
     {"--batch", "", "", 0, "write the outputs without the full-screen program",
@@ -211,6 +229,18 @@ constexpr OptionRow kOptions[] = {
      "the station profile of the Cabrillo and ADIF files\nand of the check (default: LOGID.STN "
      "beside the log)",
      setStation},
+    {"--contest", "", "ID", 0,
+     "the contest of a Cabrillo or ADIF log that names\nnone or another: CQ-WPX-CW, CQ-WPX-SSB,\n"
+     "ARRL-SS-CW, ARRL-SS-SSB or CA-QSO-PARTY",
+     setContest},
+    {"--cty", "", "FILE", 0,
+     "the country file (default: KORVAL_CTY, else cty.dat\nin $XDG_DATA_HOME/korval, else "
+     "in\n/usr/share/hamradio-files)",
+     setCountryFile},
+    {"--scp", "", "FILE", kCheckOption,
+     "the super check partial list (default: KORVAL_SCP,\nelse MASTER.SCP in the same "
+     "places)",
+     setCheckPartial},
     {"--call", "", "CALL", kBatchOption | kInteractiveOption,
      "the own call (the profile's CALLSIGN)", setCall},
     {"--year", "", "YYYY", kBatchOption | kCheckOption | kCrossCheckOption | kInteractiveOption,
@@ -263,51 +293,56 @@ bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std:
 
 std::span<const OptionRow> optionTable() { return kOptions; }
 
-namespace {
-
-// The first error of a command line is the one reported.
-void failOnce(Invocation& invocation, std::string error) {
-  if (invocation.error.empty()) invocation.error = std::move(error);
-}
-
-// Reads the option at arguments[i] (and its value, which may be the next
-// argument: i then moves on); the row of an option that applies, or null.
-const OptionRow* readOption(const std::vector<std::string>& arguments, std::size_t& i,
-                            Invocation& invocation) {
-  const std::string& argument = arguments[i];
-  const bool isLong = argument.rfind("--", 0) == 0;
-  const std::size_t equals = isLong ? argument.find('=') : std::string::npos;
-  const std::string name = argument.substr(0, equals);
-  const OptionRow* row = findOption(name);
-  if (row == nullptr || (!isLong && row->shortName != name)) {
-    failOnce(invocation, "unknown option " + name);
-    return nullptr;
-  }
-  std::string value;
-  if (!row->valueName.empty() && row->valueName.front() == '[') {
-    if (equals != std::string::npos) value = argument.substr(equals + 1);
-  } else if (!row->valueName.empty()) {
-    if (equals != std::string::npos) {
-      value = argument.substr(equals + 1);
-    } else if (i + 1 < arguments.size()) {
-      value = arguments[++i];
-    } else {
-      failOnce(invocation, "option " + name + " needs a value (" + name + "=" +
-                               std::string(row->valueName) + ")");
-      return nullptr;
+Invocation parseCommandLine(const std::vector<std::string>& arguments) {
+  Invocation invocation;
+  std::vector<const OptionRow*> given;
+  auto fail = [&](std::string error) {
+    if (invocation.error.empty()) invocation.error = std::move(error);
+  };
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      invocation.logs.push_back(argument);
+      continue;
     }
-  } else if (equals != std::string::npos) {
-    failOnce(invocation, "option " + name + " takes no value");
-    return nullptr;
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const bool isLong = argument.rfind("--", 0) == 0;
+    const std::size_t equals = isLong ? argument.find('=') : std::string::npos;
+    const std::string name = argument.substr(0, equals);
+    const OptionRow* row = findOption(name);
+    if (row == nullptr || (!isLong && row->shortName != name)) {
+      fail("unknown option " + name);
+      continue;
+    }
+    std::string value;
+    if (!row->valueName.empty() && row->valueName.front() == '[') {
+      if (equals != std::string::npos) value = argument.substr(equals + 1);
+    } else if (!row->valueName.empty()) {
+      if (equals != std::string::npos) {
+        value = argument.substr(equals + 1);
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+      } else {
+        fail("option " + name + " needs a value (" + name + "=" + std::string(row->valueName) +
+             ")");
+        continue;
+      }
+    } else if (equals != std::string::npos) {
+      fail("option " + name + " takes no value");
+      continue;
+    }
+    given.push_back(row);
+    if (std::string error = row->apply(invocation, value); !error.empty()) fail(std::move(error));
   }
-  if (std::string error = row->apply(invocation, value); !error.empty()) {
-    failOnce(invocation, std::move(error));
-  }
-  return row;
-}
 
-// Every option given belongs to the mode chosen.
-void checkModes(Invocation& invocation, const std::vector<const OptionRow*>& given) {
+  if (invocation.mode == RunMode::kHelp || invocation.mode == RunMode::kVersion) {
+    invocation.error.clear();
+    return invocation;
+  }
   const unsigned modeBit = invocation.mode == RunMode::kBatch         ? kBatchOption
                            : invocation.mode == RunMode::kCheck       ? kCheckOption
                            : invocation.mode == RunMode::kCrossCheck  ? kCrossCheckOption
@@ -322,18 +357,15 @@ void checkModes(Invocation& invocation, const std::vector<const OptionRow*>& giv
     const std::string_view modeName = owner == RunMode::kBatch   ? "batch"
                                       : owner == RunMode::kCheck ? "check"
                                                                  : "cross-check";
-    failOnce(invocation, std::string(row->name) + " belongs to " + std::string(modeName) +
-                             " mode (korval " + std::string(modeOption(owner)) + " " +
-                             std::string(row->name) + valueLabel(*row) +
-                             (owner == RunMode::kCrossCheck ? " LOG...)" : " LOG)"));
+    fail(std::string(row->name) + " belongs to " + std::string(modeName) + " mode (korval " +
+         std::string(modeOption(owner)) + " " + std::string(row->name) + valueLabel(*row) +
+         (owner == RunMode::kCrossCheck ? " LOG...)" : " LOG)"));
   }
-}
-
-// The logs named for the mode, and what goes to standard output.
-void checkLogs(Invocation& invocation) {
-  if (std::any_of(invocation.logs.begin(), invocation.logs.end(),
+  // In batch mode a blank name fails that argument only, when the logs run.
+  if (invocation.mode != RunMode::kBatch &&
+      std::any_of(invocation.logs.begin(), invocation.logs.end(),
                   [](const std::string& log) { return isBlank(log); })) {
-    failOnce(invocation, "no log named");
+    fail("no log named");
   }
   // Batch mode takes any number of logs; the full-screen program and the
   // check one. The arguments are kept apart so that a name with blanks is
@@ -341,47 +373,23 @@ void checkLogs(Invocation& invocation) {
   const bool manyLogs =
       invocation.mode == RunMode::kBatch || invocation.mode == RunMode::kCrossCheck;
   if (!manyLogs && invocation.logs.size() > 1) {
-    failOnce(invocation, "one log at a time; quote a name with blanks");
+    fail("one log at a time; quote a name with blanks");
   }
   if ((invocation.mode == RunMode::kCheck || invocation.mode == RunMode::kCrossCheck) &&
       invocation.logs.empty()) {
-    failOnce(invocation, "no log named");
+    fail("no log named");
   }
   // Both would go to standard output: JSON Lines mixed with text lines.
   if (invocation.mode == RunMode::kCrossCheck && invocation.jsonReport &&
       invocation.report != ReportFormat::kNone) {
-    failOnce(invocation, "--format=json and --report do not go together");
+    fail("--format=json and --report do not go together");
   }
-  if (invocation.mode == RunMode::kBatch && invocation.logs.empty()) {
-    failOnce(invocation, "no log named");
-  }
-}
-
-}  // namespace
-
-Invocation parseCommandLine(const std::vector<std::string>& arguments) {
-  Invocation invocation;
-  std::vector<const OptionRow*> given;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-      invocation.logs.push_back(argument);
-    } else if (argument == "--") {
-      optionsEnded = true;
-    } else if (const OptionRow* row = readOption(arguments, i, invocation); row != nullptr) {
-      given.push_back(row);
-    }
-  }
-  if (invocation.mode == RunMode::kHelp || invocation.mode == RunMode::kVersion) {
-    invocation.error.clear();
-    return invocation;
-  }
-  checkModes(invocation, given);
-  checkLogs(invocation);
-  if (invocation.mode == RunMode::kBatch && invocation.outputs.empty()) {
-    for (const OutputRow& row : outputTable()) {
-      if (row.inDefaultSet) invocation.outputs.push_back(row.id);
+  if (invocation.mode == RunMode::kBatch) {
+    if (invocation.logs.empty()) fail("no log named");
+    if (invocation.outputs.empty()) {
+      for (const OutputRow& row : outputTable()) {
+        if (row.inDefaultSet) invocation.outputs.push_back(row.id);
+      }
     }
   }
   return invocation;
@@ -500,6 +508,18 @@ std::string usageText() {
   return text;
 }
 
+std::string typedLogExtension(std::string_view tail) {
+  const std::size_t start = tail.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  std::string text(tail.substr(start));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  const std::size_t separator = text.find_last_of("\\/:");
+  const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+  const std::size_t dot = text.rfind('.');
+  if (dot == std::string::npos || dot < nameStart || dot + 1 == text.size()) return {};
+  return normalizeCommandLine(text.substr(dot));
+}
+
 std::string typedLogFileName(std::string_view tail) {
   const std::size_t start = tail.find_first_not_of(' ');
   if (start == std::string_view::npos) return {};
@@ -509,9 +529,9 @@ std::string typedLogFileName(std::string_view tail) {
   const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
   const std::size_t dot = text.rfind('.');
   std::string extension = ".KMR";
-  if (dot != std::string::npos && dot >= nameStart && text.size() - dot == 4) {
-    const std::string typed = text.substr(dot);
-    if (normalizeCommandLine(typed) == ".KMR") extension = typed;
+  if (dot != std::string::npos && dot >= nameStart && dot + 1 < text.size()) {
+    extension = text.substr(dot);
+    while (!extension.empty() && extension.back() == ' ') extension.pop_back();
   }
   return name.logPath + name.logId + extension;
 }

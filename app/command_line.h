@@ -11,6 +11,8 @@
 
 #include "app/output_table.h"
 #include "log/export/station_profile.h"
+#include "log/input/log_input.h"
+#include "log/stations/station_data.h"
 
 namespace korval {
 
@@ -35,9 +37,11 @@ LogName splitCommandLine(std::string_view commandLine);
 
 /// The log's file name as typed, for the file layer to try first: the tail
 /// without leading blanks and not upper-cased, split as splitCommandLine
-/// does, with the typed extension kept when it is ".KMR" in any case (the
-/// log is always a .KMR file).
+/// does, with the typed extension kept (".KMR" when none was typed).
 std::string typedLogFileName(std::string_view tail);
+/// The extension typed with the log's name, upper case with its dot
+/// (".DAT"); empty when the final name has none.
+std::string typedLogExtension(std::string_view tail);
 
 enum class RunMode { kInteractive, kBatch, kCheck, kCrossCheck, kKeyEcho, kHelp, kVersion };
 
@@ -63,6 +67,10 @@ struct Invocation {
   std::string stationFile;
   /// --call, --year, --exchange: set on top of the profile.
   ProfileOverrides profileOverrides;
+  /// --contest: the contest a Cabrillo or ADIF log is read as.
+  std::optional<LogContest> contest;
+  /// --cty, --scp: the country file and MASTER.SCP to read.
+  StationDataSettings stationData;
   /// Check and cross-check mode: the report's form.
   bool jsonReport = false;
   /// Cross-check mode: the time window in minutes (--window); 0 for the

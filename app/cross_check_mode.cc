@@ -20,31 +20,24 @@
 #include "log/crosscheck/cross_check.h"
 #include "log/export/station_profile.h"
 #include "log/qso/context.h"
+#include "log/stations/station_data.h"
 #include "log/text/plain_text.h"
+#include "log/text/shown_text.h"
 #include "outputs/crosscheck/cross_report.h"
 
 namespace korval {
 
 KnownCallCheck masterScpCheck() {
+  // The list found and read as the log check finds it (KORVAL_SCP, the copy
+  // in $XDG_DATA_HOME/korval/, else Debian's), once, when first asked.
   struct Calls {
-    std::once_flag read;
-    std::unordered_set<std::string> calls;
+    HostFileSystem files;
+    StationData data{files, {}, processEnvironment(), hostFileExists()};
   };
   auto calls = std::make_shared<Calls>();
   return [calls](std::string_view call) {
-    std::call_once(calls->read, [&] {
-      const char* named = std::getenv("KORVAL_SCP");
-      std::ifstream file(
-          named != nullptr && *named != '\0' ? named : "/usr/share/hamradio-files/MASTER.SCP");
-      std::string line;
-      while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::string_view entry = trimBlanksAndTabs(line);
-        if (entry.empty() || entry.front() == '#') continue;
-        calls->calls.insert(upperCase(entry));
-      }
-    });
-    return calls->calls.count(std::string(call)) != 0;
+    const auto& list = calls->data.checkPartialList();
+    return list.data && list.data->contains(call);
   };
 }
 
@@ -67,11 +60,15 @@ struct NamedLog {
 };
 
 // Loads one log and reads its station profile; the lines to say go to err.
-int loadOne(const Invocation& options, const std::string& name, FileSystem& files, NamedLog& out,
-            std::ostream& err) {
+int loadOne(const Invocation& options, const std::string& name, FileSystem& files,
+            StationData& stationData, NamedLog& out, std::ostream& err) {
   Context context;
   std::ostringstream lines;
-  const bool loaded = loadLogAsBatch(context, files, name, options.inCalifornia, lines);
+  BatchLoadSettings load;
+  load.inCalifornia = options.inCalifornia;
+  load.contest = options.contest;
+  load.stationData = &stationData;
+  const bool loaded = loadLogAsBatch(context, files, name, load, lines);
   out.shown = !context.logHostPath.empty() ? context.logHostPath : context.logFileName();
   const auto refuse = [&](const std::string& text) {
     err << text;
@@ -87,7 +84,7 @@ int loadOne(const Invocation& options, const std::string& name, FileSystem& file
 
   // The log holds neither its own call nor the exchange sent: they come
   // from LOGID.STN beside it, the same for every log.
-  const std::string stationName = context.outputName(".STN");
+  const std::string stationName = context.stationProfileName();
   std::unique_ptr<ReadableFile> station;
   const FileError error = files.openForReading(stationName, station);
   if (error == FileError::kFileNotFound || error == FileError::kPathNotFound) {
@@ -102,7 +99,7 @@ int loadOne(const Invocation& options, const std::string& name, FileSystem& file
       profileFacts(context), faults);
   if (!profile) {
     std::string text;
-    for (const ProfileFault& fault : faults) text += fault.text() + "\n";
+    for (const std::string& line : faultLines(faults)) text += shownLine(line) + "\n";
     return refuse(text);
   }
   out.log = crossLogFromContext(context, *profile, crossLogYear(context, *profile));
@@ -166,12 +163,16 @@ int runCrossCheck(const Invocation& options, FileSystem& files, std::ostream& ou
   const std::size_t count = options.logs.size();
   std::vector<NamedLog> named(count);
   std::vector<int> status(count, kExitOk);
+  // The country file (for Cabrillo and ADIF logs of WPX) is read once for
+  // all the logs.
+  StationData stationData(files, options.stationData, processEnvironment(), hostFileExists());
   int worst = runLogs(
       count, jobs,
       [&](std::size_t i) {
         std::ostringstream lines;
         LogResult result;
-        result.status = status[i] = loadOne(options, options.logs[i], files, named[i], lines);
+        result.status = status[i] =
+            loadOne(options, options.logs[i], files, stationData, named[i], lines);
         result.err = lines.str();
         return result;
       },

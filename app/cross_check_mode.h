@@ -14,9 +14,10 @@ namespace korval {
 /// Whether a call is in the super check partial list; null for none.
 using KnownCallCheck = std::function<bool(std::string_view)>;
 
-/// The calls of MASTER.SCP: the file named by KORVAL_SCP, else the one of
-/// Debian's hamradio-files, read the first time a call is asked for; no
-/// call is known when neither can be read.
+/// The calls of MASTER.SCP: the file named by KORVAL_SCP, else a copy in
+/// $XDG_DATA_HOME/korval/, else the one of Debian's hamradio-files, read
+/// (strictly, as the log check reads it) the first time a call is asked
+/// for; no call is known when none can be read.
 KnownCallCheck masterScpCheck();
 
 /// Runs cross-check mode: loads every log named (each once, however it is

@@ -52,10 +52,12 @@ ExportResult buildExports(const Context& context, const StationProfile& profile,
   if (!request.cabrillo && !request.adif) return result;
   const std::string_view version = request.version.empty() ? kVersion : request.version;
   const ExportLog log = prepareExport(context, profile);
-  const std::string logName = context.outputName(".LOG");
-  const std::string adifName = context.outputName(".ADI");
+  const std::string logName = context.besideLog(".LOG");
+  const std::string adifName = context.besideLog(".ADI");
+  const std::string logFile =
+      context.logHostPath.empty() ? context.logFileName() : context.logHostPath;
   if (!log.unformable.empty()) {
-    result.messages = unformableMessages(log, context.logFileName());
+    result.messages = unformableMessages(log, logFile);
     std::string names = request.cabrillo ? logName : adifName;
     if (request.cabrillo && request.adif) names += " and " + adifName;
     result.messages.push_back("korval: " + names + " not written");

@@ -5,6 +5,7 @@
 
 #include "app/console_progress.h"
 #include "app/shell.h"
+#include "log/files/same_file.h"
 
 namespace korval {
 namespace {
@@ -14,7 +15,17 @@ namespace {
 // why. A failure before the renames leaves every old file as it was.
 void writeOutputs(const Context& context, Console& console, FileSystem& files,
                   const OutputFiles& outputs) {
-  const CommitResult result = files.commitFiles(context.filesToWrite(outputs));
+  const std::vector<FileToWrite> toWrite = context.filesToWrite(outputs);
+  for (std::size_t i = 0; i < toWrite.size(); ++i) {
+    if (wouldReplaceFile(toWrite[i], context.logHostPath)) {
+      showErrorBox(console, "Cannot write the file " + context.outputName(outputs[i].extension),
+                   "It would replace the log it was made from. Press any key to return to the "
+                   "menu.",
+                   "  FILE WRITE ERROR!!  ");
+      return;
+    }
+  }
+  const CommitResult result = files.commitFiles(toWrite);
   if (!result.cause) return;
   const std::size_t failed = *result.cause;
   showWriteErrorBox(console, context.outputName(outputs[failed].extension),

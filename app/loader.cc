@@ -1,6 +1,7 @@
 #include "app/loader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include "app/console_progress.h"
@@ -137,6 +138,23 @@ void loadLogOnScreen(Context& context, Console& console, FileSystem& files) {
     case LoadOutcome::kTooManyPrefixes:
       refuse(console, capacityMessage(result), "Nothing has been written. Press any key to exit.",
              "");
+    case LoadOutcome::kInputRefused: {
+      std::string reason = result.message.substr(0, result.message.find('\n'));
+      if (!reason.empty())
+        reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+      refuse(console, "This log cannot be processed: " + reason + ".",
+             "Nothing has been written. Press any key to exit.", "");
+    }
+    case LoadOutcome::kBadLines: {
+      const LineFaults& faults = context.input.faults;
+      const std::string first = faults.empty() ? std::string()
+                                               : "Line " + std::to_string(faults.front().line) +
+                                                     ": " + faults.front().reason;
+      refuse(console,
+             "The log holds " + std::to_string(faults.size()) +
+                 (faults.size() == 1 ? " line" : " lines") + " that cannot be read.",
+             first, "Run korval --check on it for the list. Press any key to exit.");
+    }
     case LoadOutcome::kQuit:
       throw ProgramEnd{0};
     case LoadOutcome::kFileError:

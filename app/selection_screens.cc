@@ -63,6 +63,7 @@ Outcome askForIdentifier(Context& context, Console& console) {
   console.writeAt(18, 10, "This program will add the extension .KMR to it.)", true);
   for (;;) {
     context.logId.clear();
+    context.logExtension.clear();
     console.setColor(kBlack, kLightGrey);
     console.writeAt(13, 54, std::string(8, ' '), true);
     const int exit =

@@ -14,6 +14,7 @@ int runInteractive(Context& context, Console& console, FileSystem& files,
     context.logId = name.logId;
     context.logGivenOnCommandLine = true;
     context.typedLogName = typedLogFileName(typedCommandLine);
+    context.logExtension = typedLogExtension(typedCommandLine);
   }
   try {
     // The selection-and-load cycle: again while a start over is asked.

@@ -3,9 +3,10 @@
 # The option names are read from `korval --help` each time, so every option
 # the program lists completes. Values: the outputs of --outputs (a comma
 # list, no blank after an item), and any option shown in the help as
-# --name=one|two|... or --name[=one|...] offers those words; --station
-# completes to files. The log argument completes to .KMR
-# files in any case, and to directories.
+# --name=one|two|... or --name[=one|...] offers those words; --station, --cty
+# and --scp complete to files, --contest to the contest ids. The log argument
+# completes to .KMR, .LOG, .CBR, .ADI and .ADIF files in any case, and to
+# directories.
 
 _korval_help()
 {
@@ -24,8 +25,13 @@ _korval()
 
     if [[ $split == true ]]; then
         case $prev in
-            --station)
+            --station | --cty | --scp)
                 _filedir
+                return
+                ;;
+            --contest)
+                COMPREPLY=($(compgen -W 'CQ-WPX-CW CQ-WPX-SSB ARRL-SS-CW ARRL-SS-SSB CA-QSO-PARTY' \
+                    -- "$cur"))
                 return
                 ;;
             --outputs)
@@ -54,6 +60,6 @@ _korval()
         return
     fi
 
-    _filedir '[Kk][Mm][Rr]'
+    _filedir '@([Kk][Mm][Rr]|[Ll][Oo][Gg]|[Cc][Bb][Rr]|[Aa][Dd][Ii]|[Aa][Dd][Ii][Ff])'
 } &&
     complete -F _korval korval

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <optional>
 #include <set>
 #include <utility>
@@ -225,6 +226,64 @@ bool isSampleContestCode(std::string_view contestCode) {
 std::string sampleLogText(std::string_view contestCode, int qsoCount, std::uint64_t variant) {
   if (!isSampleContestCode(contestCode) || qsoCount < 0) return {};
   return makeLogText(contestCode, qsoCount, variant);
+}
+
+}  // namespace korval
+
+namespace korval {
+
+std::string sampleCabrilloText(std::string_view contestCode, int qsoCount) {
+  const bool wpx = contestCode == "WPXCW";
+  if (!wpx && contestCode != "SS CW") return {};
+  static constexpr std::string_view kSections[] = {"CT",  "EMA", "SCV", "OR",  "OH",  "IL",
+                                                   "STX", "WWA", "NFL", "MDC", "ENY", "AZ"};
+  static constexpr std::string_view kBands[] = {"28000", "21000", "14000", "7000", "3500", "1800"};
+  std::string text = "START-OF-LOG: 3.0\r\nCONTEST: ";
+  text += wpx ? "CQ-WPX-CW" : "ARRL-SS-CW";
+  text += "\r\nCALLSIGN: K1ABC\r\nCATEGORY-OPERATOR: SINGLE-OP\r\nNAME: A. Operator\r\n";
+  text.reserve(text.size() + static_cast<std::size_t>(qsoCount) * 84);
+  // WPX: the last weekend of May 2024 from 0000 UTC Saturday; Sweepstakes:
+  // the first weekend of November from 2100 UTC Saturday. About 12 QSOs a
+  // minute for 20,000 QSOs over the 30 hours.
+  const int startMinute = wpx ? 0 : 21 * 60;
+  for (int k = 0; k < qsoCount; ++k) {
+    const int minute = startMinute + k * 30 * 60 / std::max(qsoCount, 1);
+    const int day = minute / 1440;
+    const int hhmm = (minute % 1440) / 60 * 100 + minute % 60;
+    // A different call for every QSO: K, two letters and a digit (one of
+    // 5000 prefixes), then two letters.
+    const int prefix = k % 5000;
+    const int round = k / 5000;
+    std::string call = "K";
+    call += static_cast<char>('A' + prefix % 26);
+    call += static_cast<char>('A' + prefix / 26 % 26);
+    call += static_cast<char>('0' + prefix / 676 % 10);
+    call += static_cast<char>('A' + round % 26);
+    call += static_cast<char>('A' + round / 26 % 26);
+    char date[16];
+    std::snprintf(date, sizeof date, "2024-%02d-%02d", wpx ? 5 : 11, (wpx ? 25 : 2) + day);
+    char time[8];
+    std::snprintf(time, sizeof time, "%04d", hhmm);
+    std::string_view band = kBands[static_cast<std::size_t>(k / 97 % 6)];
+    text += "QSO: ";
+    text.append(5 - band.size(), ' ');
+    text += band;
+    text += " CW ";
+    text += date;
+    text += ' ';
+    text += time;
+    text += " K1ABC ";
+    if (wpx) {
+      text += "599 " + std::to_string(k + 1) + " " + call + " 599 " + std::to_string(k % 3000 + 1);
+    } else {
+      text += std::to_string(k + 1) + " A 74 CT " + call + " " + std::to_string(k % 3000 + 1) +
+              " " + "ABMQSU"[k % 6] + " " + std::to_string(10 + k % 90) + " " +
+              std::string(kSections[static_cast<std::size_t>(k % 12)]);
+    }
+    text += "\r\n";
+  }
+  text += "END-OF-LOG:\r\n";
+  return text;
 }
 
 }  // namespace korval

@@ -22,3 +22,14 @@ bool isSampleContestCode(std::string_view contestCode);
 std::string sampleLogText(std::string_view contestCode, int qsoCount, std::uint64_t variant = 0);
 
 }  // namespace korval
+
+namespace korval {
+
+/// A Cabrillo 3.0 log of qsoCount QSOs of ARRL-SS-CW ("SS CW") or CQ-WPX-CW
+/// ("WPXCW"), every call different, spread over the contest weekend of
+/// 2024: the large logs of today's loggers, for benchmarks and the tests of
+/// size. WPX calls give up to 5000 prefixes (all USA). Empty for
+/// another code.
+std::string sampleCabrilloText(std::string_view contestCode, int qsoCount);
+
+}  // namespace korval

@@ -54,20 +54,4 @@ const ContestBehaviour& ContestRules::behaviour() const {
   return behaviourOf != nullptr ? *behaviourOf() : noContestBehaviour();
 }
 
-std::string shownText(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out += c;
-    } else {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    }
-  }
-  return out;
-}
-
 }  // namespace korval

@@ -55,6 +55,9 @@ class FieldSink {
 struct ExportDate {
   bool inCalifornia = false;
   int date = 0;
+  /// A Sweepstakes section of today's list read from a Cabrillo or ADIF
+  /// log, which the record has no number for (empty otherwise).
+  std::string_view readSection;
 };
 
 /// What the checker knows of the log when it reads the exchanges.
@@ -63,6 +66,9 @@ struct ExchangeCheckSetup {
   int year = 0;
   bool inCalifornia = false;
   int qsoCount = 0;
+  /// A Cabrillo or ADIF Sweepstakes log: the received sections of today's
+  /// list the records have no number for, by QSO (null for a KMR log).
+  const std::vector<std::string>* todaysSections = nullptr;
 };
 
 /// The contest's own check of each QSO's exchange, in log order. Keeps what

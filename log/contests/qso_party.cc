@@ -65,10 +65,11 @@ void partyExchange(ExportQso& out, const Qso& qso, bool inCalifornia) {
   if (logged.empty()) {
     out.warnings.push_back("no QTH logged; written as ?");
   } else if (qso.partyMultiplier != 0 || (logged.front() >= '0' && logged.front() <= '9')) {
-    out.warnings.push_back("QTH number " + quotedText(logged) +
-                           " is outside 1-58; written as logged");
+    out.warnings.push_back("QTH number " + quotedText(logged) + " is outside 1-58; " +
+                           writtenAsText(logged, out.qth));
   } else {
-    out.warnings.push_back("QTH " + quotedText(logged) + " is no county; written as logged");
+    out.warnings.push_back("QTH " + quotedText(logged) + " is no county; " +
+                           writtenAsText(logged, out.qth));
   }
 }
 

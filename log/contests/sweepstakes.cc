@@ -14,7 +14,7 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-void sweepstakesExchange(ExportQso& out, const Qso& qso, int date) {
+void sweepstakesExchange(ExportQso& out, const Qso& qso, int date, std::string_view readSection) {
   if (trim(qso.exchange()).empty()) {
     out.precedence = out.check = out.section = "?";
     out.warnings.push_back("no exchange logged; written as ? ? ?");
@@ -26,8 +26,8 @@ void sweepstakesExchange(ExportQso& out, const Qso& qso, int date) {
     out.adifPrecedence = out.precedence;
   } else {
     out.precedence = asLoggedText(std::string_view(&p, 1));
-    out.warnings.push_back("precedence " + quotedText(out.precedence) +
-                           " is no letter; written as logged");
+    out.warnings.push_back("precedence " + quotedText(std::string_view(&p, 1)) + " is no letter; " +
+                           writtenAsText(std::string_view(&p, 1), out.precedence));
   }
   const std::string_view check = qso.check();
   if (check.size() == 2 && check[0] >= '0' && check[0] <= '9' && check[1] >= '0' &&
@@ -36,8 +36,8 @@ void sweepstakesExchange(ExportQso& out, const Qso& qso, int date) {
     out.adifCheck = out.check;
   } else {
     out.check = asLoggedText(check);
-    out.warnings.push_back("check " + quotedText(out.check) +
-                           " is not two digits; written as logged");
+    out.warnings.push_back("check " + quotedText(check) + " is not two digits; " +
+                           writtenAsText(check, out.check));
   }
   if (qso.sectionValid) {
     const DatedSection dated = sectionOnDate(qso.section, date);
@@ -47,18 +47,24 @@ void sweepstakesExchange(ExportQso& out, const Qso& qso, int date) {
       out.appSection = std::string(kSectionCodes[qso.section].logged);
       out.warnings.push_back(splitWarning(out.appSection, dated));
     }
+  } else if (!readSection.empty()) {
+    // A section of today's list, read from a Cabrillo or ADIF log: the
+    // record has no number for it, the log's text stands.
+    out.section = std::string(readSection);
+    out.adifSection = out.section;
   } else {
     const std::string_view raw = qso.exchange().substr(3, 2);
     out.section = asLoggedText(raw);
-    out.warnings.push_back("section " + quotedText(out.section) +
-                           " is outside 1-77; written as logged");
+    out.warnings.push_back("section " + quotedText(trim(raw)) + " is outside 1-77; " +
+                           writtenAsText(raw, out.section));
   }
 }
 
 class SweepstakesExchangeCheck final : public ExchangeCheck {
  public:
-  SweepstakesExchangeCheck(std::string_view precedences, int year)
-      : precedences_(precedences), year_(year) {}
+  SweepstakesExchangeCheck(std::string_view precedences, int year,
+                           const std::vector<std::string>* todaysSections)
+      : precedences_(precedences), year_(year), todaysSections_(todaysSections) {}
 
   int check(int k, const Qso& qso, std::string_view, FindingSink& sink) override {
     const std::string_view x = qso.exchange();
@@ -70,6 +76,16 @@ class SweepstakesExchangeCheck final : public ExchangeCheck {
     }
     // Characters 4-5 read as the summary sheet reads them.
     const int section = qso.section;
+    if ((section < 1 || section > kSectionCount) && todaysSections_ != nullptr &&
+        static_cast<std::size_t>(k - 1) < todaysSections_->size()) {
+      // A section of today's list read from a Cabrillo or ADIF log: a
+      // multiplier key of its own after the 1-77 of the records.
+      const std::string& code = (*todaysSections_)[static_cast<std::size_t>(k - 1)];
+      const auto found = std::lower_bound(kCurrentSections.begin(), kCurrentSections.end(), code);
+      if (!code.empty() && found != kCurrentSections.end() && *found == code) {
+        return kSectionCount + 1 + static_cast<int>(found - kCurrentSections.begin());
+      }
+    }
     if (section < 1 || section > kSectionCount) {
       Finding& finding =
           sink.add(Severity::kError, k, "ss-section",
@@ -80,7 +96,9 @@ class SweepstakesExchangeCheck final : public ExchangeCheck {
     return section;
   }
 
-  std::size_t multiplierKeys() const override { return kSectionCount + 1; }
+  std::size_t multiplierKeys() const override {
+    return kSectionCount + 1 + kCurrentSections.size();
+  }
 
  private:
   void checkPrecedence(int k, std::string_view x, FindingSink& sink) {
@@ -103,6 +121,7 @@ class SweepstakesExchangeCheck final : public ExchangeCheck {
 
   std::string_view precedences_;
   int year_;
+  const std::vector<std::string>* todaysSections_;
   std::array<std::string, 256> texts_;
 };
 
@@ -143,7 +162,7 @@ class Sweepstakes final : public ContestBehaviour {
 
   void exportExchange(ExportQso& out, const Qso& qso, const ExportDate& when,
                       const ExportStation& station) const override {
-    sweepstakesExchange(out, qso, when.date);
+    sweepstakesExchange(out, qso, when.date, when.readSection);
     out.stxString =
         out.sentSerial + " " + station.precedence + " " + station.check + " " + station.section;
     out.srxString = out.rcvdSerial + " " + out.precedence + " " + out.check + " " + out.section;
@@ -164,7 +183,8 @@ class Sweepstakes final : public ContestBehaviour {
   }
 
   std::unique_ptr<ExchangeCheck> exchangeCheck(const ExchangeCheckSetup& setup) const override {
-    return std::make_unique<SweepstakesExchangeCheck>(setup.rules->precedences, setup.year);
+    return std::make_unique<SweepstakesExchangeCheck>(setup.rules->precedences, setup.year,
+                                                      setup.todaysSections);
   }
 
   void tallyQso(const Qso& q, int, LoadTallies& t, MultiplierTables& tables, bool) const override {

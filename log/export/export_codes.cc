@@ -1,6 +1,7 @@
 #include "log/export/export_codes.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace korval {
 
@@ -221,10 +222,23 @@ int areaNumber(std::string_view code) {
 }
 
 int sectionNumberOf(std::string_view code) {
-  for (int i = 1; i <= kSectionCount; ++i) {
-    if (code == kSectionCodes[i].logged) return i;
-  }
-  return 0;
+  // The codes sorted once, with their numbers: a log reader asks for every
+  // QSO.
+  using Entry = std::pair<std::string_view, int>;
+  static const std::array<Entry, kSectionCount> sorted = [] {
+    std::array<Entry, kSectionCount> entries{};
+    for (int i = 1; i <= kSectionCount; ++i) {
+      entries[static_cast<std::size_t>(i - 1)] = {kSectionCodes[static_cast<std::size_t>(i)].logged,
+                                                  i};
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.first < b.first; });
+    return entries;
+  }();
+  const auto found =
+      std::lower_bound(sorted.begin(), sorted.end(), code,
+                       [](const Entry& e, std::string_view c) { return e.first < c; });
+  return found != sorted.end() && found->first == code ? found->second : 0;
 }
 
 bool isCurrentSection(std::string_view code) {

@@ -1,9 +1,12 @@
 #include "log/export/export_fields.h"
 
+#include <algorithm>
+
 #include "log/contests/contest_behaviour.h"
 #include "log/export/export_codes.h"
 #include "log/rules/calendar.h"
 #include "log/text/plain_text.h"
+#include "log/text/shown_text.h"
 
 namespace korval {
 namespace {
@@ -32,7 +35,12 @@ std::string asLogged(std::string_view text) {
 
 std::string asLoggedText(std::string_view text) { return asLogged(text); }
 
-std::string quotedText(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string quotedText(std::string_view text) { return "'" + shownText(text) + "'"; }
+
+std::string writtenAsText(std::string_view logged, const std::string& written) {
+  if (written == upperCase(trim(logged))) return "written as logged";
+  return "written as " + written;
+}
 
 std::string splitWarning(std::string_view logged, const DatedSection& dated) {
   return "section " + std::string(logged) + " was split on " + std::string(dated.splitOn) +
@@ -116,12 +124,24 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
     out.frequency = kBandCodes[qso.band].frequency;
     out.band = kBandCodes[qso.band].adif;
     out.call = std::string(qso.call());
+    // A call of other characters (<EOR>, K:1C) is written as logged, since
+    // the ADIF field says its own length; but no reader takes it for a call.
+    if (!std::all_of(out.call.begin(), out.call.end(), [](char c) {
+          return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                 c == '/';
+        })) {
+      out.warnings.push_back("call " + quotedText(out.call) +
+                             " holds characters other than letters, digits and /; "
+                             "written as logged");
+    }
     out.isExtra = !rules.cabrilloTakesVhf && qso.band > 6;
     out.sentSerial = zeroPadded(qso.sentSerial, rules.serialDigits);
     out.rcvdSerial = zeroPadded(qso.rcvdSerial, rules.serialDigits);
     if (rules.exchangesRst) out.sentRst = out.rcvdRst = qso.isPhone ? "59" : "599";
-    behaviour.exportExchange(out, qso, {context.inCalifornia, qsoDateNumber(qso, profile)},
-                             log.station);
+    behaviour.exportExchange(
+        out, qso,
+        {context.inCalifornia, qsoDateNumber(qso, profile), context.input.sectionOf(qso.number)},
+        log.station);
   }
   switch (rules.mode) {
     case ContestMode::kCw:

@@ -115,8 +115,11 @@ std::string_view columnValue(const ExportQso& qso, const ExportStation& station,
 /// every blank or byte that is not printable ASCII inside it shown as "?"
 /// so that it stays one token; "?" for nothing at all.
 std::string asLoggedText(std::string_view text);
-/// 'text', for a warning.
+/// 'text', for a warning, odd bytes shown as \xNN.
 std::string quotedText(std::string_view text);
+/// How a warning ends for a value with no mapping: "written as logged" when
+/// the file holds the logged text (upper case), else what it holds instead.
+std::string writtenAsText(std::string_view logged, const std::string& written);
 /// The warning for a section split on a date into sections the log cannot
 /// tell apart.
 std::string splitWarning(std::string_view logged, const DatedSection& dated);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -367,74 +369,6 @@ FileError HostFileSystem::resolve(const std::string& name, bool mustExist,
   return failure ? failure->error : FileError::kNone;
 }
 
-namespace {
-
-// The last component of a path under directory path: the entry as spelt,
-// else without regard to case, else the name as given (an error when it
-// must exist).
-std::optional<FileFailure> resolveLast(const std::string& path, const std::string& part,
-                                       bool mustExist, std::string& hostPath) {
-  if (part.empty()) {
-    // A name ending in a separator names a directory, not a file.
-    hostPath = path;
-    if (mustExist) return FileFailure{FileError::kFileNotFound, "no file name given", path};
-    return std::nullopt;
-  }
-  std::string found;
-  if (auto failure = findEntry(path, part, found)) {
-    if (failure->hostPath.empty() || failure->error == FileError::kPathNotFound) {
-      failure->hostPath = joinPath(path, part);
-    }
-    return failure;
-  }
-  if (found.empty()) {
-    hostPath = joinPath(path, part);
-    if (mustExist) {
-      return FileFailure{FileError::kFileNotFound, reasonForErrno(ENOENT), joinPath(path, part)};
-    }
-    return std::nullopt;
-  }
-  hostPath = joinPath(path, found);
-  return std::nullopt;
-}
-
-// Follows the components of rest from base, each directory found as spelt,
-// else without regard to case.
-std::optional<FileFailure> resolveComponents(const std::string& base, std::string_view rest,
-                                             bool mustExist, std::string& hostPath) {
-  const std::vector<std::string> parts = splitComponents(rest);
-  std::string path = base;
-  auto notFound = [&](FileError error, std::string reason, std::size_t from) {
-    return FileFailure{error, std::move(reason), joinPath(path, remainder(parts, from))};
-  };
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const std::string& part = parts[i];
-    if (i + 1 == parts.size()) return resolveLast(path, part, mustExist, hostPath);
-    // A leading "./" is kept, so that the paths in messages read as typed.
-    if (part == "." && path.empty() && i == 0) path = ".";
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      path = joinPath(path, "..");
-      if (!isDirectory(path)) return notFound(FileError::kPathNotFound, "no such directory", i + 1);
-      continue;
-    }
-    std::string found;
-    if (auto failure = findEntry(path, part, found)) {
-      failure->hostPath = joinPath(path, remainder(parts, i));
-      return failure;
-    }
-    if (found.empty()) return notFound(FileError::kPathNotFound, "no such directory", i);
-    path = joinPath(path, found);
-    if (!isDirectory(path)) {
-      return notFound(FileError::kPathNotFound, reasonForErrno(ENOTDIR), i + 1);
-    }
-  }
-  hostPath = path;
-  return std::nullopt;
-}
-
-}  // namespace
-
 std::optional<FileFailure> HostFileSystem::resolvePath(const std::string& name, bool mustExist,
                                                        std::string& hostPath) const {
   std::string_view rest = name;
@@ -463,7 +397,57 @@ std::optional<FileFailure> HostFileSystem::resolvePath(const std::string& name, 
     rest.remove_prefix(2);
   }
 
-  return resolveComponents(base, rest, mustExist, hostPath);
+  const std::vector<std::string> parts = splitComponents(rest);
+  std::string path = base;
+  auto notFound = [&](FileError error, std::string reason, std::size_t from) {
+    return FileFailure{error, std::move(reason), joinPath(path, remainder(parts, from))};
+  };
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    const bool last = i + 1 == parts.size();
+    if (last) {
+      if (part.empty()) {
+        // A name ending in a separator names a directory, not a file.
+        hostPath = path;
+        if (mustExist) return FileFailure{FileError::kFileNotFound, "no file name given", path};
+        return std::nullopt;
+      }
+      std::string found;
+      if (auto failure = findEntry(path, part, found)) {
+        if (failure->hostPath.empty() || failure->error == FileError::kPathNotFound) {
+          failure->hostPath = joinPath(path, part);
+        }
+        return failure;
+      }
+      if (found.empty()) {
+        hostPath = joinPath(path, part);
+        if (mustExist) return notFound(FileError::kFileNotFound, reasonForErrno(ENOENT), i);
+        return std::nullopt;
+      }
+      hostPath = joinPath(path, found);
+      return std::nullopt;
+    }
+    // A leading "./" is kept, so that the paths in messages read as typed.
+    if (part == "." && path.empty() && i == 0) path = ".";
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      path = joinPath(path, "..");
+      if (!isDirectory(path)) return notFound(FileError::kPathNotFound, "no such directory", i + 1);
+      continue;
+    }
+    std::string found;
+    if (auto failure = findEntry(path, part, found)) {
+      failure->hostPath = joinPath(path, remainder(parts, i));
+      return failure;
+    }
+    if (found.empty()) return notFound(FileError::kPathNotFound, "no such directory", i);
+    path = joinPath(path, found);
+    if (!isDirectory(path)) {
+      return notFound(FileError::kPathNotFound, reasonForErrno(ENOTDIR), i + 1);
+    }
+  }
+  hostPath = path;
+  return std::nullopt;
 }
 
 FileError HostFileSystem::openForReading(const std::string& name,
@@ -513,9 +497,62 @@ struct PendingFile {
   std::string directory;
   std::string temporary;
   int fd = -1;
+  // A second descriptor of the temporary file that holds its lock until it
+  // is renamed or removed (fd itself is closed before the renames, so that
+  // a failing close is still a failure of the commit).
+  int lockFd = -1;
   mode_t mode = 0;
   bool renamed = false;
 };
+
+// Whether a directory entry is named as the temporary files are: ".kv" and
+// six letters or digits.
+bool isTemporaryName(std::string_view name) {
+  if (name.size() != 9 || name.substr(0, 3) != ".kv") return false;
+  return std::all_of(name.begin() + 3, name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  });
+}
+
+// How long an empty temporary file whose lock is free is left alone: its
+// maker may have created it and not yet locked it.
+constexpr time_t kEmptyTemporaryAge = 60;
+
+// Removes the temporary files of earlier runs that were killed before they
+// could remove them. A temporary file is locked (flock) from before it has
+// any bytes until it is renamed or removed, so one whose lock can be taken
+// has no owner any more; an empty one may be one just made, not locked yet,
+// and is left until it is a minute old. Each directory is looked at once
+// per process.
+void removeStaleTemporaries(const std::string& directory) {
+  static std::mutex mutex;
+  static std::vector<std::string> done;
+  {
+    std::lock_guard lock(mutex);
+    if (std::find(done.begin(), done.end(), directory) != done.end()) return;
+    done.push_back(directory);
+  }
+  std::vector<std::string> candidates;
+  if (readMatches(directory, [&](const char* entry) {
+        if (isTemporaryName(entry)) candidates.emplace_back(entry);
+      })) {
+    return;
+  }
+  for (const std::string& name : candidates) {
+    const std::string path = joinPath(directory, name);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat open {};
+    struct stat named {};
+    if (::fstat(fd, &open) == 0 && S_ISREG(open.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        (open.st_size > 0 || ::time(nullptr) - open.st_mtime > kEmptyTemporaryAge) &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_dev == open.st_dev &&
+        named.st_ino == open.st_ino) {
+      ::unlink(path.c_str());
+    }
+    ::close(fd);
+  }
+}
 
 // ".kv" and six random letters or digits.
 std::string temporaryName() {
@@ -550,106 +587,81 @@ int linkUnnamedFile(int fd, const std::string& directory, std::string& temporary
 
 }  // namespace
 
-namespace {
+CommitResult HostFileSystem::commitFiles(const std::vector<FileToWrite>& files) {
+  CommitResult result;
+  result.files.resize(files.size());
+  std::vector<PendingFile> pending(files.size());
+  DirectoryEntries entries;
+  const mode_t newFileMode = 0666 & ~currentUmask();
+  // An unnamed file is given its name through /proc/self/fd.
+  const bool unnamedFiles = ::access("/proc/self/fd", X_OK) == 0;
+  TerminationSignalsBlocked blocked;
 
-// One commit of outputs, phase by phase: each file placed and written in
-// full to a temporary file of its own, every temporary file flushed, then
-// (when all of that went well) the renames over the old files and one flush
-// of each directory. A failure before the renames leaves every old file as
-// it was and no temporary file.
-class CommitRun {
- public:
-  CommitRun(const HostFileSystem& host, const HostFileSystem::SystemCalls& calls,
-            const std::vector<FileToWrite>& files)
-      : host_(host), calls_(calls), files_(files), pending_(files.size()) {
-    result_.files.resize(files.size());
-  }
-
-  CommitResult run() {
-    // Every file is tried, so that each failure is reported with its own
-    // reason.
-    for (std::size_t i = 0; i < files_.size(); ++i) {
-      if (placeFile(i)) writeTemporary(i);
-    }
-    flushTemporaries();
-    closeTemporaries();
-    result_.cause = firstFailure_;
-    if (firstFailure_) return abandon();
-    flushDirectories(renameAll());
-    return std::move(result_);
-  }
-
- private:
-  void fail(std::size_t i, FileFailure failure) {
-    if (failure.hostPath.empty()) failure.hostPath = result_.files[i].hostPath;
-    result_.files[i].failure = std::move(failure);
-    if (!firstFailure_) firstFailure_ = i;
-  }
-
-  // Works out where file i goes, the name a new file gets and the mode;
-  // false (and the failure noted) when it cannot be written there.
-  bool placeFile(std::size_t i) {
-    const FileToWrite& file = files_[i];
-    PendingFile& p = pending_[i];
+  // Works out where each file goes and writes it in full to a temporary file
+  // of its own in that directory. Every file is tried, so that each failure is
+  // reported with its own reason.
+  std::optional<std::size_t> firstFailure;
+  auto fail = [&](std::size_t i, FileFailure failure) {
+    if (failure.hostPath.empty()) failure.hostPath = result.files[i].hostPath;
+    result.files[i].failure = std::move(failure);
+    if (!firstFailure) firstFailure = i;
+  };
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const FileToWrite& file = files[i];
+    PendingFile& p = pending[i];
     std::string path;
     if (!file.directory.empty()) {
       std::string found;
-      if (auto failure = entries_.find(file.directory, file.name, found)) {
-        result_.files[i].hostPath = joinPath(file.directory, file.name);
+      if (auto failure = entries.find(file.directory, file.name, found)) {
+        result.files[i].hostPath = joinPath(file.directory, file.name);
         fail(i, *failure);
-        return false;
+        continue;
       }
       path = joinPath(file.directory, found.empty() ? file.name : found);
-    } else if (auto failure = host_.resolvePath(file.name, false, path)) {
-      result_.files[i].hostPath = failure->hostPath;
+    } else if (auto failure = resolvePath(file.name, false, path)) {
+      result.files[i].hostPath = failure->hostPath;
       fail(i, *failure);
-      return false;
+      continue;
     }
-    result_.files[i].hostPath = path;
+    result.files[i].hostPath = path;
     p.directory = hostDirectoryOf(path);
     std::string finalName =
         path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
     if (finalName.empty() || (!path.empty() && path.back() == '/')) {
       fail(i, FileFailure{FileError::kOther, "no file name given", path});
-      return false;
+      continue;
     }
     struct stat old;
     if (::stat(path.c_str(), &old) == 0) {
       if (S_ISDIR(old.st_mode)) {
         fail(i, FileFailure{FileError::kOther, reasonForErrno(EISDIR), path});
-        return false;
+        continue;
       }
       if (isWriteProtected(path, old)) {
         fail(i, FileFailure{FileError::kOther, reasonForErrno(EACCES), path});
-        return false;
+        continue;
       }
       p.mode = old.st_mode & 07777;
     } else if (errno != ENOENT) {
       fail(i, failureFromErrno(errno, path));
-      return false;
+      continue;
     } else {
       // A new file gets the upper-case name, as DOS would store it.
       for (char& c : finalName) c = upper(c);
       path = joinPath(p.directory == "." && path.find('/') == std::string::npos ? "" : p.directory,
                       finalName);
-      result_.files[i].hostPath = path;
-      p.mode = newFileMode_;
+      result.files[i].hostPath = path;
+      p.mode = newFileMode;
     }
     p.path = path;
-    return true;
-  }
 
-  // Writes file i in full to its temporary file.
-  void writeTemporary(std::size_t i) {
-    const FileToWrite& file = files_[i];
-    PendingFile& p = pending_[i];
-    const std::string& path = p.path;
     // An unnamed file where the file system has them: a run that is killed
     // before the renames then leaves nothing behind. Otherwise, and when it
     // is given a name just before the renames, the temporary name is short
     // and of its own, so that any name the file system accepts can be
     // written.
-    if (unnamedFiles_) p.fd = ::open(p.directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    removeStaleTemporaries(p.directory);
+    if (unnamedFiles) p.fd = ::open(p.directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (p.fd < 0) {
       std::string pattern = joinPath(p.directory, ".kvXXXXXX");
       p.fd = ::mkostemp(pattern.data(), O_CLOEXEC);
@@ -658,13 +670,20 @@ class CommitRun {
         FileFailure failure = failureFromErrno(error, path);
         if (failure.error == FileError::kFileNotFound) failure.error = FileError::kPathNotFound;
         fail(i, failure);
-        return;
+        continue;
       }
       p.temporary = pattern;
     }
+    // The lock says the file is owned, to a later run that finds it after
+    // this one was killed; it is taken before the first byte is written.
+    p.lockFd = ::fcntl(p.fd, F_DUPFD_CLOEXEC, 0);
+    if (p.lockFd < 0 || ::flock(p.lockFd, LOCK_EX | LOCK_NB) != 0) {
+      fail(i, failureFromErrno(errno, path));
+      continue;
+    }
     if (::fchmod(p.fd, p.mode) != 0) {
       fail(i, failureFromErrno(errno, path));
-      return;
+      continue;
     }
     std::size_t written = 0;
     int error = 0;
@@ -688,106 +707,77 @@ class CommitRun {
   // (measured faster than fsync alone and as fast as one syncfs, which would
   // also wait for every other program's data on the file system). fsync, not
   // fdatasync: the mode set on the temporary file must reach the disk too.
-  // An unnamed file is then given its temporary name.
-  void flushTemporaries() {
-    for (std::size_t i = 0; i < files_.size() && !firstFailure_; ++i) {
-      ::sync_file_range(pending_[i].fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    }
-    for (std::size_t i = 0; i < files_.size() && !firstFailure_; ++i) {
-      if (calls_.fsync(pending_[i].fd) != 0) fail(i, failureFromErrno(errno, pending_[i].path));
-    }
-    for (std::size_t i = 0; i < files_.size() && !firstFailure_; ++i) {
-      PendingFile& p = pending_[i];
-      if (p.temporary.empty()) {
-        if (const int error = linkUnnamedFile(p.fd, p.directory, p.temporary); error != 0) {
-          fail(i, failureFromErrno(error, p.path));
-        }
+  for (std::size_t i = 0; i < files.size() && !firstFailure; ++i) {
+    ::sync_file_range(pending[i].fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+  for (std::size_t i = 0; i < files.size() && !firstFailure; ++i) {
+    if (calls_.fsync(pending[i].fd) != 0) fail(i, failureFromErrno(errno, pending[i].path));
+  }
+  for (std::size_t i = 0; i < files.size() && !firstFailure; ++i) {
+    PendingFile& p = pending[i];
+    if (p.temporary.empty()) {
+      if (const int error = linkUnnamedFile(p.fd, p.directory, p.temporary); error != 0) {
+        fail(i, failureFromErrno(error, p.path));
       }
     }
   }
-
-  void closeTemporaries() {
-    for (std::size_t i = 0; i < files_.size(); ++i) {
-      PendingFile& p = pending_[i];
-      if (p.fd >= 0 && ::close(p.fd) != 0 && !firstFailure_) {
-        fail(i, failureFromErrno(errno, p.path));
-      }
-      p.fd = -1;
-    }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    PendingFile& p = pending[i];
+    if (p.fd >= 0 && ::close(p.fd) != 0 && !firstFailure) fail(i, failureFromErrno(errno, p.path));
+    p.fd = -1;
   }
 
-  // Nothing has been renamed: every old file is as it was, and no
-  // temporary file is left.
-  CommitResult abandon() {
-    const WrittenFile& failed = result_.files[*firstFailure_];
-    for (std::size_t i = 0; i < files_.size(); ++i) {
-      if (!pending_[i].temporary.empty()) ::unlink(pending_[i].temporary.c_str());
-      if (!result_.files[i].failure) {
-        result_.files[i].failure = FileFailure{
+  result.cause = firstFailure;
+  if (firstFailure) {
+    // Nothing has been renamed: every old file is as it was.
+    const WrittenFile& failed = result.files[*firstFailure];
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (!pending[i].temporary.empty()) ::unlink(pending[i].temporary.c_str());
+      if (pending[i].lockFd >= 0) ::close(pending[i].lockFd);
+      if (!result.files[i].failure) {
+        result.files[i].failure = FileFailure{
             FileError::kOther, "left as it was, since " + failed.hostPath + " could not be written",
-            result_.files[i].hostPath};
+            result.files[i].hostPath};
       }
     }
-    return std::move(result_);
+    return result;
   }
 
-  // The renames; returns the directories renamed into.
-  std::vector<std::string> renameAll() {
-    std::vector<std::string> directories;
-    for (std::size_t i = 0; i < files_.size(); ++i) {
-      PendingFile& p = pending_[i];
-      if (calls_.rename(p.temporary.c_str(), p.path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(p.temporary.c_str());
-        result_.files[i].failure = failureFromErrno(error, p.path);
-        if (!result_.cause) result_.cause = i;
-        continue;
-      }
-      p.renamed = true;
-      if (std::find(directories.begin(), directories.end(), p.directory) == directories.end()) {
-        directories.push_back(p.directory);
-      }
+  std::vector<std::string> directories;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    PendingFile& p = pending[i];
+    if (calls_.rename(p.temporary.c_str(), p.path.c_str()) != 0) {
+      const int error = errno;
+      ::unlink(p.temporary.c_str());
+      ::close(p.lockFd);
+      result.files[i].failure = failureFromErrno(error, p.path);
+      if (!result.cause) result.cause = i;
+      continue;
     }
-    return directories;
+    ::close(p.lockFd);
+    p.renamed = true;
+    if (std::find(directories.begin(), directories.end(), p.directory) == directories.end()) {
+      directories.push_back(p.directory);
+    }
   }
 
   // Flushes each directory once, so that the renames themselves are on disk.
-  void flushDirectories(const std::vector<std::string>& directories) {
-    for (const std::string& directory : directories) {
-      const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      const int error = fd < 0 ? errno : calls_.fsync(fd) != 0 ? errno : 0;
-      if (fd >= 0) ::close(fd);
-      if (error == 0) continue;
-      for (std::size_t i = 0; i < files_.size(); ++i) {
-        if (pending_[i].renamed && pending_[i].directory == directory) {
-          if (!result_.cause) result_.cause = i;
-          result_.files[i].failure = FileFailure{
-              classifyErrno(error),
-              "written, but its directory could not be flushed to disk: " + reasonForErrno(error),
-              pending_[i].path};
-        }
+  for (const std::string& directory : directories) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int error = fd < 0 ? errno : calls_.fsync(fd) != 0 ? errno : 0;
+    if (fd >= 0) ::close(fd);
+    if (error == 0) continue;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (pending[i].renamed && pending[i].directory == directory) {
+        if (!result.cause) result.cause = i;
+        result.files[i].failure = FileFailure{
+            classifyErrno(error),
+            "written, but its directory could not be flushed to disk: " + reasonForErrno(error),
+            pending[i].path};
       }
     }
   }
-
-  const HostFileSystem& host_;
-  const HostFileSystem::SystemCalls& calls_;
-  const std::vector<FileToWrite>& files_;
-  CommitResult result_;
-  std::vector<PendingFile> pending_;
-  DirectoryEntries entries_;
-  const mode_t newFileMode_ = 0666 & ~currentUmask();
-  // An unnamed file is given its name through /proc/self/fd.
-  const bool unnamedFiles_ = ::access("/proc/self/fd", X_OK) == 0;
-  std::optional<std::size_t> firstFailure_;
-};
-
-}  // namespace
-
-CommitResult HostFileSystem::commitFiles(const std::vector<FileToWrite>& files) {
-  CommitRun run(*this, calls_, files);
-  TerminationSignalsBlocked blocked;
-  return run.run();
+  return result;
 }
 
 }  // namespace korval

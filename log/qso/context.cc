@@ -24,9 +24,38 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+std::string Context::logFileName() const {
+  const std::string& extension = !openedExtension.empty() ? openedExtension
+                                 : !logExtension.empty()  ? logExtension
+                                                          : std::string(".KMR");
+  return logPath + logId + extension;
+}
+
 std::string Context::logNameForFiles() const {
   const std::string name = logFileName();
   return !typedLogName.empty() && sameIgnoringCase(typedLogName, name) ? typedLogName : name;
+}
+
+std::string Context::besideLog(const std::string& extension) const {
+  const std::string name = logId + extension;
+  if (logHostPath.empty()) return outputName(extension);
+  if (logHostPath.find('/') == std::string::npos) return name;
+  const std::string directory = hostDirectoryOf(logHostPath);
+  return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+std::vector<std::string> Context::logFileCandidates() const {
+  if (!logExtension.empty()) return {logNameForFiles()};
+  static const std::string kExtensions[] = {".KMR", ".LOG", ".CBR", ".ADI", ".ADIF"};
+  std::vector<std::string> names;
+  // The typed spelling ends in ".KMR" when no extension was typed; each
+  // other extension is tried with the typed spelling of the rest.
+  const std::string kmr = logPath + logId + ".KMR";
+  const bool typed = !typedLogName.empty() && sameIgnoringCase(typedLogName, kmr);
+  const std::string stem =
+      typed ? typedLogName.substr(0, typedLogName.size() - 4) : logPath + logId;
+  for (const std::string& extension : kExtensions) names.push_back(stem + extension);
+  return names;
 }
 
 std::vector<FileToWrite> Context::filesToWrite(const OutputFiles& outputs) const {

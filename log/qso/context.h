@@ -1,18 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "log/files/file_system.h"
 #include "log/files/output_file.h"
 #include "log/format/log_format.h"
+#include "log/input/log_input.h"
 #include "log/qso/qso.h"
 #include "log/qso/tallies.h"
 #include "log/rules/contest_rules.h"
 #include "log/rules/reference_tables.h"
 
 namespace korval {
+
+class StationData;
 
 /// The program-wide state of one run: the log named, the loaded records and
 /// their normalised QSOs, the contest, the reference tables and the tallies.
@@ -30,6 +34,25 @@ struct Context {
   /// The host path the log was opened at (empty until then, or when the file
   /// layer has none); outputs go to its directory.
   std::string logHostPath;
+
+  /// The extension typed with the log's name (".DAT", upper case): that
+  /// file is read and no other. Empty when the name had none: the log is
+  /// then looked for as .KMR, .LOG, .CBR, .ADI and .ADIF in that order.
+  std::string logExtension;
+  /// The extension of the file the log was read from, once it was opened.
+  std::string openedExtension;
+  /// The log's format, told from its bytes at load.
+  LogFormat logFormat = LogFormat::kKmr;
+  /// --contest: the contest a Cabrillo or ADIF log is read as.
+  std::optional<LogContest> contestOption;
+  /// The country file and MASTER.SCP of the run, read when first needed;
+  /// null when the host gives none (then a WPX log in Cabrillo or ADIF is
+  /// refused).
+  StationData* stationData = nullptr;
+  /// A Cabrillo or ADIF log's headers, faults and notes.
+  InputLogFacts input;
+  /// True for a log read from a Cabrillo or ADIF file.
+  bool isInputLog() const { return logFormat != LogFormat::kKmr; }
 
   bool startOver = false;
   bool firstLoad = true;
@@ -66,7 +89,12 @@ struct Context {
   const QsoRecord& record(int k) const { return logStore[k]; }
   /// The normalised QSO k (1-based).
   const Qso& qso(int k) const { return qsos[k - 1]; }
-  std::string logFileName() const { return logPath + logId + ".KMR"; }
+  /// The log's file: logPath + logId and the extension it was opened with,
+  /// else the one typed, else ".KMR".
+  std::string logFileName() const;
+  /// The names the log is looked for under, in order: the one typed, or
+  /// each extension of the lookup order.
+  std::vector<std::string> logFileCandidates() const;
   /// logPath + logId + extension, the extension given with its dot.
   std::string outputName(const std::string& extension) const { return logPath + logId + extension; }
   /// The name the file layer is given for the log: the typed spelling, so that
@@ -77,6 +105,12 @@ struct Context {
   /// extension in the directory the log was opened in, or by its DOS-style
   /// name when the log's host path is not known.
   std::vector<FileToWrite> filesToWrite(const OutputFiles& outputs) const;
+  /// A file beside the log as messages name it and as the log's own station
+  /// profile LOGID.STN is looked for: logId + extension in the host
+  /// directory the log was opened in, as the outputs are written; the
+  /// DOS-style outputName when the log's host path is not known.
+  std::string besideLog(const std::string& extension) const;
+  std::string stationProfileName() const { return besideLog(".STN"); }
 };
 
 }  // namespace korval

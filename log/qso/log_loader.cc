@@ -5,7 +5,8 @@
 #include <memory>
 #include <string_view>
 
-#include "log/qso/tallies.h"
+#include "log/qso/contest_log.h"
+#include "log/qso/input_loader.h"
 
 namespace korval {
 
@@ -205,20 +206,42 @@ FileFailure failureOf(const ReadableFile& file, FileError error) {
 }
 
 // Opens the log, closing the file opened before; notes the host path it was
-// opened at. The typed spelling of the name is looked for first.
+// opened at and the extension it was found under. Each name of the lookup
+// order is tried in turn; when none is there, the failure is the first
+// name's. The typed spelling of the name is looked for first.
 std::optional<LoadResult> openLog(Context& context, FileSystem& files, LoadHost& host,
                                   std::unique_ptr<ReadableFile>& file) {
-  const std::string name = context.logNameForFiles();
+  context.openedExtension.clear();
+  const std::vector<std::string> names = context.logFileCandidates();
   FileFailure last;
+  std::string opened;
   auto failed = withRetry(context, host, [&] {
+    std::optional<FileFailure> first;
+    for (const std::string& name : names) {
+      file.reset();
+      const std::optional<FileFailure> failure = files.openFile(name, file);
+      if (!failure) {
+        opened = name;
+        last = FileFailure{};
+        return FileError::kNone;
+      }
+      if (!first) first = failure;
+      if (failure->error != FileError::kFileNotFound) break;
+    }
     file.reset();
-    const std::optional<FileFailure> failure = files.openFile(name, file);
-    last = failure.value_or(FileFailure{});
-    return failure ? failure->error : FileError::kNone;
+    last = *first;
+    return first->error;
   });
   if (failed) {
     failed->failure = last;
     return failed;
+  }
+  if (names.size() > 1) {
+    std::string extension = opened.substr(opened.rfind('.'));
+    for (char& c : extension) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    context.openedExtension = extension;
   }
   context.logHostPath = file->hostPath();
   return std::nullopt;
@@ -237,11 +260,58 @@ std::optional<LoadResult> readBytes(Context& context, LoadHost& host, ReadableFi
   return failed;
 }
 
-// The header: read, its contest found, the location asked for when the
-// log does not say it. Nothing when the records are to be read next.
-std::optional<LoadResult> loadHeader(Context& context, FileSystem& files, LoadHost& host,
-                                     std::unique_ptr<ReadableFile>& file) {
+// A Cabrillo or ADIF log: read, built into records, then tallied.
+LoadResult loadInputLog(Context& context, const std::string& bytes, LogFormat format,
+                        LoadHost& host) {
+  // The location question is asked only when the log does not answer it.
+  std::optional<bool> inCalifornia;
+  InputBuild build = buildInputLog(context, bytes, format, inCalifornia);
+  if (build.outcome == InputOutcome::kLocationUnknown) {
+    switch (host.askLocation(context)) {
+      case LocationAnswer::kInCalifornia:
+        inCalifornia = true;
+        break;
+      case LocationAnswer::kOutsideCalifornia:
+        inCalifornia = false;
+        break;
+      case LocationAnswer::kUnknown:
+        return {LoadOutcome::kLocationUnknown};
+      case LocationAnswer::kStartOver:
+        context.startOver = true;
+        return {LoadOutcome::kStartOver};
+      case LocationAnswer::kQuit:
+        return {LoadOutcome::kQuit};
+    }
+    build = buildInputLog(context, bytes, format, inCalifornia);
+  }
+  if (build.outcome == InputOutcome::kNoContest) return {LoadOutcome::kBadLines};
+  if (build.outcome != InputOutcome::kBuilt) {
+    LoadResult refused{LoadOutcome::kInputRefused};
+    refused.message = inputRefusal(build);
+    if (!build.detail.empty()) refused.message += "\n" + build.detail;
+    return refused;
+  }
+  if (!context.input.faults.empty() && !host.acceptsBadLines()) return {LoadOutcome::kBadLines};
+  host.contestKnown(context);
+  host.progress().stage(kLoadingStage);
+  tallyPass(context, host.progress());
+  return {LoadOutcome::kLoaded};
+}
+
+}  // namespace
+
+LoadResult loadLog(Context& context, FileSystem& files, LoadHost& host) {
+  context.startOver = false;
+  if (context.firstLoad) {
+    context.tables.fill();
+    context.firstLoad = false;
+  }
+  std::unique_ptr<ReadableFile> file;
+  context.logHostPath.clear();
+
   const bool reopen = host.reopensTheLog();
+
+  // The header.
   if (reopen) {
     if (auto failed = openLog(context, files, host, file)) return *failed;
   }
@@ -252,39 +322,63 @@ std::optional<LoadResult> loadHeader(Context& context, FileSystem& files, LoadHo
   context.headerBuffer = LogHeader{};
   std::memcpy(context.headerBuffer.bytes.data(), header.data(), header.size());
 
+  context.logFormat = LogFormat::kKmr;
+  context.input = InputLogFacts{};
   const HeaderInfo info = detectContest(context.headerBuffer);
   applyHeader(context, info);
   if (info.contest == Contest::kOldFormat) {
-    LoadResult result{LoadOutcome::kOldFormat};
-    if (header.size() < kRecordSize) result.shortFileBytes = header.size();
-    return result;
+    // Not a KMR header: a Cabrillo or ADIF log is told by its bytes.
+    if (reopen) {
+      if (auto failed = openLog(context, files, host, file)) return *failed;
+    }
+    std::uint64_t length = 0;
+    if (auto failed = withRetry(context, host, [&] { return file->length(length); })) {
+      failed->failure = failureOf(*file, failed->error);
+      return *failed;
+    }
+    // Far beyond a log of 20,000 QSOs in either format.
+    constexpr std::uint64_t kLongestInputLog = std::uint64_t{64} << 20;
+    std::string bytes;
+    if (auto failed =
+            readBytes(context, host, *file,
+                      static_cast<std::size_t>(std::min(length, kLongestInputLog)), bytes))
+      return *failed;
+    file.reset();
+    const LogFormat format = formatOfBytes(bytes);
+    if (format == LogFormat::kKmr) {
+      LoadResult result{LoadOutcome::kOldFormat};
+      if (header.size() < kRecordSize) result.shortFileBytes = header.size();
+      return result;
+    }
+    if (length > kLongestInputLog) {
+      LoadResult refused{LoadOutcome::kInputRefused};
+      refused.message = "too long for a log (over 64 MiB)";
+      return refused;
+    }
+    return loadInputLog(context, bytes, format, host);
   }
-  if (!context.rules().hasLocation || info.location != StationLocation::kNotRecorded) {
-    return std::nullopt;
+  if (context.rules().hasLocation && info.location == StationLocation::kNotRecorded) {
+    switch (host.askLocation(context)) {
+      case LocationAnswer::kInCalifornia:
+        context.inCalifornia = true;
+        break;
+      case LocationAnswer::kOutsideCalifornia:
+        context.inCalifornia = false;
+        break;
+      case LocationAnswer::kUnknown:
+        return {LoadOutcome::kLocationUnknown};
+      case LocationAnswer::kStartOver:
+        context.startOver = true;
+        return {LoadOutcome::kStartOver};
+      case LocationAnswer::kQuit:
+        return {LoadOutcome::kQuit};
+    }
   }
-  switch (host.askLocation(context)) {
-    case LocationAnswer::kInCalifornia:
-      context.inCalifornia = true;
-      return std::nullopt;
-    case LocationAnswer::kOutsideCalifornia:
-      context.inCalifornia = false;
-      return std::nullopt;
-    case LocationAnswer::kUnknown:
-      return LoadResult{LoadOutcome::kLocationUnknown};
-    case LocationAnswer::kStartOver:
-      context.startOver = true;
-      return LoadResult{LoadOutcome::kStartOver};
-    case LocationAnswer::kQuit:
-      return LoadResult{LoadOutcome::kQuit};
-  }
-  return std::nullopt;
-}
+  host.contestKnown(context);
 
-// The records, refused by the file's length alone when there are more than
-// the store holds, then by what they hold; the tally pass on the rest.
-LoadResult loadRecords(Context& context, FileSystem& files, LoadHost& host,
-                       std::unique_ptr<ReadableFile>& file) {
-  if (host.reopensTheLog()) {
+  // The records, refused by the file's length alone when there are more
+  // than the store holds.
+  if (reopen) {
     if (auto failed = openLog(context, files, host, file)) return *failed;
     if (auto failed = openLog(context, files, host, file)) return *failed;
   }
@@ -315,21 +409,6 @@ LoadResult loadRecords(Context& context, FileSystem& files, LoadHost& host,
   }
   tallyPass(context, progress);
   return {LoadOutcome::kLoaded};
-}
-
-}  // namespace
-
-LoadResult loadLog(Context& context, FileSystem& files, LoadHost& host) {
-  context.startOver = false;
-  if (context.firstLoad) {
-    context.tables.fill();
-    context.firstLoad = false;
-  }
-  std::unique_ptr<ReadableFile> file;
-  context.logHostPath.clear();
-  if (auto stopped = loadHeader(context, files, host, file)) return *stopped;
-  host.contestKnown(context);
-  return loadRecords(context, files, host, file);
 }
 
 namespace {

@@ -58,6 +58,12 @@ enum class LoadOutcome {
   kFileError,  // a file operation failed and the host gave up on it
   kStartOver,  // the host asked to go back to the choice of log
   kQuit,       // the operator quit at the location question
+  /// A Cabrillo or ADIF log that cannot be processed: LoadResult::message
+  /// says why (no contest KORVAL reads, no country file for WPX, too big).
+  kInputRefused,
+  /// A Cabrillo or ADIF log with lines that cannot be read, and a host that
+  /// does not take such a log (context.input.faults lists them).
+  kBadLines,
 };
 
 /// What the host decides after a failed operation on the log.
@@ -81,6 +87,9 @@ class LoadHost {
   /// The contest is known and accepted; the records are read next.
   virtual void contestKnown(const Context& context) { (void)context; }
   virtual Progress& progress() = 0;
+  /// True to load a Cabrillo or ADIF log without the lines that cannot be
+  /// read (the log check, which reports them); false to refuse it.
+  virtual bool acceptsBadLines() const { return false; }
 };
 
 /// The host of a load nobody watches (batch and check mode, tests): no
@@ -88,8 +97,10 @@ class LoadHost {
 /// one), progress goes where it is told.
 class UnattendedLoadHost final : public LoadHost {
  public:
-  UnattendedLoadHost(std::optional<bool> inCalifornia, Progress& progress)
-      : inCalifornia_(inCalifornia), progress_(progress) {}
+  UnattendedLoadHost(std::optional<bool> inCalifornia, Progress& progress,
+                     bool acceptsBadLines = false)
+      : inCalifornia_(inCalifornia), progress_(progress), acceptsBadLines_(acceptsBadLines) {}
+  bool acceptsBadLines() const override { return acceptsBadLines_; }
   FileErrorDecision fileError(FileError) override { return FileErrorDecision::kGiveUp; }
   LocationAnswer askLocation(const Context&) override {
     if (!inCalifornia_) return LocationAnswer::kUnknown;
@@ -100,6 +111,7 @@ class UnattendedLoadHost final : public LoadHost {
  private:
   std::optional<bool> inCalifornia_;
   Progress& progress_;
+  bool acceptsBadLines_ = false;
 };
 
 struct LoadResult {
@@ -110,6 +122,8 @@ struct LoadResult {
   int count = 0;
   /// The same failure with the system's reason and the host path concerned.
   FileFailure failure{};
+  /// kInputRefused: the reason, lower case, for "korval: FILE: reason".
+  std::string message{};
   /// kOldFormat: the length of a file shorter than one record (0 for an
   /// empty one); nothing when the header was whole.
   std::optional<std::size_t> shortFileBytes{};
@@ -136,7 +150,9 @@ std::string partialRecordFate(const Context& context);
 std::string shortFileReason(const LoadResult& result);
 
 /// The one load sequence. Fills the reference tables on the first load;
-/// opens the log (context.logFileName()), reads and recognises the header,
+/// opens the log (the first of context.logFileCandidates() that is there),
+/// tells its format from its bytes (a Cabrillo or ADIF log is read by
+/// buildInputLog and then tallied like a KMR log), reads and recognises the header,
 /// asks the host for the location when needed, reads every record (a log
 /// longer than the store is refused by its length before its records are
 /// read), checks capacity and runs the tally pass. A failed open or read is

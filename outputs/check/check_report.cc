@@ -25,6 +25,8 @@ std::string_view yearSourceText(YearSource source) {
       return "from --year";
     case YearSource::kAssumed:
       return "assumed: no QSO carries a date to take the year digit from; give --year";
+    case YearSource::kLogDate:
+      return "from the log's QSO dates";
     default:
       return "from the log's year digit, read as the 1990s; give --year for another decade";
   }
@@ -38,6 +40,8 @@ std::string_view yearSourceId(YearSource source) {
       return "option";
     case YearSource::kAssumed:
       return "assumed";
+    case YearSource::kLogDate:
+      return "log-date";
     default:
       return "log-digit";
   }
@@ -152,6 +156,13 @@ std::string writeCheckText(const CheckReport& report) {
          plural(s.qsos, "QSO", "QSOs") + ", " + plural(s.points, "point", "points") + ", " +
          multipliersText(*report.contest, s.multipliers) + "); claimed " +
          std::to_string(report.claimedScore) + "\n";
+  if (!report.pointsCheckSkipped.empty()) {
+    out += "points check: skipped (" + report.pointsCheckSkipped + ")\n";
+  }
+  if (report.checkPartialRead) {
+    out += "MASTER.SCP: " + plural(report.callsNotInCheckPartial, "call", "calls") +
+           " not in the list\n";
+  }
   out += "result: " + plural(report.errors, "error", "errors") + ", " +
          plural(report.warnings, "warning", "warnings") + ", " +
          plural(report.notes, "note", "notes") + "\n";

@@ -9,6 +9,7 @@
 #include "log/contests/contest_behaviour.h"
 #include "log/qso/log_loader.h"
 #include "log/rules/off_time.h"
+#include "log/stations/wpx_points.h"
 #include "log/text/plain_text.h"
 
 namespace korval {
@@ -72,6 +73,9 @@ class Checker final : public FindingSink {
   void run();
 
  private:
+  void checkInputLines();
+  void checkWpxPoints();
+  void checkCalls();
   Finding& add(Severity severity, int qso, std::string_view rule, std::string text) override {
     Finding finding{severity, qso, rule, std::move(text), {}};
     finding.values.reserve(2);
@@ -512,14 +516,85 @@ void Checker::finish() {
   }
 }
 
+void Checker::checkInputLines() {
+  if (!context_.isInputLog()) return;
+  for (const LineFault& fault : context_.input.faults) {
+    Finding& f = add(Severity::kError, 0, "input-line",
+                     (fault.line > 0 ? "line " + std::to_string(fault.line) + ": " : "") +
+                         fault.reason + "; the line is left out");
+    number(f, "line", fault.line);
+  }
+  for (const int line : context_.input.extraLines) {
+    Finding& f = add(
+        Severity::kNote, 0, "x-qso",
+        "line " + std::to_string(line) + ": an X-QSO: line, left out of every figure and score");
+    number(f, "line", line);
+  }
+}
+
+void Checker::checkWpxPoints() {
+  if (report_.contest->contest != Contest::kWpx) return;
+  // The points of a Cabrillo or ADIF log were worked out from the country
+  // file at load: only a KMR log's digits are the logger's own.
+  if (context_.isInputLog()) return;
+  if (settings_.countries == nullptr) {
+    report_.pointsCheckSkipped = "no country file";
+    return;
+  }
+  const CountryFile& countries = *settings_.countries;
+  const std::optional<CallCountry> own = countries.countryOf(settings_.ownCall);
+  if (settings_.ownCall.empty()) {
+    report_.pointsCheckSkipped = "the own call is not known: give CALLSIGN in the station profile";
+    return;
+  }
+  if (!own) {
+    report_.pointsCheckSkipped = "the own call " + settings_.ownCall + " has no country";
+    return;
+  }
+  const bool zero = report_.rules->sameCountryScoresZero;
+  for (int k = 1; k <= context_.qsoCount(); ++k) {
+    const Qso& q = context_.qso(k);
+    if (q.isDupe || !q.codeValid) continue;
+    const std::optional<CallCountry> worked = countries.countryOf(q.call());
+    if (!worked) continue;
+    const int want = wpxQsoPoints(*own, *worked, q.band, zero);
+    if (want != q.points) {
+      Finding& f = add(Severity::kWarning, k, "wpx-points",
+                       "points " + std::to_string(q.points) + " for " + std::string(q.call()) +
+                           " (" + countries.country(*worked).name + ", " +
+                           std::string(continentCode(worked->continent)) + "); the rules of " +
+                           std::to_string(report_.year) + " give " + std::to_string(want));
+      number(f, "logged", q.points);
+      number(f, "expected", want);
+    }
+  }
+}
+
+void Checker::checkCalls() {
+  if (settings_.checkPartial == nullptr) return;
+  report_.checkPartialRead = true;
+  for (int k = 1; k <= context_.qsoCount(); ++k) {
+    const std::string_view call = context_.qso(k).call();
+    if (call.empty() || settings_.checkPartial->contains(call)) continue;
+    Finding& f =
+        add(Severity::kNote, k, "call-not-in-scp", std::string(call) + " is not in MASTER.SCP");
+    value(f, "call", std::string(call));
+    ++report_.callsNotInCheckPartial;
+  }
+}
+
 void Checker::run() {
-  report_.logName = context_.logId + ".KMR";
+  report_.logName = context_.logId + (context_.openedExtension.empty()
+                                          ? (context_.logExtension.empty() ? std::string(".KMR")
+                                                                           : context_.logExtension)
+                                          : context_.openedExtension);
   chooseYearAndRules();
   const auto size = static_cast<std::size_t>(context_.qsoCount()) + 1;
   facts_.assign(size, {});
   calls_.assign(size, {});
   exchangeCheck_ = behaviour_->exchangeCheck(
-      {report_.rules, report_.year, context_.inCalifornia, context_.qsoCount()});
+      {report_.rules, report_.year, context_.inCalifornia, context_.qsoCount(),
+       context_.isInputLog() ? &context_.input.todaysSections : nullptr});
   dupeOf_.assign(size, 0);
   countyLineOf_.assign(size, 0);
   if (const std::string partial = partialRecordText(context_); !partial.empty()) {
@@ -540,7 +615,10 @@ void Checker::run() {
     add(Severity::kNote, 0, "empty-log",
         "the log holds no QSO records: the header alone, nothing to judge");
   }
+  checkInputLines();
   for (int k = 1; k <= context_.qsoCount(); ++k) checkRecord(k);
+  checkWpxPoints();
+  checkCalls();
   checkDupes();
   checkTime();
   score();

@@ -18,6 +18,8 @@
 #include "log/export/profile_fit.h"
 #include "log/qso/context.h"
 #include "log/rules/sponsor_rules.h"
+#include "log/stations/check_partial.h"
+#include "log/stations/country_file.h"
 
 namespace korval {
 
@@ -28,6 +30,8 @@ enum class YearSource {
   kOption,
   /// No year given and no dated QSO to take a year digit from: 1990.
   kAssumed,
+  /// The full year of a Cabrillo or ADIF log's first QSO.
+  kLogDate,
 };
 
 struct CheckSettings {
@@ -38,6 +42,14 @@ struct CheckSettings {
   /// CATEGORY-OPERATOR of the station profile: true for SINGLE-OP, false
   /// for any other value; nothing when no profile says.
   std::optional<bool> singleOperator;
+  /// The country file, for the check of a KMR WPX log's points digits; null
+  /// when there is none (the check then says it skipped them).
+  const CountryFile* countries = nullptr;
+  /// The own call for that check (the station profile's CALLSIGN); the
+  /// check is skipped without it.
+  std::string ownCall{};
+  /// MASTER.SCP, for the calls it does not list; null: not checked.
+  const CheckPartialList* checkPartial = nullptr;
   /// What the station profile says that the log does not bear out; each is
   /// a warning about the whole log.
   std::vector<ProfileMisfit> profileMisfits{};
@@ -94,6 +106,12 @@ struct CheckReport {
 
   CheckScore sponsorScore;
   std::int64_t claimedScore = 0;
+  /// WPX: why the points digits were not checked against the country file
+  /// (empty when they were, or for another contest).
+  std::string pointsCheckSkipped;
+  /// The calls MASTER.SCP does not list, when it was read.
+  bool checkPartialRead = false;
+  int callsNotInCheckPartial = 0;
 };
 
 /// Judges a loaded log.

@@ -20,8 +20,8 @@ std::int64_t roundToWhole(long double value) {
 
 // A picture result of the given width: right-aligned when it fits, otherwise
 // "%" followed by the whole text.
-std::string fitPicture(std::string text, std::size_t width) {
-  if (text.size() > width) return "%" + text;
+std::string fitPicture(std::string text, std::size_t width, bool widen) {
+  if (text.size() > width) return widen ? text : "%" + text;
   return std::string(width - text.size(), ' ') + text;
 }
 
@@ -58,9 +58,15 @@ std::string twoDecimals(double value) {
 }  // namespace
 
 std::string formatUsing(std::string_view picture, double value) {
-  if (picture == "##") return fitPicture(plainFigure(roundToWhole(value)), 2);
-  if (picture == "#.##") return fitPicture(twoDecimals(value), 4);
-  if (picture == "#,###,###") return fitPicture(groupedByThousands(roundToWhole(value)), 9);
+  return formatUsing(picture, value, false);
+}
+
+std::string formatUsing(std::string_view picture, double value, bool widen) {
+  if (picture == "##") return fitPicture(plainFigure(roundToWhole(value)), 2, widen);
+  if (picture == "#.##") return fitPicture(twoDecimals(value), 4, widen);
+  if (picture == "#,###,###") {
+    return fitPicture(groupedByThousands(roundToWhole(value)), 9, widen);
+  }
   throw std::invalid_argument("unknown picture \"" + std::string(picture) + "\"");
 }
 
@@ -93,7 +99,7 @@ void ColumnWriter::moveToColumn(int n) {
 void ColumnWriter::writePrinted(std::int64_t value) { write(printedFigure(value)); }
 
 void ColumnWriter::writeUsing(std::string_view picture, double value) {
-  write(formatUsing(picture, value));
+  write(formatUsing(picture, value, widen_));
 }
 
 }  // namespace korval

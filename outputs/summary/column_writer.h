@@ -37,6 +37,10 @@ namespace korval {
 /// The value formatted by one of the pictures "##", "#.##", "#,###,###";
 /// any other picture throws std::invalid_argument.
 std::string formatUsing(std::string_view picture, double value);
+/// The same; with widen, a value wider than the picture is written whole
+/// without the "%" (the pages of a Cabrillo or ADIF log, whose counts may
+/// outgrow the columns).
+std::string formatUsing(std::string_view picture, double value, bool widen);
 
 class ColumnWriter {
  public:
@@ -63,10 +67,13 @@ class ColumnWriter {
   void writePrinted(std::int64_t value);
   /// Appends the value formatted by a picture (see formatUsing).
   void writeUsing(std::string_view picture, double value);
+  /// Writes a value wider than its picture whole, without the "%".
+  void widenColumns() { widen_ = true; }
 
  private:
   std::string text_;
   int column_ = 1;
+  bool widen_ = false;
 };
 
 }  // namespace korval

@@ -9,6 +9,9 @@ namespace korval {
 OutputFiles buildSummaryFiles(const Context& context) {
   ColumnWriter sheet;
   sheet.reserve(4096);
+  // A KMR log's pages keep their columns; a Cabrillo or ADIF log's counts
+  // may outgrow them, and its columns widen.
+  if (context.isInputLog()) sheet.widenColumns();
   const SummaryFigures figures = summaryFigures(context);
   switch (context.rules().summaryForm) {
     case SummaryForm::kPartyForm:
@@ -25,6 +28,7 @@ OutputFiles buildSummaryFiles(const Context& context) {
 
   ColumnWriter breakdown;
   breakdown.reserve(4096);
+  if (context.isInputLog()) breakdown.widenColumns();
   writeHourlyBreakdown(breakdown, hourlyTable(context));
 
   OutputFiles files;

@@ -44,6 +44,8 @@ depends=$(field Depends)
 for library in libncursesw6 libtinfo6 libc6; do
   [[ $depends == *"$library"* ]] || fail "Depends does not name $library: $depends"
 done
+# The country file and MASTER.SCP come from Debian's package.
+[[ $depends == *hamradio-files* ]] || fail "Depends does not name hamradio-files: $depends"
 description=$(field Description)
 [[ $(head -n 1 <<<"$description") == *KMR* ]] || fail "Description synopsis: $description"
 (($(wc -l <<<"$description") > 3)) || fail "no extended description: $description"

@@ -28,6 +28,10 @@ const char* outcomeName(LoadOutcome outcome) {
     case LoadOutcome::kStartOver:
     case LoadOutcome::kQuit:
       return "not finished";
+    case LoadOutcome::kInputRefused:
+      return "refused: Cabrillo or ADIF log";
+    case LoadOutcome::kBadLines:
+      return "refused: lines that cannot be read";
   }
   return "unknown outcome";
 }

@@ -1,0 +1,419 @@
+// Cabrillo and ADIF logs through the one loader: the round trip of random
+// logs of every contest (KMR, exported, read back: the same design
+// outputs), batch mode's refusal of a log with bad lines, the refusal of an
+// output that would replace its log, the lookup order of a log's name, and
+// the check's findings of these logs.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "app/batch.h"
+#include "app/check_mode.h"
+#include "app/exports.h"
+#include "app/generators.h"
+#include "log/export/export_codes.h"
+#include "log/export/export_fields.h"
+#include "log/qso/input_loader.h"
+#include "log/rules/call_prefix.h"
+#include "log/stations/station_data.h"
+#include "log/stations/wpx_points.h"
+#include "outputs/check/log_check.h"
+#include "tests/support/fixture.h"
+#include "tools/sample_log.h"
+
+namespace korval {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kDebianCty[] = "/usr/share/hamradio-files/cty.dat";
+
+bool haveCountryFile() { return fs::exists(kDebianCty); }
+
+std::optional<std::string> noEnvironment(const std::string&) { return std::nullopt; }
+
+StationProfile profileFor(const Context& context) {
+  ProfileOverrides options;
+  options.call = "K1ABC";
+  if (context.isSweepstakes()) options.exchange = "A 74 CT";
+  if (context.isQsoParty()) options.exchange = context.inCalifornia ? "SCLA" : "MA";
+  ProfileFaults faults;
+  StationProfile profile;
+  applyOverrides(profile, options, faults);
+  checkAgainstLog(profile, profileFacts(context), faults);
+  EXPECT_TRUE(faults.empty()) << faults.front().text();
+  return profile;
+}
+
+// The design's outputs of a loaded log, by extension.
+std::map<std::string, std::string> designOutputs(Context& context) {
+  std::map<std::string, std::string> files;
+  SilentProgress progress;
+  for (OutputId id : {OutputId::kDupes, OutputId::kAscii, OutputId::kDxBase, OutputId::kSummary}) {
+    for (OutputFile& file : buildOutputs(id, context, {}, progress)) {
+      files[file.extension] = std::move(file.bytes);
+    }
+  }
+  return files;
+}
+
+// A WPX log that follows the country file: the QSOs with a call of no
+// country left out, each points digit that is not a dupe mark set to what
+// the country file gives for K1ABC under the 1990s rules, and the new-prefix
+// mark on the first QSO of each prefix that is not a dupe.
+Context withCountryPoints(const std::string& text, const CountryFile& countries) {
+  const std::string bytes = testing::logBinary(text);
+  const CallCountry own = *countries.countryOf("K1ABC");
+  std::string kept = bytes.substr(0, kRecordSize);
+  std::set<std::string> prefixes;
+  for (std::size_t at = kRecordSize; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+    std::string record = bytes.substr(at, kRecordSize);
+    const std::string_view call = trim(std::string_view(record).substr(6, 10));
+    const auto worked = countries.countryOf(call);
+    if (!worked) continue;
+    const bool dupe = record[25] == '0';  // WPX dupes: the same call and band
+    const int code = static_cast<unsigned char>(record[4]);
+    if (!dupe) {
+      record[25] = static_cast<char>('0' + wpxQsoPoints(own, *worked, bandIndex(code), true));
+    }
+    std::string mark = dupe ? std::string() : callPrefix(call);
+    if (!prefixes.insert(mark).second) mark.clear();
+    mark.resize(5, ' ');
+    record.replace(20, 5, mark);
+    kept += record;
+  }
+  Context context;
+  SilentProgress progress;
+  EXPECT_EQ(loadFromBytes(context, kept, std::nullopt, progress), LoadOutcome::kLoaded);
+  return context;
+}
+
+// A log of another contest whose dupe marks follow the sponsor's dupe rule
+// (the random logs repeat a station with another QTH and mark it a dupe).
+Context withRuleDupes(const std::string& text, std::string_view code) {
+  std::string bytes = testing::logBinary(text);
+  const bool party = code.starts_with("KMR");
+  std::vector<std::string> calls;
+  std::vector<std::string> qths;
+  std::vector<DupeFields> fields;
+  for (std::size_t at = kRecordSize; at + kRecordSize <= bytes.size(); at += kRecordSize) {
+    calls.emplace_back(trim(std::string_view(bytes).substr(at + 6, 10)));
+    std::string qth(trim(std::string_view(bytes).substr(at + 20, 5)));
+    // Outside California a county is logged by its number: the written-out
+    // form counts for nothing on the summary sheet, and both are exported
+    // alike, so only the number form comes back as it was.
+    if (code == "KMROS" && countyNumber(qth) > 0) {
+      qth = std::to_string(countyNumber(qth));
+      std::string field = qth;
+      field.resize(5, ' ');
+      bytes.replace(at + 20, 5, field);
+    }
+    qths.push_back(std::move(qth));
+  }
+  std::size_t i = 0;
+  for (std::size_t at = kRecordSize; at + kRecordSize <= bytes.size(); at += kRecordSize, ++i) {
+    const int codeValue = static_cast<unsigned char>(bytes[at + 4]);
+    fields.push_back({calls[i], bandIndex(codeValue), isPhoneCode(codeValue), qths[i]});
+  }
+  const std::vector<int> dupes =
+      findDupes(fields, party ? DupeRule::kCallBandModeQth : DupeRule::kCall);
+  i = 0;
+  for (std::size_t at = kRecordSize; at + kRecordSize <= bytes.size(); at += kRecordSize, ++i) {
+    const bool phone = isPhoneCode(static_cast<unsigned char>(bytes[at + 4]));
+    bytes[at + 25] = dupes[i] >= 0 ? '0' : party ? (phone ? '2' : '3') : '2';
+  }
+  Context context;
+  SilentProgress progress;
+  EXPECT_EQ(loadFromBytes(context, bytes, std::nullopt, progress), LoadOutcome::kLoaded);
+  return context;
+}
+
+TEST(InputLogs, RoundTripOfRandomLogsGivesTheSameDesignOutputs) {
+  if (!haveCountryFile()) GTEST_SKIP() << "hamradio-files is not installed";
+  HostFileSystem files(noEnvironment);
+  StationDataSettings settings;
+  settings.countryFileOption = kDebianCty;
+  StationData stationData(files, settings, noEnvironment, hostFileExists());
+  const CountryFile& countries = *stationData.countryFile().data;
+  for (std::string_view code : {"WPXCW", "WPXPH", "KMRIN", "KMROS", "SS CW", "SS PH"}) {
+    for (std::uint64_t variant = 0; variant < 3; ++variant) {
+      SCOPED_TRACE(std::string(code) + " variant " + std::to_string(variant));
+      const std::string text = sampleLogText(code, 600, variant);
+      Context kmr =
+          code.starts_with("WPX") ? withCountryPoints(text, countries) : withRuleDupes(text, code);
+      const StationProfile profile = profileFor(kmr);
+      const ExportResult exports = buildExports(kmr, profile, kBothExports, 0);
+      ASSERT_EQ(exports.files.size(), 2u);
+      const auto expected = designOutputs(kmr);
+      for (const OutputFile& exported : exports.files) {
+        SCOPED_TRACE(exported.extension);
+        Context read;
+        read.stationData = &stationData;
+        SilentProgress progress;
+        const LoadResult result = loadLogBytes(read, exported.bytes, std::nullopt, progress);
+        ASSERT_EQ(result.outcome, LoadOutcome::kLoaded)
+            << result.message
+            << (read.input.faults.empty() ? "" : read.input.faults.front().reason);
+        EXPECT_EQ(read.qsoCount(), kmr.qsoCount());
+        const auto actual = designOutputs(read);
+        ASSERT_EQ(actual.size(), expected.size());
+        for (const auto& [extension, bytes] : expected) {
+          EXPECT_TRUE(testing::bytesEqual(bytes, actual.at(extension))) << extension;
+        }
+        // And out again: the same export.
+        const ExportResult again = buildExports(read, profileFor(read), kBothExports, 0);
+        ASSERT_EQ(again.files.size(), 2u);
+        const OutputFile& same = again.files[exported.extension == ".LOG" ? 0 : 1];
+        EXPECT_EQ(same.extension, exported.extension);
+        EXPECT_TRUE(testing::bytesEqual(exported.bytes, same.bytes));
+      }
+    }
+  }
+}
+
+TEST(InputLogs, TwentyThousandQsosThroughEveryOutput) {
+  if (!haveCountryFile()) GTEST_SKIP() << "hamradio-files is not installed";
+  HostFileSystem files(noEnvironment);
+  StationDataSettings settings;
+  settings.countryFileOption = kDebianCty;
+  StationData stationData(files, settings, noEnvironment, hostFileExists());
+  for (std::string_view code : {"SS CW", "WPXCW"}) {
+    SCOPED_TRACE(std::string(code));
+    Context context;
+    context.stationData = &stationData;
+    SilentProgress progress;
+    const LoadResult result =
+        loadLogBytes(context, sampleCabrilloText(code, kMaxInputQsos), std::nullopt, progress);
+    ASSERT_EQ(result.outcome, LoadOutcome::kLoaded) << result.message;
+    ASSERT_EQ(context.qsoCount(), kMaxInputQsos);
+    if (context.isWpx()) {
+      EXPECT_EQ(context.tallies.wpxPrefixCount, kMaxInputPrefixes);
+    }
+    StationProfile profile = profileFromLog(context.input, "BIG.LOG");
+    ProfileFaults faults;
+    checkAgainstLog(profile, profileFacts(context), faults);
+    ASSERT_TRUE(faults.empty()) << faults.front().text();
+    OutputOptions options;
+    options.profile = &profile;
+    options.exports = kBothExports;
+    for (OutputId id : {OutputId::kDupes, OutputId::kAscii, OutputId::kDxBase, OutputId::kSummary,
+                        OutputId::kJson, OutputId::kCsv, OutputId::kChart, OutputId::kCabrillo}) {
+      OutputReport report;
+      const OutputFiles outputs =
+          outputRow(id).build(OutputRequest{context, options, progress, &report});
+      ASSERT_FALSE(outputs.empty()) << static_cast<int>(id);
+      EXPECT_FALSE(report.failed) << (report.messages.empty() ? "" : report.messages.back());
+      for (const OutputFile& file : outputs) {
+        SCOPED_TRACE(file.extension);
+        EXPECT_FALSE(file.bytes.empty());
+        if (file.extension == ".ASC" || file.extension == ".SDF") {
+          EXPECT_EQ(std::count(file.bytes.begin(), file.bytes.end(), '\n'), kMaxInputQsos);
+        }
+        // The summary pages widen their columns rather than mark overflow.
+        if (file.extension == ".SUM" || file.extension == ".BRK") {
+          EXPECT_EQ(file.bytes.find('%'), std::string::npos);
+        }
+        if (file.extension == ".LOG") {
+          int lines = 0;
+          for (std::size_t at = 0; (at = file.bytes.find("\nQSO: ", at)) != std::string::npos; ++at)
+            ++lines;
+          EXPECT_EQ(lines, kMaxInputQsos);
+        }
+      }
+    }
+    const CheckReport check = checkLog(context, {});
+    EXPECT_EQ(check.qsoCount, kMaxInputQsos);
+    // One more than the limit is refused with the limit named.
+    Context over;
+    over.stationData = &stationData;
+    const LoadResult refused =
+        loadLogBytes(over, sampleCabrilloText(code, kMaxInputQsos + 1), std::nullopt, progress);
+    EXPECT_EQ(refused.outcome, LoadOutcome::kInputRefused);
+    EXPECT_NE(refused.message.find("at most 20000 in a Cabrillo or ADIF log"), std::string::npos);
+  }
+}
+
+// A directory of its own for the runs of the program's batch mode.
+class InputLogsDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("korval-input-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  void write(const std::string& name, std::string_view bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  int batch(std::vector<std::string> arguments, std::string& err) {
+    arguments.insert(arguments.begin(), "--batch");
+    HostFileSystem files(noEnvironment);
+    std::ostringstream out;
+    std::ostringstream errors;
+    const int status = runBatch(arguments, files, out, errors);
+    err = errors.str();
+    return status;
+  }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
+constexpr std::string_view kSweepstakesLog =
+    "START-OF-LOG: 3.0\r\n"
+    "CONTEST: ARRL-SS-CW\r\n"
+    "CALLSIGN: K1ABC\r\n"
+    "QSO:  7000 CW 1994-11-05 2100 K1ABC      1 A 74 CT  W6XYZ     12 B 80 SCV\r\n"
+    "QSO: 14000 CW 1994-11-05 2105 K1ABC      2 A 74 CT  W7XYZ     13 Q 99 OR\r\n"
+    "END-OF-LOG:\r\n";
+
+TEST_F(InputLogsDir, BatchRefusesBadLinesAndWritesNothing) {
+  std::string log(kSweepstakesLog);
+  std::string bad;
+  for (int i = 0; i < 23; ++i)
+    bad += "QSO: 14000 CW 1994-11-05 2199 K1ABC 3 A 74 CT W8X 1 A 80 OH\r\n";
+  log.insert(log.find("END-OF-LOG"), bad);
+  write("SS1.LOG", log);
+  std::string err;
+  EXPECT_EQ(batch({"--outputs=ascii", path("SS1")}, err), kExitUsage);
+  EXPECT_NE(err.find(path("SS1.LOG") + ":6: time '2199' does not exist"), std::string::npos) << err;
+  EXPECT_NE(err.find(path("SS1.LOG") + ": 3 more lines that cannot be read"), std::string::npos)
+      << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 21);
+  EXPECT_FALSE(fs::exists(dir_ / "SS1.ASC"));
+}
+
+TEST_F(InputLogsDir, NameLookupOrderAndTypedExtension) {
+  write("L1.CBR", kSweepstakesLog);
+  std::string err;
+  ASSERT_EQ(batch({"--outputs=dupes", path("L1")}, err), kExitOk) << err;
+  EXPECT_TRUE(fs::exists(dir_ / "L1.DUP"));
+  // A name with an extension names that file and no other.
+  std::string kmr = testing::logBinary(sampleLogText("SS CW", 20));
+  write("L2.KMR", kmr);
+  write("L2.DAT", kSweepstakesLog);
+  ASSERT_EQ(batch({"--outputs=dupes", path("L2.DAT")}, err), kExitOk) << err;
+  EXPECT_EQ(read("L2.DUP").size(), 2u * 10 + 2);  // the two calls of L2.DAT
+  EXPECT_NE(batch({"--outputs=dupes", path("L3.DAT")}, err), kExitOk);
+  EXPECT_NE(err.find("L3.DAT"), std::string::npos) << err;
+}
+
+TEST_F(InputLogsDir, NoOutputReplacesItsLog) {
+  write("SS2.LOG", kSweepstakesLog);
+  fs::create_symlink(dir_ / "SS2.LOG", dir_ / "LINKED.LOG");
+  for (const char* name : {"SS2.LOG", "LINKED.LOG"}) {
+    SCOPED_TRACE(name);
+    std::string err;
+    EXPECT_EQ(batch({"--outputs=cabrillo,ascii", path(name)}, err), kExitWriteFailed);
+    EXPECT_NE(err.find("would replace the log it was made from"), std::string::npos) << err;
+    EXPECT_EQ(read("SS2.LOG"), kSweepstakesLog);
+  }
+  EXPECT_TRUE(fs::exists(dir_ / "SS2.ASC"));
+  EXPECT_TRUE(fs::exists(dir_ / "LINKED.ASC"));
+}
+
+TEST_F(InputLogsDir, UnknownContestAndContestOption) {
+  std::string log(kSweepstakesLog);
+  log.replace(log.find("ARRL-SS-CW"), 10, "CQ-WW-CW");
+  write("WW.LOG", log);
+  std::string err;
+  EXPECT_EQ(batch({"--outputs=dupes", path("WW")}, err), kExitUsage);
+  EXPECT_NE(err.find(":2: contest 'CQ-WW-CW' is not one KORVAL reads (CA-QSO-PARTY, CQ-WPX-CW"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(batch({"--outputs=dupes", "--contest=arrl-ss-cw", path("WW")}, err), kExitOk) << err;
+  EXPECT_TRUE(fs::exists(dir_ / "WW.DUP"));
+}
+
+TEST_F(InputLogsDir, WpxWithoutCountryFileIsRefused) {
+  write("W.LOG",
+        "START-OF-LOG: 3.0\nCONTEST: CQ-WPX-CW\nCALLSIGN: K1ABC\n"
+        "QSO: 14000 CW 1994-05-28 0001 K1ABC 599 1 JA1XYZ 599 1\nEND-OF-LOG:\n");
+  std::string err;
+  EXPECT_EQ(batch({"--outputs=dupes", "--cty=" + path("none.dat"), path("W")}, err), kExitUsage);
+  EXPECT_NE(err.find("needs the country file cty.dat (Debian package hamradio-files"),
+            std::string::npos)
+      << err;
+}
+
+TEST_F(InputLogsDir, CheckReportsBadLinesExtraLinesAndCallsNotInScp) {
+  std::string log(kSweepstakesLog);
+  log.insert(log.find("END-OF-LOG"),
+             "QSO: 14000 CW 1994-11-05 2110 K1ABC 3 A 74 CT W8X 1 Z 80 OH\r\n"
+             "X-QSO: 14000 CW 1994-11-05 2111 K1ABC 4 A 74 CT W9X 1 A 80 IL\r\n");
+  write("C.LOG", log);
+  write("scp.txt", "W6XYZ\n");
+  HostFileSystem files(noEnvironment);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status =
+      runCheck({"--check", "--scp=" + path("scp.txt"), path("C.LOG")}, files, out, err);
+  EXPECT_EQ(status, 1) << err.str();
+  const std::string text = out.str();
+  EXPECT_NE(text.find("C.LOG: error: line 6: precedence 'Z' is none of A B M Q S U; the line is "
+                      "left out [input-line]"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("C.LOG: note: line 7: an X-QSO: line"), std::string::npos) << text;
+  EXPECT_NE(text.find("C.LOG:QSO 2: note: W7XYZ is not in MASTER.SCP [call-not-in-scp]"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("W6XYZ is not"), std::string::npos) << text;
+  EXPECT_NE(text.find("MASTER.SCP: 1 call not in the list"), std::string::npos) << text;
+  EXPECT_NE(text.find("contest: ARRL Sweepstakes CW 1994 (from the log's QSO dates)"),
+            std::string::npos)
+      << text;
+}
+
+// Today's sections, which the records' 1-77 numbering has no number for,
+// are not lost: the exports write them and the check credits them.
+TEST_F(InputLogsDir, TodaysSectionsSurviveTheExportsAndTheCheck) {
+  std::string log(kSweepstakesLog);
+  log.replace(log.find(" OR\r\n"), 3, " ONE");
+  write("T.CBR", log);
+  std::string err;
+  ASSERT_EQ(batch({"--outputs=cabrillo,adif", path("T.CBR")}, err), kExitOk) << err;
+  EXPECT_NE(read("T.LOG").find(" 13 Q 99 ONE\r\n"), std::string::npos) << read("T.LOG");
+  EXPECT_NE(read("T.ADI").find("<ARRL_SECT:3>ONE"), std::string::npos);
+  HostFileSystem files(noEnvironment);
+  std::ostringstream out;
+  std::ostringstream errors;
+  EXPECT_EQ(runCheck({"--check", "--scp=" + path("none"), path("T.CBR")}, files, out, errors), 0)
+      << out.str();
+  EXPECT_EQ(out.str().find("[ss-section]"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("2 sections"), std::string::npos) << out.str();
+}
+
+TEST_F(InputLogsDir, CheckComparesKmrWpxPointsWithTheCountryFile) {
+  if (!haveCountryFile()) GTEST_SKIP() << "hamradio-files is not installed";
+  write("93WPXCW.KMR", testing::readSourceFile("samples/93WPXCW.KMR"));
+  write("93WPXCW.STN", "CALLSIGN: K1ABC\n");
+  HostFileSystem files(noEnvironment);
+  std::ostringstream out;
+  std::ostringstream err;
+  runCheck(
+      {"--check", "--cty=" + std::string(kDebianCty), "--scp=" + path("none"), path("93WPXCW.KMR")},
+      files, out, err);
+  EXPECT_NE(out.str().find("[wpx-points]"), std::string::npos) << out.str() << err.str();
+  std::ostringstream without;
+  runCheck({"--check", "--cty=" + path("none.dat"), "--scp=" + path("none"), path("93WPXCW.KMR")},
+           files, without, err);
+  EXPECT_EQ(without.str().find("[wpx-points]"), std::string::npos);
+  EXPECT_NE(without.str().find("points check: skipped (no country file)"), std::string::npos)
+      << without.str();
+}
+
+}  // namespace
+}  // namespace korval
