@@ -22,6 +22,7 @@
 #include "log/qso/context.h"
 #include "log/stations/station_data.h"
 #include "log/text/plain_text.h"
+#include "log/text/shown_text.h"
 #include "outputs/crosscheck/cross_report.h"
 
 namespace korval {
@@ -78,7 +79,7 @@ int loadOne(const Invocation& options, const std::string& name, FileSystem& file
   // A KMR log holds neither its own call nor the exchange sent: they come
   // from LOGID.STN beside it. A Cabrillo or ADIF log without one stands for
   // its own profile: its call, year and the exchange of its QSO lines.
-  const std::string stationName = context.outputName(".STN");
+  const std::string stationName = context.stationProfileName();
   std::unique_ptr<ReadableFile> station;
   const FileError error = files.openForReading(stationName, station);
   const bool noStationFile = error == FileError::kFileNotFound || error == FileError::kPathNotFound;
@@ -95,7 +96,7 @@ int loadOne(const Invocation& options, const std::string& name, FileSystem& file
     // What the log does not say (an ADIF log's sent exchange) is not
     // compared, so only the call is needed.
     if (context.input.ownCall.empty()) {
-      return refuse("korval: " + out.shown +
+      return refuse("korval: " + shownLine(out.shown) +
                     ": the log names no own call (no CALLSIGN: header, no own call on its QSO "
                     "lines); the cross-check needs it\n");
     }
@@ -108,7 +109,7 @@ int loadOne(const Invocation& options, const std::string& name, FileSystem& file
   }
   if (!profile) {
     std::string text;
-    for (const ProfileFault& fault : faults) text += fault.text() + "\n";
+    for (const std::string& line : faultLines(faults)) text += shownLine(line) + "\n";
     return refuse(text);
   }
   out.log = crossLogFromContext(context, *profile, crossLogYear(context, *profile));
