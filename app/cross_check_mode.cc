@@ -62,6 +62,7 @@ int loadOne(const Invocation& options, const std::string& name, FileSystem& file
   load.inCalifornia = options.inCalifornia;
   load.contest = options.contest;
   load.stationData = &stationData;
+  load.keepCallsWithoutCountry = true;
   const bool loaded = loadLogAsBatch(context, files, name, load, lines);
   out.shown = !context.logHostPath.empty() ? context.logHostPath : context.logFileName();
   const auto refuse = [&](const std::string& text) {

@@ -209,12 +209,14 @@ InputBuild buildInputLog(Context& context, std::string_view bytes, LogFormat for
       case Contest::kWpx: {
         if (!dupe && ownCountry) {
           const auto worked = countries->countryOf(qso.call);
-          if (!worked) {
+          if (!worked && !context.keepCallsWithoutCountry) {
             facts.faults.push_back(
                 {qso.line, "call '" + qso.call + "' has no country in the country file"});
             continue;
           }
-          points = wpxQsoPoints(*ownCountry, *worked, qso.band, sponsor.sameCountryScoresZero);
+          if (worked) {
+            points = wpxQsoPoints(*ownCountry, *worked, qso.band, sponsor.sameCountryScoresZero);
+          }
         }
         // The new-prefix mark: the first QSO that is not a dupe of each
         // prefix.

@@ -340,6 +340,27 @@ TEST(CrossCheckMode, TheScpOptionNamesTheKnownCalls) {
   EXPECT_EQ(err, "korval: C:\\KMR\\NONE.SCP: file not found\n");
 }
 
+// A WPX call copied into a prefix of no country is what the cross-check is
+// for: the log is checked with that QSO (a busted call here), not refused.
+TEST(CrossCheckMode, AWpxCallOfNoCountryIsJudgedNotRefused) {
+  FakeFileSystem files;
+  files.files["C:\\KMR\\CTY.DAT"] = kSimulatedCty;
+  files.files["C:\\KMR\\A.LOG"] =
+      "START-OF-LOG: 3.0\nCONTEST: CQ-WPX-CW\nCALLSIGN: W1AAA\n"
+      "QSO: 14025 CW 2024-05-25 0100 W1AAA 599 1 Q2BBB 599 5\nEND-OF-LOG:\n";
+  files.files["C:\\KMR\\B.LOG"] =
+      "START-OF-LOG: 3.0\nCONTEST: CQ-WPX-CW\nCALLSIGN: W2BBB\n"
+      "QSO: 14025 CW 2024-05-25 0101 W2BBB 599 5 W1AAA 599 1\nEND-OF-LOG:\n";
+  const RunResult r = run(files, {"--cty=C:\\KMR\\CTY.DAT", "A", "B"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  ASSERT_TRUE(files.files.count("C:\\KMR\\A.LCR.JSON"));
+  const auto a = nlohmann::json::parse(files.files.at("C:\\KMR\\A.LCR.JSON"));
+  EXPECT_EQ(a["qsos"][0]["status"], "busted-call") << a.dump();
+  EXPECT_EQ(a["qsos"][0]["worked"], "W2BBB");
+  EXPECT_EQ(a["qsos"][0]["line"], 4);
+}
+
 // A Cabrillo log that names no own call anywhere is refused by name; the
 // others are checked.
 TEST(CrossCheckMode, ACabrilloLogWithoutItsOwnCallIsRefused) {
