@@ -19,6 +19,7 @@
 #include "app/log_pool.h"
 #include "log/crosscheck/cross_check.h"
 #include "log/export/station_profile.h"
+#include "log/files/same_file.h"
 #include "log/qso/context.h"
 #include "log/stations/station_data.h"
 #include "log/text/plain_text.h"
@@ -267,9 +268,23 @@ int runCrossCheck(const Invocation& options, FileSystem& files, std::ostream& ou
         where.logPath = log.logPath;
         where.logId = log.logId;
         where.logHostPath = log.hostPath;
-        const OutputFiles outputs = crossReportFiles(subject);
-        const CommitResult commit = files.commitFiles(where.filesToWrite(outputs));
+        OutputFiles outputs = crossReportFiles(subject);
+        std::vector<FileToWrite> toWrite = where.filesToWrite(outputs);
         std::string problem;
+        // No report may land on the log it was made from (a log named
+        // LOGID.LCR): that one fails, the other is written.
+        for (std::size_t f = toWrite.size(); f-- > 0;) {
+          if (!wouldReplaceFile(toWrite[f], log.hostPath)) continue;
+          const std::string shown = toWrite[f].directory.empty()
+                                        ? toWrite[f].name
+                                        : hostDirectoryOf(log.hostPath) + "/" + toWrite[f].name;
+          line.err += "korval: cannot write " + shownLine(shown) + ": " + kWouldReplaceLog + "\n";
+          problem = "cannot write " + shownLine(shown) + ": " + kWouldReplaceLog;
+          line.status = kExitWriteFailed;
+          toWrite.erase(toWrite.begin() + static_cast<std::ptrdiff_t>(f));
+          outputs.erase(outputs.begin() + static_cast<std::ptrdiff_t>(f));
+        }
+        const CommitResult commit = files.commitFiles(toWrite);
         for (std::size_t f = 0; f < commit.files.size(); ++f) {
           const WrittenFile& file = commit.files[f];
           if (!file.failure) continue;

@@ -1,13 +1,17 @@
 #include "app/cross_check_mode.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/batch.h"
 #include "support/fake_file_system.h"
 #include "support/fixture.h"
 #include "tools/kmr_text.h"
@@ -359,6 +363,39 @@ TEST(CrossCheckMode, AWpxCallOfNoCountryIsJudgedNotRefused) {
   EXPECT_EQ(a["qsos"][0]["status"], "busted-call") << a.dump();
   EXPECT_EQ(a["qsos"][0]["worked"], "W2BBB");
   EXPECT_EQ(a["qsos"][0]["line"], 4);
+}
+
+// A log named LOGID.LCR (or .LCR.JSON) is never replaced by its own
+// report: that report fails as batch mode's outputs do, the other is
+// written, exit 1.
+TEST(CrossCheckMode, NoReportReplacesItsLog) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("korval-cross-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string log =
+      "START-OF-LOG: 3.0\nCONTEST: CQ-WPX-CW\nCALLSIGN: W1AAA\n"
+      "QSO: 14025 CW 2024-05-25 0100 W1AAA 599 1 W2BBB 599 5\nEND-OF-LOG:\n";
+  std::ofstream(dir / "W1AAA.LCR", std::ios::binary) << log;
+  {
+    HostFileSystem files;
+    const std::string cty = (dir / "cty.dat").string();
+    std::ofstream(cty, std::ios::binary) << kSimulatedCty;
+    const Invocation invocation = parseCommandLine(
+        {"--cross-check", "--jobs=1", "--cty=" + cty, (dir / "W1AAA.LCR").string()});
+    ASSERT_EQ(invocation.error, "");
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runCrossCheck(invocation, files, out, err, [](std::string_view) { return false; }),
+              kExitWriteFailed);
+    EXPECT_EQ(err.str(), "korval: cannot write " + (dir / "W1AAA.LCR").string() +
+                             ": would replace the log it was made from\n");
+  }
+  std::ifstream in(dir / "W1AAA.LCR", std::ios::binary);
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, log);
+  EXPECT_TRUE(fs::exists(dir / "W1AAA.LCR.JSON"));
+  fs::remove_all(dir);
 }
 
 // A Cabrillo log that names no own call anywhere is refused by name; the
