@@ -104,6 +104,7 @@ int loadOne(const Invocation& options, const std::string& name, FileSystem& file
     }
     profile = profileFromLog(context.input, out.shown);
     applyOverrides(*profile, overrides, faults);
+    checkYearAgainstLog(*profile, profileFacts(context), faults);
     if (!faults.empty()) profile.reset();
   } else {
     profile =
