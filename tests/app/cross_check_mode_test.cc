@@ -414,6 +414,23 @@ TEST(CrossCheckMode, AYearOptionTheCabrilloDatesDoNotFitIsRefused) {
   EXPECT_EQ(run(files, {"--year=2024", "A"}).status, 0);
 }
 
+// A Cabrillo log of no QSOs dates nothing: it is of the other logs' year,
+// and the QSOs with its station are not in its log.
+TEST(CrossCheckMode, ACabrilloLogWithoutQsosIsOfTheOthersYear) {
+  FakeFileSystem files;
+  files.files["C:\\KMR\\EMPTY.LOG"] =
+      "START-OF-LOG: 3.0\nCONTEST: ARRL-SS-CW\nCALLSIGN: W7EMP\nEND-OF-LOG:\n";
+  files.files["C:\\KMR\\K3.LOG"] =
+      "START-OF-LOG: 3.0\nCONTEST: ARRL-SS-CW\nCALLSIGN: K3DDD\n"
+      "QSO: 14025 CW 2024-11-02 2200 K3DDD 1 B 70 ONE W7EMP 1 A 88 OR\nEND-OF-LOG:\n";
+  const RunResult r = run(files, {"EMPTY", "K3"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const auto empty = nlohmann::json::parse(files.files.at("C:\\KMR\\EMPTY.LCR.JSON"));
+  EXPECT_EQ(empty["year"], 2024);
+  const auto k3 = nlohmann::json::parse(files.files.at("C:\\KMR\\K3.LCR.JSON"));
+  EXPECT_EQ(k3["qsos"][0]["status"], "not-in-log");
+}
+
 // A Cabrillo log that names no own call anywhere is refused by name; the
 // others are checked.
 TEST(CrossCheckMode, ACabrilloLogWithoutItsOwnCallIsRefused) {
