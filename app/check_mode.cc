@@ -33,6 +33,14 @@ bool readProfileForCheck(FileSystem& files, const Invocation& options, const Con
   }
   faults = file.faults;
   StationProfile profile = file.parsed;
+  // A Cabrillo or ADIF log without LOGID.STN stands for its own profile,
+  // as in batch mode: its headers say the categories.
+  if (context.isInputLog() && !named && !profile.missingFileName.empty()) {
+    profile = profileFromLog(
+        context.input, context.logHostPath.empty() ? context.logFileName() : context.logHostPath);
+    // Its year is the QSOs' own, which the check already takes.
+    profile.year.reset();
+  }
   // Only the year matters to the check; --call and --exchange are refused
   // in check mode by the command line.
   applyOverrides(profile, {std::nullopt, options.profileOverrides.year, std::nullopt}, faults);
