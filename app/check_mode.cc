@@ -84,7 +84,7 @@ int runCheck(const Invocation& invocation, FileSystem& files, std::ostream& out,
     settings.ownCall = context.input.ownCall;
   }
   if (!readProfileForCheck(files, invocation, context, settings, err)) return kCheckUsage;
-  if (context.isWpx() && !context.isInputLog()) {
+  if (context.rules().pointsByCountry && !context.isInputLog()) {
     // The points digits are checked when there is a country file; a fault
     // in one that is there is said, and the check goes on without it.
     const auto& countries = stationData.countryFile();

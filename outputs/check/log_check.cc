@@ -543,7 +543,7 @@ void Checker::checkInputLines() {
 }
 
 void Checker::checkWpxPoints() {
-  if (report_.contest->contest != Contest::kWpx) return;
+  if (!report_.contest->pointsByCountry) return;
   // The points of a Cabrillo or ADIF log were worked out from the country
   // file at load: only a KMR log's digits are the logger's own.
   if (context_.isInputLog()) return;
