@@ -9,6 +9,7 @@
 #include "app/profile_form.h"
 #include "app/shell.h"
 #include "console/shorten.h"
+#include "log/files/same_file.h"
 #include "outputs/ascii/ascii_log.h"
 #include "outputs/check/log_check.h"
 
@@ -76,6 +77,13 @@ void showWriteError(Console& console, const std::string& name, const std::string
   showWriteErrorBox(console, name, reason, "the extras screen");
 }
 
+// The box of a file that would land on the log it was made from.
+void showReplacesLog(Console& console, const std::string& name) {
+  showErrorBox(console, "Cannot write the file " + name,
+               "It would replace the log. Press any key to return to the extras screen.",
+               "  FILE WRITE ERROR!!  ");
+}
+
 // The first fault in the box, with how many more there are. A fault longer
 // than the box's row goes on in its second row, so that the file's name and
 // the reason are both seen whole; any key still returns.
@@ -100,11 +108,27 @@ void showProfileFaults(Console& console, const ProfileFaults& faults) {
 
 // Writes the files as one commit; the first that cannot be written is shown
 // in the write-error box, and rows 22 and 23 then name what was written:
-// the first file by its path, the others by their names.
-void writeFiles(Console& console, const Context& context, FileSystem& files,
-                const OutputFiles& outputs) {
+// the first file by its path, the others by their names. A file that would
+// land on the log it was made from (a Cabrillo log read from LOGID.LOG, an
+// ADIF log from LOGID.ADI) is not written: its box is shown and the others
+// are written.
+void writeFiles(Console& console, const Context& context, FileSystem& files, OutputFiles outputs) {
   if (outputs.empty()) return;
-  const CommitResult result = files.commitFiles(context.filesToWrite(outputs));
+  std::vector<FileToWrite> toWrite = context.filesToWrite(outputs);
+  for (std::size_t i = 0; i < toWrite.size();) {
+    if (!wouldReplaceFile(toWrite[i], context.logHostPath)) {
+      ++i;
+      continue;
+    }
+    showReplacesLog(console, context.outputName(outputs[i].extension));
+    toWrite.erase(toWrite.begin() + static_cast<std::ptrdiff_t>(i));
+    outputs.erase(outputs.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  if (outputs.empty()) {
+    eraseMessages(console);
+    return;
+  }
+  const CommitResult result = files.commitFiles(toWrite);
   if (result.cause) {
     const std::size_t failed = *result.cause;
     showWriteError(console, context.outputName(outputs[failed].extension),
@@ -152,17 +176,60 @@ bool readProfile(Console& console, const Context& context, FileSystem& files,
   return true;
 }
 
+bool profileFileThere(const Context& context, FileSystem& files) {
+  std::unique_ptr<ReadableFile> file;
+  return files.openForReading(context.outputName(".STN"), file) == FileError::kNone;
+}
+
+// A Cabrillo or ADIF log without a profile file stands for its own profile,
+// as in batch mode: its CALLSIGN, the year of its QSOs, the sent exchange of
+// its QSO lines and its header lines, the options on top.
+bool standsForOwnProfile(const Context& context, FileSystem& files, const ExtrasOptions& options) {
+  return context.isInputLog() && options.stationFile.empty() && !profileFileThere(context, files);
+}
+
+std::string logName(const Context& context) {
+  return !context.logHostPath.empty() ? context.logHostPath : context.logFileName();
+}
+
+// The log's own profile with the options on top; faults are appended.
+StationProfile ownProfile(const Context& context, const ExtrasOptions& options,
+                          ProfileFaults& faults) {
+  StationProfile profile = profileFromLog(context.input, logName(context));
+  applyOverrides(profile, options.overrides, faults);
+  checkAgainstLog(profile, profileFacts(context), faults);
+  return profile;
+}
+
+// A profile's values as the lines of a profile file, for the form to start
+// from and to save.
+std::string profileLines(const StationProfile& profile) {
+  std::string text;
+  if (profile.callSign) text += "CALLSIGN: " + profile.callSign->value + "\n";
+  if (profile.year) text += "YEAR: " + profile.year->value + "\n";
+  if (profile.exchange) text += "EXCHANGE: " + profile.exchange->value + "\n";
+  for (const CabrilloTag& tag : profile.cabrilloTags) {
+    text += tag.tag + (tag.value.empty() ? ":" : ": " + tag.value) + "\n";
+  }
+  return text;
+}
+
 // The profile for the data files and the chart: read as batch mode reads
-// it when LOGID.STN is there. False after a fault has been shown.
+// it when LOGID.STN is there, or the log's own when it is sound. False
+// after a fault has been shown.
 bool profileIfGiven(Console& console, const Context& context, FileSystem& files,
                     const ExtrasOptions& options, std::optional<StationProfile>& profile) {
   const ProfileOverrides& o = options.overrides;
-  std::unique_ptr<ReadableFile> file;
-  if (options.stationFile.empty() && !o.call && !o.year && !o.exchange &&
-      files.openForReading(context.outputName(".STN"), file) != FileError::kNone) {
+  if (standsForOwnProfile(context, files, options)) {
+    ProfileFaults faults;
+    StationProfile own = ownProfile(context, options, faults);
+    if (faults.empty()) profile = std::move(own);
     return true;
   }
-  file.reset();
+  if (options.stationFile.empty() && !o.call && !o.year && !o.exchange &&
+      !profileFileThere(context, files)) {
+    return true;
+  }
   ProfileFaults faults;
   profile = readStationProfile(files, {options.stationFile, context.outputName(".STN")}, o,
                                profileFacts(context), faults);
@@ -223,6 +290,10 @@ void saveProfile(const Context& context, Console& console, FileSystem& files,
   } else {
     toWrite.push_back(FileToWrite{options.stationFile, text, {}});
   }
+  if (wouldReplaceFile(toWrite[0], context.logHostPath)) {
+    showReplacesLog(console, name);
+    return;
+  }
   const CommitResult saved = files.commitFiles(toWrite);
   if (saved.cause) showWriteError(console, name, saved.files[0].failure->reason);
 }
@@ -234,15 +305,28 @@ std::optional<StationProfile> exportProfile(const Context& context, Console& con
   const std::string name = profileName(context, options);
   ProfileFile read;
   ProfileFaults faults;
-  if (!readProfile(console, context, files, options, read, faults)) return std::nullopt;
+  const bool own = standsForOwnProfile(context, files, options);
+  if (own) {
+    // The log's own profile, when it gives all the exports need; else the
+    // form starts from what it gives. The options are the form's fields.
+    StationProfile whole = ownProfile(context, options, faults);
+    if (faults.empty()) return whole;
+    faults.clear();
+    read.text = profileLines(profileFromLog(context.input, logName(context)));
+    read.profile = parseStationProfile(name, read.text, faults);
+    read.profile.missingFileName = name;
+  } else if (!readProfile(console, context, files, options, read, faults)) {
+    return std::nullopt;
+  }
   StationProfile& profile = read.profile;
   applyOverrides(profile, options.overrides, faults);
   if (faults.empty()) checkAgainstLog(profile, profileFacts(context), faults);
   if (faults.empty()) return profile;
   // A fault on a line of the file, or of an option, is the operator's to
-  // mend there; only fields that neither gives are asked for.
+  // mend there; only fields that neither gives are asked for. The log's own
+  // profile has no file to mend: its fields are all the form's.
   for (const ProfileFault& fault : faults) {
-    if (fault.line != 0 || fault.fromOption) {
+    if ((fault.line != 0 && !own) || fault.fromOption) {
       showProfileFaults(console, faults);
       return std::nullopt;
     }
@@ -380,6 +464,12 @@ void runCheckList(const Context& context, Console& console, FileSystem& files,
   }
   eraseMessages(console);
   CheckSettings settings;
+  if (context.isInputLog()) {
+    // A Cabrillo or ADIF log dates its QSOs in full, and names its station.
+    settings.year = context.input.year;
+    settings.yearSource = YearSource::kLogDate;
+    settings.ownCall = context.input.ownCall;
+  }
   if (!checkSettings(context, console, files, extras, settings)) return;
   showMessage(console, 22, "Checking the log . . .");
   const CheckReport report = checkLog(context, settings);
