@@ -298,10 +298,20 @@ void saveProfile(const Context& context, Console& console, FileSystem& files,
   if (saved.cause) showWriteError(console, name, saved.files[0].failure->reason);
 }
 
+// The operator's last answers in the form, kept while the extras screen is
+// open: a profile not saved (declined, or the file could not be written)
+// is not typed again. They stand only for the text they were made from.
+struct FormAnswers {
+  std::string startText;
+  std::string completedText;
+  bool given = false;
+};
+
 // The profile for the Cabrillo and ADIF files: LOGID.STN when it gives all
 // the exports need; else the form, and the offer to save what it gave.
 std::optional<StationProfile> exportProfile(const Context& context, Console& console,
-                                            FileSystem& files, const ExtrasOptions& options) {
+                                            FileSystem& files, const ExtrasOptions& options,
+                                            FormAnswers& answers) {
   const std::string name = profileName(context, options);
   ProfileFile read;
   ProfileFaults faults;
@@ -332,11 +342,14 @@ std::optional<StationProfile> exportProfile(const Context& context, Console& con
     }
   }
   const Screen extras = console.screen();
-  const ProfileText text{read.text, read.profile.missingFileName.empty()};
+  const bool again = answers.given && answers.startText == read.text;
+  const ProfileText text{again ? answers.completedText : read.text,
+                         read.profile.missingFileName.empty()};
   std::optional<CompletedProfile> completed =
       runProfileForm(console, context, name, text, options.overrides);
   restoreScreen(console, extras);
   if (!completed) return std::nullopt;
+  answers = FormAnswers{read.text, completed->text, true};
   saveProfile(context, console, files, options, name, completed->text);
   eraseMessages(console);
   return std::move(completed->profile);
@@ -400,13 +413,14 @@ void offerWarnings(const Context& context, Console& console,
 }
 
 void runExports(const Context& context, Console& console, FileSystem& files,
-                const ExtrasOptions& extras) {
+                const ExtrasOptions& extras, FormAnswers& answers) {
   if (console.askYesNo(" Create Cabrillo and ADIF files (Y/N)?:Y", Answer::kYes) == Answer::kNo) {
     eraseMessages(console);
     return;
   }
   eraseMessages(console);
-  const std::optional<StationProfile> profile = exportProfile(context, console, files, extras);
+  const std::optional<StationProfile> profile =
+      exportProfile(context, console, files, extras, answers);
   if (!profile) return;
   OutputOptions options;
   options.profile = &*profile;
@@ -511,6 +525,7 @@ void drawExtrasScreen(Console& console, const Context& context) {
 void runExtrasScreen(const Context& context, Console& console, FileSystem& files,
                      const ExtrasOptions& options) {
   const Screen menu = console.screen();
+  FormAnswers answers;
   drawExtrasScreen(console, context);
   for (;;) {
     console.locate(kSelectionRow, kSelectionColumn);
@@ -524,7 +539,7 @@ void runExtrasScreen(const Context& context, Console& console, FileSystem& files
     switch (c) {
       case 'C':
       case 'c':
-        runExports(context, console, files, options);
+        runExports(context, console, files, options, answers);
         break;
       case 'K':
       case 'k':
