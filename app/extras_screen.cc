@@ -111,9 +111,10 @@ void showProfileFaults(Console& console, const ProfileFaults& faults) {
 // the first file by its path, the others by their names. A file that would
 // land on the log it was made from (a Cabrillo log read from LOGID.LOG, an
 // ADIF log from LOGID.ADI) is not written: its box is shown and the others
-// are written.
-void writeFiles(Console& console, const Context& context, FileSystem& files, OutputFiles outputs) {
-  if (outputs.empty()) return;
+// are written. Returns the names of the files written.
+std::vector<std::string> writeFiles(Console& console, const Context& context, FileSystem& files,
+                                    OutputFiles outputs) {
+  if (outputs.empty()) return {};
   std::vector<FileToWrite> toWrite = context.filesToWrite(outputs);
   for (std::size_t i = 0; i < toWrite.size();) {
     if (!wouldReplaceFile(toWrite[i], context.logHostPath)) {
@@ -126,7 +127,7 @@ void writeFiles(Console& console, const Context& context, FileSystem& files, Out
   }
   if (outputs.empty()) {
     eraseMessages(console);
-    return;
+    return {};
   }
   const CommitResult result = files.commitFiles(toWrite);
   if (result.cause) {
@@ -136,11 +137,13 @@ void writeFiles(Console& console, const Context& context, FileSystem& files, Out
   }
   std::string first;
   std::string others;
+  std::vector<std::string> names;
   for (std::size_t i = 0; i < result.files.size(); ++i) {
     if (result.files[i].failure) continue;
     const std::string path = result.files[i].hostPath.empty()
                                  ? context.outputName(outputs[i].extension)
                                  : result.files[i].hostPath;
+    names.push_back(fileNameOf(path));
     if (first.empty()) {
       first = path;
     } else {
@@ -148,9 +151,10 @@ void writeFiles(Console& console, const Context& context, FileSystem& files, Out
     }
   }
   eraseMessages(console);
-  if (first.empty()) return;
+  if (first.empty()) return names;
   showMessage(console, 22, "Written: " + first);
   if (!others.empty()) showMessage(console, 23, "and " + others);
+  return names;
 }
 
 // The profile file: the one --station names, else LOGID.STN beside the log.
@@ -388,21 +392,25 @@ Finding exportWarning(const std::string& message) {
   return finding;
 }
 
-// The files are written; their warnings are offered as a list, and the
-// screen shows what was written again afterwards.
-void offerWarnings(const Context& context, Console& console,
+// The files are written; their warnings are offered as a list, titled with
+// the files written, and the screen shows what was written again
+// afterwards. Rows 22 and 23 hold only the question while it is asked.
+void offerWarnings(const Context& context, Console& console, const std::vector<std::string>& names,
                    const std::vector<std::string>& messages) {
   const Screen written = console.screen();
   const std::string count =
       std::to_string(messages.size()) + (messages.size() == 1 ? " warning" : " warnings");
   console.setColor(kLightGrey, kBlack);
   console.blank(22, kMessageColumn, kMessageBlanks);
+  console.blank(23, kMessageColumn, kMessageBlanks);
   if (console.askYesNo(" " + count + " about the QSO lines; list them (Y/N)?:Y", Answer::kYes) ==
       Answer::kYes) {
     std::vector<Finding> findings;
     for (const std::string& message : messages) findings.push_back(exportWarning(message));
-    runFindingsList(console, "Warnings of " + context.logId + ".LOG and " + context.logId + ".ADI",
-                    findings, " " + count + "; the files are written as the warnings say",
+    std::string files;
+    for (const std::string& name : names) files += (files.empty() ? "" : " and ") + name;
+    runFindingsList(console, "Warnings of " + files, findings,
+                    " " + count + "; the files are written as the warnings say",
                     asciiLines(context));
   }
   restoreScreen(console, written);
@@ -437,8 +445,10 @@ void runExports(const Context& context, Console& console, FileSystem& files,
     showErrorBox(console, first, first == last ? std::string(kReturnText) : last,
                  "  FILES NOT WRITTEN!!  ");
   }
-  writeFiles(console, context, files, outputs);
-  if (!report.failed && !report.messages.empty()) offerWarnings(context, console, report.messages);
+  const std::vector<std::string> written = writeFiles(console, context, files, outputs);
+  if (!report.failed && !report.messages.empty() && !written.empty()) {
+    offerWarnings(context, console, written, report.messages);
+  }
 }
 
 // The check's settings as check mode takes them from the profile file, when

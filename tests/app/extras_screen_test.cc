@@ -595,6 +595,7 @@ TEST_F(ExtrasScreenTest, TheExportsWarningsAreOfferedAsAList) {
   const std::vector<Key> keys = {Key("e"), Key("c"), kKeyEnter};
   ASSERT_EQ(run(keys), -1);
   EXPECT_EQ(screenRow(22), row({{15, " 1 warning about the QSO lines; list them (Y/N)?:Y"}}));
+  EXPECT_EQ(screenRow(23), row({}));  // no half of the list of files written
   EXPECT_EQ(written(), (std::set<std::string>{"C:\\KMR\\93SS.LOG", "C:\\KMR\\93SS.ADI"}));
 
   std::vector<Key> listed = keys;

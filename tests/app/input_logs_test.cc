@@ -368,6 +368,9 @@ TEST_F(InputLogsDir, ExtrasScreenNeitherReplacesTheLogNorAsksWhatItGives) {
   EXPECT_NE(writtenRow(screen).find("/SS.ADI"), std::string::npos) << screen;
   EXPECT_EQ(read("SS.LOG"), kSweepstakesLog);
   EXPECT_NE(read("SS.ADI").find("<STATION_CALLSIGN:5>K1ABC"), std::string::npos);
+  // The warnings' list names the file written, not the one refused.
+  screen = runScreens(path("SS.LOG"), {"e", "c", kKeyEnter, "x", kKeyEnter});
+  EXPECT_EQ(screen.substr(0, screen.find('\n')).find("Warnings of SS.ADI "), 1u) << screen;
 
   // Beside a log of another name the Cabrillo file is written from the
   // log's own profile, without the form.
