@@ -381,6 +381,10 @@ TEST_F(InputLogsDir, ExtrasScreenNeitherReplacesTheLogNorAsksWhatItGives) {
   EXPECT_NE(read("SS.LOG").find("CALLSIGN: K1ABC\r\n"), std::string::npos) << read("SS.LOG");
   EXPECT_EQ(read("SS.CBR"), kSweepstakesLog);
 
+  // The data files take the log's own call too.
+  runScreens(path("SS.CBR"), {"e", "j", kKeyEnter});
+  EXPECT_NE(read("SS.JSON").find("K1ABC"), std::string::npos) << read("SS.JSON");
+
   // The check dates the QSOs by the log's own dates.
   screen = runScreens(path("SS.CBR"), {"e", "k", kKeyEnter});
   EXPECT_NE(screen.find("rules of 1994"), std::string::npos) << screen;
