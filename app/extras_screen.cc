@@ -460,6 +460,12 @@ bool checkSettings(const Context& context, Console& console, FileSystem& files,
   ProfileFaults faults;
   if (!readProfile(console, context, files, options, read, faults)) return false;
   StationProfile& profile = read.parsed;
+  if (standsForOwnProfile(context, files, options)) {
+    // The log's headers say the categories; its year is the QSOs' own,
+    // which the check already takes.
+    profile = profileFromLog(context.input, logName(context));
+    profile.year.reset();
+  }
   // Only the year matters to the check, besides the operator category.
   applyOverrides(profile, {std::nullopt, options.overrides.year, std::nullopt}, faults);
   checkYearAgainstLog(profile, profileFacts(context), faults);
