@@ -12,6 +12,9 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "app/batch_load.h"
+#include "app/batch_profile.h"
+#include "app/batch_report.h"
 #include "app/command_line.h"
 #include "app/generators.h"
 #include "app/log_pool.h"
@@ -28,179 +31,7 @@ namespace {
 // committed (the file and its lock), the directories of the commit.
 constexpr unsigned kDescriptorsPerLog = 64;
 
-// A profile is there to be read when an option gives a part of it or the
-// log's LOGID.STN exists.
-bool profileGiven(const Invocation& options, FileSystem& files, const std::string& defaultName) {
-  const ProfileOverrides& o = options.profileOverrides;
-  if (!options.stationFile.empty() || o.call || o.year || o.exchange) return true;
-  std::unique_ptr<ReadableFile> file;
-  return files.openForReading(defaultName, file) == FileError::kNone;
-}
-
-// A message in the style of standard error: lower case at the start (unless
-// the first word is a name in capitals) and no final full stop.
-std::string errorStyle(std::string text) {
-  if (text.size() >= 2 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z') {
-    text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  }
-  if (!text.empty() && text.back() == '.') text.pop_back();
-  return text;
-}
-
-// The log as messages name it: the host path opened, else its DOS name.
-std::string logName(const Context& context) {
-  return !context.logHostPath.empty() ? context.logHostPath : context.logFileName();
-}
-
-// When a log could not be found: the argument names a directory (".",
-// "logs/"), reported as such instead of the log name made from it.
-std::optional<FileFailure> directoryNamed(FileSystem& files, const std::string& logArgument) {
-  const std::size_t start = logArgument.find_first_not_of(' ');
-  if (start == std::string::npos) return std::nullopt;
-  std::string name = logArgument.substr(start);
-  while (name.size() > 1 && (name.back() == '/' || name.back() == '\\')) name.pop_back();
-  std::unique_ptr<ReadableFile> file;
-  std::optional<FileFailure> failure = files.openFile(name, file);
-  if (!failure || failure->reason != "is a directory") return std::nullopt;
-  if (failure->hostPath.empty()) failure->hostPath = name;
-  return failure;
-}
-
-// When a bare name was not found in the default directory but names a log
-// in the current one: how to name that log.
-std::string currentDirectoryHint(FileSystem& files, const std::string& logArgument) {
-  const std::size_t start = logArgument.find_first_not_of(' ');
-  if (start == std::string::npos) return {};
-  const std::string typed = logArgument.substr(start);
-  if (typed.find_first_of("\\/:") != std::string::npos) return {};
-  const std::string here = typedLogFileName("./" + typed);
-  std::unique_ptr<ReadableFile> file;
-  if (files.openFile(here, file)) return {};
-  return "a name without a directory is looked for in " + std::string(kDefaultLogPath) +
-         "; write " + here + " for a log here";
-}
-
-// Loads the log named by one argument as batch mode does: the location from
-// inCalifornia, no failure tried again. A refusal or a file error goes to
-// problem(name, reason), the name being the host path as far as it was
-// found; returns whether the log is loaded.
-bool loadNamedLog(Context& context, FileSystem& files, const std::string& logArgument,
-                  const BatchLoadSettings& settings,
-                  const std::function<void(const std::string&, std::string)>& problem) {
-  const LogName name = splitCommandLine(normalizeCommandLine(logArgument));
-  context.logPath = name.logPath;
-  context.logId = name.logId;
-  context.logGivenOnCommandLine = true;
-  context.typedLogName = typedLogFileName(logArgument);
-  context.logExtension = typedLogExtension(logArgument);
-  context.contestOption = settings.contest;
-  context.stationData = settings.stationData;
-  context.keepCallsWithoutCountry = settings.keepCallsWithoutCountry;
-
-  // Batch mode's side of the load: no failure is tried again, the location
-  // comes from --california, and nothing is shown.
-  SilentProgress silent;
-  UnattendedLoadHost host(settings.inCalifornia, silent, settings.acceptBadLines);
-  const LoadResult result = loadLog(context, files, host);
-  // Messages name the host path that was opened, or as much of it as was
-  // found; the DOS-style name only when there is none (an unmapped drive).
-  const std::string logName =
-      !context.logHostPath.empty() ? context.logHostPath : context.logFileName();
-  switch (result.outcome) {
-    case LoadOutcome::kLoaded:
-      return true;
-    case LoadOutcome::kFileError:
-    case LoadOutcome::kStartOver:
-    case LoadOutcome::kQuit: {
-      const FileFailure& failure = result.failure;
-      const bool notFound =
-          result.error == FileError::kFileNotFound || result.error == FileError::kPathNotFound;
-      if (notFound) {
-        if (const std::optional<FileFailure> directory = directoryNamed(files, logArgument)) {
-          problem(directory->hostPath, directory->reason);
-          return false;
-        }
-      }
-      std::string reason = failure.reason.empty() ? failureText(result.error) : failure.reason;
-      if (result.error == FileError::kPathNotFound || result.error == FileError::kDiskNotReady) {
-        if (const std::string note = files.driveNote(context.logFileName()); !note.empty()) {
-          reason += " (" + note + ")";
-        }
-      }
-      if (notFound) {
-        if (const std::string hint = currentDirectoryHint(files, logArgument); !hint.empty()) {
-          reason += "; " + hint;
-        }
-      }
-      problem(failure.hostPath.empty() ? logName : failure.hostPath, std::move(reason));
-      return false;
-    }
-    case LoadOutcome::kOldFormat:
-      if (std::string reason = shortFileReason(result); !reason.empty()) {
-        problem(logName, std::move(reason));
-        return false;
-      }
-      problem(logName,
-              "not a log of the current format (written by KMR 3.5 or earlier); "
-              "convert it with KMR 4.5 or later");
-      return false;
-    case LoadOutcome::kLocationUnknown:
-      problem(logName,
-              "the log does not say whether the station was in California; "
-              "give --california=yes or --california=no");
-      return false;
-    case LoadOutcome::kTooManyRecords:
-    case LoadOutcome::kTooManyPrefixes:
-      problem(logName, errorStyle(capacityMessage(result)));
-      return false;
-    case LoadOutcome::kInputRefused:
-      problem(logName, result.message);
-      return false;
-    case LoadOutcome::kBadLines: {
-      // The first lines name the faults; the last says what became of the
-      // log.
-      const std::vector<std::string> lines = badLineMessages(logName, context.input.faults);
-      for (std::size_t i = 0; i + 1 < lines.size(); ++i) problem(lines[i], "");
-      if (!lines.empty()) problem(lines.back(), "");
-      return false;
-    }
-  }
-  return false;
-}
-
 }  // namespace
-
-std::vector<std::string> badLineMessages(const std::string& fileName, const LineFaults& faults) {
-  constexpr std::size_t kListed = 20;
-  std::vector<std::string> lines;
-  for (std::size_t i = 0; i < faults.size() && i < kListed; ++i) {
-    const LineFault& fault = faults[i];
-    lines.push_back(fileName + (fault.line > 0 ? ":" + std::to_string(fault.line) : "") + ": " +
-                    fault.reason);
-  }
-  if (faults.size() > kListed) {
-    lines.push_back(fileName + ": " + std::to_string(faults.size() - kListed) +
-                    " more lines that cannot be read");
-  }
-  return lines;
-}
-
-bool loadLogAsBatch(Context& context, FileSystem& files, const std::string& log,
-                    const BatchLoadSettings& settings, std::ostream& err) {
-  return loadNamedLog(context, files, log, settings,
-                      [&](const std::string& name, const std::string& reason) {
-                        err << "korval: " << shownLine(name);
-                        if (!reason.empty()) err << ": " << shownLine(reason);
-                        err << "\n";
-                      });
-}
-
-bool loadLogAsBatch(Context& context, FileSystem& files, const std::string& log,
-                    std::optional<bool> inCalifornia, std::ostream& err) {
-  BatchLoadSettings settings;
-  settings.inCalifornia = inCalifornia;
-  return loadLogAsBatch(context, files, log, settings, err);
-}
 
 int reportUsageError(const Invocation& invocation, std::ostream& err) {
   err << "korval: " << invocation.error << "; see korval --help\n";
@@ -215,69 +46,6 @@ int runBatch(const std::vector<std::string>& arguments, FileSystem& files, std::
 }
 
 namespace {
-
-// What --report says of one log: the fields of a log that loaded, and "ok"
-// or what went wrong.
-struct LogReport {
-  std::string log;   // as named on the command line
-  std::string path;  // the host path opened, when it was found
-  std::optional<std::string> contest;
-  std::optional<std::string> mode;
-  std::optional<int> qsos;
-  std::optional<std::int64_t> score;
-  int status = kExitOk;
-  /// What went wrong: for the log itself the reason, for an output the
-  /// message naming it.
-  std::vector<std::string> problems;
-  std::vector<std::string> written;  // the files written
-};
-
-// A text field of the text report: tabs and line ends would split it.
-std::string reportField(const std::optional<std::string>& text) {
-  if (!text || text->empty()) return "-";
-  std::string field = *text;
-  std::replace_if(
-      field.begin(), field.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
-  return field;
-}
-
-std::string reportResult(const LogReport& report) {
-  if (report.problems.empty()) return "ok";
-  std::string result;
-  for (const std::string& problem : report.problems) {
-    if (!result.empty()) result += "; ";
-    result += problem;
-  }
-  return result;
-}
-
-// One line: LOG, contest, mode, QSOs, claimed score and ok or the reason,
-// separated by tabs, "-" for what a log that did not load cannot say.
-std::string textReportLine(const LogReport& report) {
-  auto number = [](auto value) { return value ? std::to_string(*value) : std::string("-"); };
-  return reportField(report.log) + "\t" + reportField(report.contest) + "\t" +
-         reportField(report.mode) + "\t" + number(report.qsos) + "\t" + number(report.score) +
-         "\t" + reportField(reportResult(report)) + "\n";
-}
-
-// One JSON object on one line. Names that are not UTF-8 keep their other
-// characters; each byte that is not is replaced by U+FFFD.
-std::string jsonReportLine(const LogReport& report, bool withFiles) {
-  auto orNull = [](const auto& value) {
-    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
-  };
-  nlohmann::ordered_json line;
-  line["log"] = report.log;
-  line["path"] = orNull(report.path.empty() ? std::nullopt : std::optional(report.path));
-  line["contest"] = orNull(report.contest);
-  line["mode"] = orNull(report.mode);
-  line["qsos"] = orNull(report.qsos);
-  line["score"] = orNull(report.score);
-  line["status"] = report.status;
-  line["result"] = reportResult(report);
-  if (withFiles) line["files"] = report.written;
-  return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-}
 
 // Which logs of a run would write over another's outputs: two logs whose
 // names differ only in case, in one directory, have the same outputs.
@@ -318,16 +86,15 @@ std::vector<std::optional<std::size_t>> outputClashes(const std::vector<std::str
   return clashes;
 }
 
-// Loads one log and writes its outputs; every line it has to say goes into
-// err, and into report.problems. Returns the log's exit status.
-int runOneLog(const Invocation& options, const std::string& logArgument, FileSystem& files,
-              const std::optional<ProfileFile>& stationFile,
-              const std::optional<std::string>& clashesWith, StationData* stationData,
-              LogReport& report, std::ostream& err) {
-  // "korval: NAME: reason" on err; the reason alone for the report, whose
-  // first field already names the log, unless NAME is an output. Control
-  // characters of names and reasons are shown escaped.
-  auto problem = [&](const std::string& shownName, std::string reason, bool output = false) {
+// Says what went wrong with one log: "korval: NAME: reason" on err; the
+// reason alone for the report, whose first field already names the log,
+// unless NAME is an output. Control characters of names and reasons are
+// shown escaped.
+struct LogProblems {
+  LogReport& report;
+  std::ostream& err;
+
+  void operator()(const std::string& shownName, std::string reason, bool output = false) const {
     const std::string name = shownLine(shownName);
     if (reason.empty()) {
       // A line that names its own place (a bad line of the log).
@@ -338,7 +105,15 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
     reason = shownLine(reason);
     err << "korval: " << (output ? "cannot write " : "") << name << ": " << reason << "\n";
     report.problems.push_back(output ? "cannot write " + name + ": " + reason : std::move(reason));
-  };
+  }
+};
+
+// Loads one log for batch mode and fills the report's fields of it.
+// Returns kExitOk when it is loaded, else the log's exit status.
+int loadOneLog(const Invocation& options, const std::string& logArgument, FileSystem& files,
+               const std::optional<std::string>& clashesWith, StationData* stationData,
+               Context& context, const LogProblems& problem) {
+  LogReport& report = problem.report;
   if (logArgument.find_first_not_of(" \t") == std::string::npos) {
     problem("'" + shownText(logArgument) + "'",
             logArgument.empty() ? "the name is empty" : "the name is blank");
@@ -350,7 +125,6 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
                              "not processed");
     return kExitWriteFailed;
   }
-  Context context;
   BatchLoadSettings settings{options.inCalifornia, options.contest, stationData, false};
   if (!loadNamedLog(context, files, logArgument, settings, problem)) {
     report.path = context.logHostPath;
@@ -360,70 +134,56 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
   report.path = context.logHostPath;
   // A cut log keeps the outputs its whole records give, and says so.
   if (const std::string partial = partialRecordText(context); !partial.empty()) {
-    err << "korval: " << context.logHostPath << ": warning: " << partial << "; "
-        << partialRecordFate(context) << "\n";
+    problem.err << "korval: " << context.logHostPath << ": warning: " << partial << "; "
+                << partialRecordFate(context) << "\n";
   }
   report.contest = std::string(context.rules().id);
   report.mode = std::string(context.rules().modeId);
   report.qsos = context.qsoCount();
-  const SummaryFigures figures = summaryFigures(context);
-  report.score = figures.claimedScore;
+  report.score = summaryFigures(context).claimedScore;
+  return kExitOk;
+}
 
-  // The profile is read only for an output that needs it, and before any
-  // output is built: a fault in it stops the run with nothing written. The
-  // data files and the chart take the call, the categories and the decade
-  // from a profile when there is one (--station, --call, --year, --exchange
-  // or LOGID.STN beside the log), and are written all the same without.
-  OutputOptions outputOptions = options.options;
-  std::optional<StationProfile> profile;
-  const bool needed = needsStationProfile(options.outputs);
-  // A Cabrillo or ADIF log without a profile file stands for its own: its
-  // headers, year and sent exchange, the options on top.
-  const bool ownProfile = context.isInputLog() && options.stationFile.empty() &&
-                          !profileGiven(Invocation{}, files, context.stationProfileName());
-  if (needed || ownProfile ||
-      (readsStationProfile(options.outputs) &&
-       profileGiven(options, files, context.stationProfileName()))) {
-    ProfileFaults faults;
-    if (ownProfile) {
-      profile = profileFromLog(context.input, logName(context));
-      applyOverrides(*profile, options.profileOverrides, faults);
-      checkAgainstLog(*profile, profileFacts(context), faults);
-      if (!faults.empty()) profile.reset();
-    } else {
-      // --station's file is read once for the run; a log's own LOGID.STN here.
-      std::optional<ProfileFile> own;
-      if (!stationFile) own = readProfileFile(files, {{}, context.stationProfileName()});
-      const ProfileFile& file = stationFile ? *stationFile : *own;
-      profile = completeProfile(file, options.profileOverrides, profileFacts(context), faults);
+// The options the log's outputs are built with: its profile, read before any
+// output is built (a fault in it stops the log with nothing written), the
+// exports' time stamp. Returns kExitOk, or kExitUsage on a fault in the
+// profile.
+int takeProfile(const Invocation& options, FileSystem& files, const Context& context,
+                const std::optional<ProfileFile>& stationFile,
+                std::optional<StationProfile>& profile, OutputOptions& outputOptions,
+                const LogProblems& problem) {
+  ProfileFaults faults;
+  if (!readBatchProfile(options, files, context, stationFile, profile, faults)) {
+    for (const std::string& text : faultLines(faults)) {
+      problem.err << shownLine(text) << "\n";
+      // The report's line already says it is KORVAL's.
+      problem.report.problems.push_back(text.rfind("korval: ", 0) == 0 ? text.substr(8) : text);
     }
-    if (!profile) {
-      for (const std::string& text : faultLines(faults)) {
-        err << shownLine(text) << "\n";
-        // The report's line already says it is KORVAL's.
-        report.problems.push_back(text.rfind("korval: ", 0) == 0 ? text.substr(8) : text);
-      }
-      return kExitUsage;
-    }
+    return kExitUsage;
+  }
+  if (profile) {
     outputOptions.profile = &*profile;
     // The header says what the profile says; where the QSOs do not bear it
     // out, the operator hears of it before the sponsor classes the entry.
     for (const ProfileMisfit& misfit : categoryMisfits(*profile, context)) {
-      err << misfit.text() << "\n";
+      problem.err << misfit.text() << "\n";
     }
   }
-  if (needed) {
+  if (needsStationProfile(options.outputs)) {
     outputOptions.created = exportTimestamp();
     for (OutputId id : options.outputs) {
       if (id == OutputId::kCabrillo) outputOptions.exports.cabrillo = true;
       if (id == OutputId::kAdif) outputOptions.exports.adif = true;
     }
   }
+  return kExitOk;
+}
 
-  // Every output of the log in one commit: after a failure before the
-  // renames every old file is as it was.
+// Builds every output asked for into outputs; an output that fails says so
+// on err and in the report. Returns the log's exit status so far.
+int buildOutputs(const Invocation& options, Context& context, const OutputOptions& outputOptions,
+                 OutputFiles& outputs, const LogProblems& problem) {
   SilentProgress silent;
-  OutputFiles outputs;
   int status = kExitOk;
   for (OutputId id : options.outputs) {
     OutputReport built;
@@ -431,12 +191,20 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
          outputRow(id).build(OutputRequest{context, outputOptions, silent, &built})) {
       outputs.push_back(std::move(output));
     }
-    for (const std::string& message : built.messages) err << shownLine(message) << "\n";
+    for (const std::string& message : built.messages) problem.err << shownLine(message) << "\n";
     if (built.failed) {
       status = kExitWriteFailed;
-      if (!built.messages.empty()) report.problems.push_back(built.messages.back());
+      if (!built.messages.empty()) problem.report.problems.push_back(built.messages.back());
     }
   }
+  return status;
+}
+
+// Every output of the log in one commit: after a failure before the renames
+// every old file is as it was. Returns kExitOk or kExitWriteFailed.
+int commitOutputs(const Context& context, FileSystem& files, OutputFiles outputs,
+                  const LogProblems& problem) {
+  int status = kExitOk;
   // No output may land on the file it was made from (a Cabrillo log read
   // from LOGID.LOG and its own Cabrillo export): that one fails, the others
   // are written.
@@ -460,10 +228,36 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
       problem(shown, file.failure->reason, true);
       status = kExitWriteFailed;
     } else {
-      report.written.push_back(shown);
+      problem.report.written.push_back(shown);
     }
   }
   return status;
+}
+
+// Loads one log and writes its outputs; every line it has to say goes into
+// err, and into report.problems. Returns the log's exit status.
+int runOneLog(const Invocation& options, const std::string& logArgument, FileSystem& files,
+              const std::optional<ProfileFile>& stationFile,
+              const std::optional<std::string>& clashesWith, StationData* stationData,
+              LogReport& report, std::ostream& err) {
+  const LogProblems problem{report, err};
+  Context context;
+  if (const int status =
+          loadOneLog(options, logArgument, files, clashesWith, stationData, context, problem);
+      status != kExitOk) {
+    return status;
+  }
+  OutputOptions outputOptions = options.options;
+  std::optional<StationProfile> profile;
+  if (const int status =
+          takeProfile(options, files, context, stationFile, profile, outputOptions, problem);
+      status != kExitOk) {
+    return status;
+  }
+  OutputFiles outputs;
+  const int built = buildOutputs(options, context, outputOptions, outputs, problem);
+  const int committed = commitOutputs(context, files, std::move(outputs), problem);
+  return built != kExitOk ? built : committed;
 }
 
 }  // namespace
