@@ -57,11 +57,39 @@ std::string currentDirectoryHint(FileSystem& files, const std::string& logArgume
          "; write " + here + " for a log here";
 }
 
+// Says why the log could not be read: a directory named instead of a log,
+// else the failure with a note on the drive and a hint where a bare name was
+// looked for.
+void reportFileFailure(const Context& context, FileSystem& files, const std::string& logArgument,
+                       const LoadResult& result, const std::string& logName,
+                       const LoadProblem& problem) {
+  const FileFailure& failure = result.failure;
+  const bool notFound =
+      result.error == FileError::kFileNotFound || result.error == FileError::kPathNotFound;
+  if (notFound) {
+    if (const std::optional<FileFailure> directory = directoryNamed(files, logArgument)) {
+      problem(directory->hostPath, directory->reason);
+      return;
+    }
+  }
+  std::string reason = failure.reason.empty() ? failureText(result.error) : failure.reason;
+  if (result.error == FileError::kPathNotFound || result.error == FileError::kDiskNotReady) {
+    if (const std::string note = files.driveNote(context.logFileName()); !note.empty()) {
+      reason += " (" + note + ")";
+    }
+  }
+  if (notFound) {
+    if (const std::string hint = currentDirectoryHint(files, logArgument); !hint.empty()) {
+      reason += "; " + hint;
+    }
+  }
+  problem(failure.hostPath.empty() ? logName : failure.hostPath, std::move(reason));
+}
+
 }  // namespace
 
 bool loadNamedLog(Context& context, FileSystem& files, const std::string& logArgument,
-                  const BatchLoadSettings& settings,
-                  const LoadProblem& problem) {
+                  const BatchLoadSettings& settings, const LoadProblem& problem) {
   const LogName name = splitCommandLine(normalizeCommandLine(logArgument));
   context.logPath = name.logPath;
   context.logId = name.logId;
@@ -86,30 +114,9 @@ bool loadNamedLog(Context& context, FileSystem& files, const std::string& logArg
       return true;
     case LoadOutcome::kFileError:
     case LoadOutcome::kStartOver:
-    case LoadOutcome::kQuit: {
-      const FileFailure& failure = result.failure;
-      const bool notFound =
-          result.error == FileError::kFileNotFound || result.error == FileError::kPathNotFound;
-      if (notFound) {
-        if (const std::optional<FileFailure> directory = directoryNamed(files, logArgument)) {
-          problem(directory->hostPath, directory->reason);
-          return false;
-        }
-      }
-      std::string reason = failure.reason.empty() ? failureText(result.error) : failure.reason;
-      if (result.error == FileError::kPathNotFound || result.error == FileError::kDiskNotReady) {
-        if (const std::string note = files.driveNote(context.logFileName()); !note.empty()) {
-          reason += " (" + note + ")";
-        }
-      }
-      if (notFound) {
-        if (const std::string hint = currentDirectoryHint(files, logArgument); !hint.empty()) {
-          reason += "; " + hint;
-        }
-      }
-      problem(failure.hostPath.empty() ? logName : failure.hostPath, std::move(reason));
+    case LoadOutcome::kQuit:
+      reportFileFailure(context, files, logArgument, result, logName, problem);
       return false;
-    }
     case LoadOutcome::kOldFormat:
       if (std::string reason = shortFileReason(result); !reason.empty()) {
         problem(logName, std::move(reason));
