@@ -289,16 +289,15 @@ std::string valueLabel(const OptionRow& row) {
 
 bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string::npos; }
 
-}  // namespace
+// Keeps the first error of the command line: the one that is reported.
+void fail(Invocation& invocation, std::string error) {
+  if (invocation.error.empty()) invocation.error = std::move(error);
+}
 
-std::span<const OptionRow> optionTable() { return kOptions; }
-
-Invocation parseCommandLine(const std::vector<std::string>& arguments) {
-  Invocation invocation;
+// Reads the options and the logs; returns the options given, in their order.
+std::vector<const OptionRow*> readArguments(const std::vector<std::string>& arguments,
+                                            Invocation& invocation) {
   std::vector<const OptionRow*> given;
-  auto fail = [&](std::string error) {
-    if (invocation.error.empty()) invocation.error = std::move(error);
-  };
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -315,7 +314,7 @@ Invocation parseCommandLine(const std::vector<std::string>& arguments) {
     const std::string name = argument.substr(0, equals);
     const OptionRow* row = findOption(name);
     if (row == nullptr || (!isLong && row->shortName != name)) {
-      fail("unknown option " + name);
+      fail(invocation, "unknown option " + name);
       continue;
     }
     std::string value;
@@ -327,22 +326,23 @@ Invocation parseCommandLine(const std::vector<std::string>& arguments) {
       } else if (i + 1 < arguments.size()) {
         value = arguments[++i];
       } else {
-        fail("option " + name + " needs a value (" + name + "=" + std::string(row->valueName) +
-             ")");
+        fail(invocation, "option " + name + " needs a value (" + name + "=" +
+                             std::string(row->valueName) + ")");
         continue;
       }
     } else if (equals != std::string::npos) {
-      fail("option " + name + " takes no value");
+      fail(invocation, "option " + name + " takes no value");
       continue;
     }
     given.push_back(row);
-    if (std::string error = row->apply(invocation, value); !error.empty()) fail(std::move(error));
+    if (std::string error = row->apply(invocation, value); !error.empty())
+      fail(invocation, std::move(error));
   }
+  return given;
+}
 
-  if (invocation.mode == RunMode::kHelp || invocation.mode == RunMode::kVersion) {
-    invocation.error.clear();
-    return invocation;
-  }
+// An option of another mode than the one run is an error that names its mode.
+void checkOptionModes(const std::vector<const OptionRow*>& given, Invocation& invocation) {
   const unsigned modeBit = invocation.mode == RunMode::kBatch         ? kBatchOption
                            : invocation.mode == RunMode::kCheck       ? kCheckOption
                            : invocation.mode == RunMode::kCrossCheck  ? kCrossCheckOption
@@ -357,15 +357,20 @@ Invocation parseCommandLine(const std::vector<std::string>& arguments) {
     const std::string_view modeName = owner == RunMode::kBatch   ? "batch"
                                       : owner == RunMode::kCheck ? "check"
                                                                  : "cross-check";
-    fail(std::string(row->name) + " belongs to " + std::string(modeName) + " mode (korval " +
-         std::string(modeOption(owner)) + " " + std::string(row->name) + valueLabel(*row) +
-         (owner == RunMode::kCrossCheck ? " LOG...)" : " LOG)"));
+    fail(invocation, std::string(row->name) + " belongs to " + std::string(modeName) +
+                         " mode (korval " + std::string(modeOption(owner)) + " " +
+                         std::string(row->name) + valueLabel(*row) +
+                         (owner == RunMode::kCrossCheck ? " LOG...)" : " LOG)"));
   }
+}
+
+// The logs the mode takes, and the defaults of batch mode's outputs.
+void checkLogs(Invocation& invocation) {
   // In batch mode a blank name fails that argument only, when the logs run.
   if (invocation.mode != RunMode::kBatch &&
       std::any_of(invocation.logs.begin(), invocation.logs.end(),
                   [](const std::string& log) { return isBlank(log); })) {
-    fail("no log named");
+    fail(invocation, "no log named");
   }
   // Batch mode takes any number of logs; the full-screen program and the
   // check one. The arguments are kept apart so that a name with blanks is
@@ -373,27 +378,42 @@ Invocation parseCommandLine(const std::vector<std::string>& arguments) {
   const bool manyLogs =
       invocation.mode == RunMode::kBatch || invocation.mode == RunMode::kCrossCheck;
   if (!manyLogs && invocation.logs.size() > 1) {
-    fail("one log at a time; quote a name with blanks");
+    fail(invocation, "one log at a time; quote a name with blanks");
   }
   if ((invocation.mode == RunMode::kCheck || invocation.mode == RunMode::kCrossCheck) &&
       invocation.logs.empty()) {
-    fail("no log named");
+    fail(invocation, "no log named");
   }
   // Both would go to standard output: JSON Lines mixed with text lines.
   if (invocation.mode == RunMode::kCrossCheck && invocation.jsonReport &&
       invocation.report != ReportFormat::kNone) {
-    fail("--format=json and --report do not go together");
+    fail(invocation, "--format=json and --report do not go together");
   }
   if (invocation.mode == RunMode::kBatch) {
-    if (invocation.logs.empty()) fail("no log named");
+    if (invocation.logs.empty()) fail(invocation, "no log named");
     if (invocation.outputs.empty()) {
       for (const OutputRow& row : outputTable()) {
         if (row.inDefaultSet) invocation.outputs.push_back(row.id);
       }
     }
   }
+}
+
+}  // namespace
+
+Invocation parseCommandLine(const std::vector<std::string>& arguments) {
+  Invocation invocation;
+  const std::vector<const OptionRow*> given = readArguments(arguments, invocation);
+  if (invocation.mode == RunMode::kHelp || invocation.mode == RunMode::kVersion) {
+    invocation.error.clear();
+    return invocation;
+  }
+  checkOptionModes(given, invocation);
+  checkLogs(invocation);
   return invocation;
 }
+
+std::span<const OptionRow> optionTable() { return kOptions; }
 
 namespace {
 
