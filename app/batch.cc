@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <unordered_map>
 
 #include "app/command_line.h"
 #include "app/generators.h"
@@ -16,9 +18,15 @@
 #include "log/export/profile_fit.h"
 #include "log/figures/figures.h"
 #include "log/files/same_file.h"
+#include "log/text/shown_text.h"
 
 namespace korval {
 namespace {
+
+// The files one log at work may hold open at once: its log and its profile,
+// two descriptors for each of up to 28 output files while they are
+// committed (the file and its lock), the directories of the commit.
+constexpr unsigned kDescriptorsPerLog = 64;
 
 // A profile is there to be read when an option gives a part of it or the
 // log's LOGID.STN exists.
@@ -180,8 +188,8 @@ bool loadLogAsBatch(Context& context, FileSystem& files, const std::string& log,
                     const BatchLoadSettings& settings, std::ostream& err) {
   return loadNamedLog(context, files, log, settings,
                       [&](const std::string& name, const std::string& reason) {
-                        err << "korval: " << name;
-                        if (!reason.empty()) err << ": " << reason;
+                        err << "korval: " << shownLine(name);
+                        if (!reason.empty()) err << ": " << shownLine(reason);
                         err << "\n";
                       });
 }
@@ -270,23 +278,77 @@ std::string jsonReportLine(const LogReport& report, bool withFiles) {
   return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
+// Which logs of a run would write over another's outputs: two logs whose
+// names differ only in case, in one directory, have the same outputs.
+// clashes[i] is the index of the earlier log whose outputs log i would
+// replace; the same log named twice is no clash (it writes the same bytes).
+std::vector<std::optional<std::size_t>> outputClashes(const std::vector<std::string>& logs,
+                                                      FileSystem& files) {
+  std::vector<std::optional<std::size_t>> clashes(logs.size());
+  if (logs.size() < 2) return clashes;
+  struct First {
+    std::size_t index;
+    std::string identity;
+  };
+  std::unordered_map<std::string, First> byOutputs;
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    if (logs[i].find_first_not_of(" \t") == std::string::npos) continue;
+    Context context;
+    const LogName name = splitCommandLine(normalizeCommandLine(logs[i]));
+    context.logPath = name.logPath;
+    context.logId = name.logId;
+    context.typedLogName = typedLogFileName(logs[i]);
+    std::unique_ptr<ReadableFile> file;
+    if (files.openFile(context.logNameForFiles(), file)) continue;  // fails on its own
+    const std::string hostPath = file->hostPath();
+    std::string outputs = context.outputName("");
+    std::string identity = context.logFileName();
+    if (!hostPath.empty()) {
+      std::error_code error;
+      const std::filesystem::path log = std::filesystem::weakly_canonical(hostPath, error);
+      identity = error ? hostPath : log.string();
+      const std::filesystem::path directory =
+          std::filesystem::weakly_canonical(hostDirectoryOf(hostPath), error);
+      outputs = (error ? hostDirectoryOf(hostPath) : directory.string()) + "/" + context.logId;
+    }
+    const auto [it, first] = byOutputs.try_emplace(outputs, First{i, identity});
+    if (!first && it->second.identity != identity) clashes[i] = it->second.index;
+  }
+  return clashes;
+}
+
 // Loads one log and writes its outputs; every line it has to say goes into
 // err, and into report.problems. Returns the log's exit status.
 int runOneLog(const Invocation& options, const std::string& logArgument, FileSystem& files,
-              StationData* stationData, LogReport& report, std::ostream& err) {
+              const std::optional<ProfileFile>& stationFile,
+              const std::optional<std::string>& clashesWith, StationData* stationData,
+              LogReport& report, std::ostream& err) {
   // "korval: NAME: reason" on err; the reason alone for the report, whose
-  // first field already names the log, unless NAME is an output.
+  // first field already names the log, unless NAME is an output. Control
+  // characters of names and reasons are shown escaped.
   auto problem = [&](const std::string& shownName, std::string reason, bool output = false) {
+    const std::string name = shownLine(shownName);
     if (reason.empty()) {
       // A line that names its own place (a bad line of the log).
-      err << "korval: " << shownName << "\n";
-      report.problems.push_back(shownName);
+      err << "korval: " << name << "\n";
+      report.problems.push_back(name);
       return;
     }
-    err << "korval: " << (output ? "cannot write " : "") << shownName << ": " << reason << "\n";
-    report.problems.push_back(output ? "cannot write " + shownName + ": " + reason
-                                     : std::move(reason));
+    reason = shownLine(reason);
+    err << "korval: " << (output ? "cannot write " : "") << name << ": " << reason << "\n";
+    report.problems.push_back(output ? "cannot write " + name + ": " + reason : std::move(reason));
   };
+  if (logArgument.find_first_not_of(" \t") == std::string::npos) {
+    problem("'" + shownText(logArgument) + "'",
+            logArgument.empty() ? "the name is empty" : "the name is blank");
+    return kExitUsage;
+  }
+  if (clashesWith) {
+    problem(logArgument, "its outputs would replace those of " + shownLine(*clashesWith) +
+                             ", named before it in this run (the names differ only in case); "
+                             "not processed");
+    return kExitWriteFailed;
+  }
   Context context;
   BatchLoadSettings settings{options.inCalifornia, options.contest, stationData, false};
   if (!loadNamedLog(context, files, logArgument, settings, problem)) {
@@ -317,10 +379,10 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
   // A Cabrillo or ADIF log without a profile file stands for its own: its
   // headers, year and sent exchange, the options on top.
   const bool ownProfile = context.isInputLog() && options.stationFile.empty() &&
-                          !profileGiven(Invocation{}, files, context.outputName(".STN"));
+                          !profileGiven(Invocation{}, files, context.stationProfileName());
   if (needed || ownProfile ||
       (readsStationProfile(options.outputs) &&
-       profileGiven(options, files, context.outputName(".STN")))) {
+       profileGiven(options, files, context.stationProfileName()))) {
     ProfileFaults faults;
     if (ownProfile) {
       profile = profileFromLog(context.input, logName(context));
@@ -328,13 +390,15 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
       checkAgainstLog(*profile, profileFacts(context), faults);
       if (!faults.empty()) profile.reset();
     } else {
-      profile = readStationProfile(files, {options.stationFile, context.outputName(".STN")},
-                                   options.profileOverrides, profileFacts(context), faults);
+      // --station's file is read once for the run; a log's own LOGID.STN here.
+      std::optional<ProfileFile> own;
+      if (!stationFile) own = readProfileFile(files, {{}, context.stationProfileName()});
+      const ProfileFile& file = stationFile ? *stationFile : *own;
+      profile = completeProfile(file, options.profileOverrides, profileFacts(context), faults);
     }
     if (!profile) {
-      for (const ProfileFault& fault : faults) {
-        const std::string text = fault.text();
-        err << text << "\n";
+      for (const std::string& text : faultLines(faults)) {
+        err << shownLine(text) << "\n";
         // The report's line already says it is KORVAL's.
         report.problems.push_back(text.rfind("korval: ", 0) == 0 ? text.substr(8) : text);
       }
@@ -366,7 +430,7 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
          outputRow(id).build(OutputRequest{context, outputOptions, silent, &built})) {
       outputs.push_back(std::move(output));
     }
-    for (const std::string& message : built.messages) err << message << "\n";
+    for (const std::string& message : built.messages) err << shownLine(message) << "\n";
     if (built.failed) {
       status = kExitWriteFailed;
       if (!built.messages.empty()) report.problems.push_back(built.messages.back());
@@ -404,11 +468,30 @@ int runOneLog(const Invocation& options, const std::string& logArgument, FileSys
 }  // namespace
 
 int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, std::ostream& err) {
-  const unsigned jobs = options.jobs != 0 ? options.jobs : processorCount();
+  // The file --station names serves every log: read and parsed once.
+  std::optional<ProfileFile> stationFile;
+  if (!options.stationFile.empty() &&
+      (needsStationProfile(options.outputs) || readsStationProfile(options.outputs))) {
+    stationFile = readProfileFile(files, {options.stationFile, {}});
+  }
+  const std::vector<std::optional<std::size_t>> clashes = outputClashes(options.logs, files);
+  unsigned jobs = options.jobs != 0 ? options.jobs : processorCount();
+  if (jobs > 1 && options.logs.size() > 1) {
+    unsigned long limit = 0;
+    const unsigned allowed = jobsTheOpenFileLimitAllows(kDescriptorsPerLog, limit);
+    const unsigned wanted = static_cast<unsigned>(std::min<std::size_t>(jobs, options.logs.size()));
+    if (wanted > allowed) {
+      if (options.jobs != 0) {
+        err << "korval: --jobs=" << options.jobs << ": " << allowed
+            << " logs at a time, as many as the limit of " << limit << " open files allows\n";
+      }
+      jobs = allowed;
+    }
+  }
   const bool listFiles = options.verbose && options.report != ReportFormat::kJson;
   // The country file and MASTER.SCP are read once for all the logs.
   StationData stationData(files, options.stationData, processEnvironment(), hostFileExists());
-  int status = runLogs(
+  return runLogs(
       options.logs.size(), jobs,
       [&](std::size_t i) {
         LogReport report;
@@ -416,7 +499,9 @@ int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, st
         std::ostringstream errors;
         LogResult result;
         report.status = result.status =
-            runOneLog(options, options.logs[i], files, &stationData, report, errors);
+            runOneLog(options, options.logs[i], files, stationFile,
+                      clashes[i] ? std::optional(options.logs[*clashes[i]]) : std::nullopt,
+                      &stationData, report, errors);
         result.err = errors.str();
         if (listFiles) {
           for (const std::string& name : report.written) result.out += name + "\n";
@@ -427,19 +512,17 @@ int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, st
         }
         return result;
       },
-      out, err);
-  if (options.verbose || options.report != ReportFormat::kNone) {
-    // A list that did not reach its reader is a failure like a file that
-    // could not be written.
-    errno = 0;
-    out.flush();
-    if (!out) {
-      const std::string reason = errno != 0 ? reasonForErrno(errno) : "write error";
-      err << "korval: standard output: " << reason << "\n";
-      status = std::max(status, kExitWriteFailed);
-    }
-  }
-  return status;
+      out, err,
+      [&](std::size_t i) {
+        // A log the run was stopped before: named in the report, nothing more.
+        LogReport report;
+        report.log = options.logs[i];
+        report.status = kExitWriteFailed;
+        report.problems.push_back("not processed: the run was stopped");
+        if (options.report == ReportFormat::kText) return textReportLine(report);
+        if (options.report == ReportFormat::kJson) return jsonReportLine(report, options.verbose);
+        return std::string();
+      });
 }
 
 }  // namespace korval

@@ -1,5 +1,6 @@
 #include "app/check_mode.h"
 
+#include <cerrno>
 #include <optional>
 #include <ostream>
 
@@ -7,20 +8,12 @@
 #include "log/export/profile_fit.h"
 #include "log/export/station_profile.h"
 #include "log/qso/contest_log.h"
+#include "log/text/shown_text.h"
 #include "outputs/check/check_report.h"
 #include "outputs/check/log_check.h"
 
 namespace korval {
 namespace {
-
-void reportFileError(FileSystem& files, const std::string& name, FileError error,
-                     std::ostream& err) {
-  err << "korval: " << name << ": " << profileReadError(error);
-  if (error == FileError::kPathNotFound || error == FileError::kDiskNotReady) {
-    if (const std::string note = files.driveNote(name); !note.empty()) err << " (" << note << ")";
-  }
-  err << "\n";
-}
 
 // The station profile, when --station names one or LOGID.STN lies beside
 // the log; only YEAR and CATEGORY-OPERATOR matter to the check, so a
@@ -28,19 +21,24 @@ void reportFileError(FileSystem& files, const std::string& name, FileError error
 bool readProfileForCheck(FileSystem& files, const Invocation& options, const Context& context,
                          CheckSettings& settings, std::ostream& err) {
   ProfileFaults faults;
-  ProfileFile read =
-      readProfileFile(files, {options.stationFile, context.outputName(".STN")}, faults);
-  if (read.error != FileError::kNone) {
-    reportFileError(files, read.name, read.error, err);
+  const bool named = !options.stationFile.empty();
+  const ProfileFile file =
+      readProfileFile(files, {named ? options.stationFile : std::string(),
+                              named ? std::string() : context.stationProfileName()});
+  if (file.failed) {
+    for (const std::string& text : faultLines(file.faults)) {
+      err << (file.cannotRead ? "korval: " : "") << shownLine(text) << "\n";
+    }
     return false;
   }
-  StationProfile& profile = read.profile;
+  faults = file.faults;
+  StationProfile profile = file.parsed;
   // Only the year matters to the check; --call and --exchange are refused
   // in check mode by the command line.
   applyOverrides(profile, {std::nullopt, options.profileOverrides.year, std::nullopt}, faults);
   checkYearAgainstLog(profile, profileFacts(context), faults);
   if (!faults.empty()) {
-    for (const ProfileFault& fault : faults) err << fault.text() << "\n";
+    for (const std::string& text : faultLines(faults)) err << shownLine(text) << "\n";
     return false;
   }
   if (profile.year) {
@@ -95,7 +93,10 @@ int runCheck(const Invocation& invocation, FileSystem& files, std::ostream& out,
     for (const std::string& fault : checkPartial.faults) err << "korval: " << fault << "\n";
   }
   const CheckReport report = checkLog(context, settings);
-  out << (invocation.jsonReport ? writeCheckJson(report) : writeCheckText(report));
+  // A failed write leaves its reason in errno for the caller's message.
+  const std::string text = invocation.jsonReport ? writeCheckJson(report) : writeCheckText(report);
+  errno = 0;
+  out << text;
   return report.errors > 0 ? kCheckFoundErrors : kCheckClean;
 }
 

@@ -361,7 +361,9 @@ Invocation parseCommandLine(const std::vector<std::string>& arguments) {
          std::string(modeOption(owner)) + " " + std::string(row->name) + valueLabel(*row) +
          (owner == RunMode::kCrossCheck ? " LOG...)" : " LOG)"));
   }
-  if (std::any_of(invocation.logs.begin(), invocation.logs.end(),
+  // In batch mode a blank name fails that argument only, when the logs run.
+  if (invocation.mode != RunMode::kBatch &&
+      std::any_of(invocation.logs.begin(), invocation.logs.end(),
                   [](const std::string& log) { return isBlank(log); })) {
     fail("no log named");
   }

@@ -22,6 +22,7 @@
 #include "log/qso/context.h"
 #include "log/stations/station_data.h"
 #include "log/text/plain_text.h"
+#include "log/text/shown_text.h"
 #include "outputs/crosscheck/cross_report.h"
 
 namespace korval {
@@ -83,7 +84,7 @@ int loadOne(const Invocation& options, const std::string& name, FileSystem& file
 
   // The log holds neither its own call nor the exchange sent: they come
   // from LOGID.STN beside it, the same for every log.
-  const std::string stationName = context.outputName(".STN");
+  const std::string stationName = context.stationProfileName();
   std::unique_ptr<ReadableFile> station;
   const FileError error = files.openForReading(stationName, station);
   if (error == FileError::kFileNotFound || error == FileError::kPathNotFound) {
@@ -98,7 +99,7 @@ int loadOne(const Invocation& options, const std::string& name, FileSystem& file
       profileFacts(context), faults);
   if (!profile) {
     std::string text;
-    for (const ProfileFault& fault : faults) text += fault.text() + "\n";
+    for (const std::string& line : faultLines(faults)) text += shownLine(line) + "\n";
     return refuse(text);
   }
   out.log = crossLogFromContext(context, *profile, crossLogYear(context, *profile));

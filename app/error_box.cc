@@ -1,3 +1,5 @@
+#include "app/error_box.h"
+
 #include <algorithm>
 #include <array>
 

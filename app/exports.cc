@@ -6,8 +6,8 @@
 
 #include "korval_version.h"
 #include "log/export/export_fields.h"
-#include "outputs/adif/adif_file.h"
-#include "outputs/cabrillo/cabrillo_log.h"
+#include "outputs/adif/adif_export.h"
+#include "outputs/cabrillo/cabrillo_export.h"
 
 namespace korval {
 namespace {
@@ -17,30 +17,6 @@ bool fileWith(const ExportResult& result, std::string_view extension) {
     if (file.extension == extension) return true;
   }
   return false;
-}
-
-// Refusals and read-back differences named one by one before the rest are
-// counted.
-constexpr std::size_t kListedUnformable = 20;
-
-template <typename Fault>
-void reportReadBack(ExportResult& result, const std::string& name,
-                    const std::vector<Fault>& faults) {
-  for (std::size_t i = 0; i < faults.size() && i < kListedUnformable; ++i) {
-    const Fault& f = faults[i];
-    std::string where = name;
-    if (f.line > 0) where += ":" + std::to_string(f.line);
-    result.messages.push_back("korval: " + where + ": " + f.field + ": " + f.reason);
-  }
-  if (faults.size() > kListedUnformable) {
-    result.messages.push_back("korval: " + name + ": " +
-                              std::to_string(faults.size() - kListedUnformable) +
-                              " more differences");
-  }
-  result.messages.push_back("korval: " + name +
-                            ": the file read back differs from the log (an internal error); "
-                            "not written, the old file is kept");
-  result.failed = true;
 }
 
 }  // namespace
@@ -59,6 +35,16 @@ std::time_t exportTimestamp() {
   return std::time(nullptr);
 }
 
+namespace {
+
+void take(ExportResult& result, ExportStep step, const char* extension) {
+  for (std::string& message : step.messages) result.messages.push_back(std::move(message));
+  if (step.failed) result.failed = true;
+  if (step.written) result.files.push_back({extension, std::move(step.bytes)});
+}
+
+}  // namespace
+
 ExportResult buildExports(const Context& context, const StationProfile& profile,
                           const ExportRequest& request, std::time_t created,
                           const ExportTamper& tamper) {
@@ -66,20 +52,12 @@ ExportResult buildExports(const Context& context, const StationProfile& profile,
   if (!request.cabrillo && !request.adif) return result;
   const std::string_view version = request.version.empty() ? kVersion : request.version;
   const ExportLog log = prepareExport(context, profile);
-  const std::string logName = context.outputName(".LOG");
-  const std::string adifName = context.outputName(".ADI");
+  const std::string logName = context.besideLog(".LOG");
+  const std::string adifName = context.besideLog(".ADI");
+  const std::string logFile =
+      context.logHostPath.empty() ? context.logFileName() : context.logHostPath;
   if (!log.unformable.empty()) {
-    for (std::size_t i = 0; i < log.unformable.size() && i < kListedUnformable; ++i) {
-      const UnformableQso& u = log.unformable[i];
-      result.messages.push_back("korval: " + context.logFileName() + ": QSO " +
-                                std::to_string(u.number) + ": " + u.field + " " + u.value +
-                                " cannot form a QSO line");
-    }
-    if (log.unformable.size() > kListedUnformable) {
-      result.messages.push_back("korval: " + context.logFileName() + ": " +
-                                std::to_string(log.unformable.size() - kListedUnformable) +
-                                " more QSOs cannot form a QSO line");
-    }
+    result.messages = unformableMessages(log, logFile);
     std::string names = request.cabrillo ? logName : adifName;
     if (request.cabrillo && request.adif) names += " and " + adifName;
     result.messages.push_back("korval: " + names + " not written");
@@ -90,49 +68,13 @@ ExportResult buildExports(const Context& context, const StationProfile& profile,
     result.messages.push_back((request.cabrillo ? logName : adifName) + ": " + warning);
   }
   if (request.cabrillo) {
-    CabrilloOutput cabrillo = writeCabrillo(log, context, profile, version);
-    if (tamper) tamper(".LOG", cabrillo.bytes);
-    const auto faults = checkCabrillo(cabrillo.bytes, log, context, profile);
-    if (!faults.empty()) {
-      reportReadBack(result, logName, faults);
-    } else {
-      for (const std::size_t i : cabrillo.lineOrder) {
-        const ExportQso& qso = log.qsos[i];
-        const std::string where = logName + ":" + std::to_string(cabrillo.qsoLines[i]) + ": QSO " +
-                                  std::to_string(qso.number) + ": ";
-        if (qso.isExtra) {
-          result.messages.push_back(where + std::string(qso.band == "6m" ? "6 m" : "2 m") +
-                                    " is not a band of this contest; written as X-QSO:");
-        }
-        for (const std::string& warning : qso.warnings) result.messages.push_back(where + warning);
-      }
-      if (cabrillo.moved > 0) {
-        result.messages.push_back(logName + ": " + std::to_string(cabrillo.moved) + " of " +
-                                  std::to_string(log.qsos.size()) +
-                                  " QSOs logged out of time order; the QSO lines are in time "
-                                  "order (the ADIF file keeps the log order)");
-      }
-      result.files.push_back({".LOG", std::move(cabrillo.bytes)});
-    }
+    take(result, cabrilloExport(log, context, profile, version, logName, tamper), ".LOG");
   }
   if (request.adif) {
-    std::string adif = writeAdif(log, context, version, created);
-    if (tamper) tamper(".ADI", adif);
-    const auto faults = checkAdif(adif, log, context, profile);
-    if (!faults.empty()) {
-      reportReadBack(result, adifName, faults);
-    } else {
-      // Without the Cabrillo file the exchange warnings name the ADIF file.
-      if (!request.cabrillo) {
-        for (const ExportQso& qso : log.qsos) {
-          for (const std::string& warning : qso.warnings) {
-            result.messages.push_back(adifName + ": QSO " + std::to_string(qso.number) + ": " +
-                                      warning);
-          }
-        }
-      }
-      result.files.push_back({".ADI", std::move(adif)});
-    }
+    // Without the Cabrillo file the exchange warnings name the ADIF file.
+    take(result,
+         adifExport(log, context, profile, version, created, adifName, !request.cabrillo, tamper),
+         ".ADI");
   }
   // What the Cabrillo header says for want of a profile line.
   if (fileWith(result, ".LOG")) {

@@ -1,9 +1,9 @@
 #pragma once
 
-// The two exports as one step: the QSOs worked out once, the Cabrillo and
-// the ADIF file written from them, each read back and compared with the log
-// before it is handed on to be kept. A log with a record that cannot form a
-// QSO line gets neither file.
+// The two exports as one step: the QSOs worked out once, then the Cabrillo
+// and the ADIF file's own steps (outputs/cabrillo, outputs/adif), each
+// writing its file and reading it back before it is handed on to be kept.
+// A log with a record that cannot form a QSO line gets neither file.
 
 #include <ctime>
 #include <functional>
@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "log/export/export_step.h"
 #include "log/export/station_profile.h"
 #include "log/files/output_file.h"
 #include "log/qso/context.h"
@@ -36,10 +37,6 @@ struct ExportResult {
   /// True when a file asked for is not in files (exit status 1).
   bool failed = false;
 };
-
-/// Changes a file's bytes between writing and reading back; tests use it to
-/// show that the read-back catches a fault of a writer.
-using ExportTamper = std::function<void(const std::string& extension, std::string& bytes)>;
 
 /// Builds the files asked for. created is the ADIF CREATED_TIMESTAMP.
 ExportResult buildExports(const Context& context, const StationProfile& profile,

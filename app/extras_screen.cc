@@ -131,7 +131,7 @@ void writeFiles(Console& console, const Context& context, FileSystem& files,
 
 // The profile file: the one --station names, else LOGID.STN beside the log.
 std::string profileName(const Context& context, const ExtrasOptions& options) {
-  return options.stationFile.empty() ? context.outputName(".STN") : options.stationFile;
+  return options.stationFile.empty() ? context.stationProfileName() : options.stationFile;
 }
 
 // Reads the profile file as the other modes read it: the --station file,
@@ -140,13 +140,10 @@ std::string profileName(const Context& context, const ExtrasOptions& options) {
 // lines are left in faults.
 bool readProfile(Console& console, const Context& context, FileSystem& files,
                  const ExtrasOptions& options, ProfileFile& read, ProfileFaults& faults) {
-  read = readProfileFile(files, {options.stationFile, context.outputName(".STN")}, faults);
-  if (read.error != FileError::kNone) {
-    showProfileFaults(console, {{read.name, 0, std::string(profileReadError(read.error))}});
-    return false;
-  }
-  if (read.tooLong) {
-    showProfileFaults(console, faults);
+  read = readProfileFile(files, {options.stationFile, context.stationProfileName()});
+  faults.insert(faults.end(), read.faults.begin(), read.faults.end());
+  if (read.failed) {
+    showProfileFaults(console, read.faults);
     return false;
   }
   return true;
@@ -159,12 +156,12 @@ bool profileIfGiven(Console& console, const Context& context, FileSystem& files,
   const ProfileOverrides& o = options.overrides;
   std::unique_ptr<ReadableFile> file;
   if (options.stationFile.empty() && !o.call && !o.year && !o.exchange &&
-      files.openForReading(context.outputName(".STN"), file) != FileError::kNone) {
+      files.openForReading(context.stationProfileName(), file) != FileError::kNone) {
     return true;
   }
   file.reset();
   ProfileFaults faults;
-  profile = readStationProfile(files, {options.stationFile, context.outputName(".STN")}, o,
+  profile = readStationProfile(files, {options.stationFile, context.stationProfileName()}, o,
                                profileFacts(context), faults);
   if (profile) return true;
   showProfileFaults(console, faults);
@@ -235,7 +232,7 @@ std::optional<StationProfile> exportProfile(const Context& context, Console& con
   ProfileFile read;
   ProfileFaults faults;
   if (!readProfile(console, context, files, options, read, faults)) return std::nullopt;
-  StationProfile& profile = read.profile;
+  StationProfile& profile = read.parsed;
   applyOverrides(profile, options.overrides, faults);
   if (faults.empty()) checkAgainstLog(profile, profileFacts(context), faults);
   if (faults.empty()) return profile;
@@ -248,7 +245,7 @@ std::optional<StationProfile> exportProfile(const Context& context, Console& con
     }
   }
   const Screen extras = console.screen();
-  const ProfileText text{read.text, read.profile.missingFileName.empty()};
+  const ProfileText text{read.text, read.parsed.missingFileName.empty()};
   std::optional<CompletedProfile> completed =
       runProfileForm(console, context, name, text, options.overrides);
   restoreScreen(console, extras);
@@ -354,7 +351,7 @@ bool checkSettings(const Context& context, Console& console, FileSystem& files,
   ProfileFile read;
   ProfileFaults faults;
   if (!readProfile(console, context, files, options, read, faults)) return false;
-  StationProfile& profile = read.profile;
+  StationProfile& profile = read.parsed;
   // Only the year matters to the check, besides the operator category.
   applyOverrides(profile, {std::nullopt, options.overrides.year, std::nullopt}, faults);
   checkYearAgainstLog(profile, profileFacts(context), faults);
@@ -401,9 +398,9 @@ void drawExtrasScreen(Console& console, const Context& context) {
   console.writeAt(9, 25, shortenToWidth("Log File ID: " + context.logFileName(), 56), true);
   console.writeAt(10, 29, "Contest:");
   console.writeAt(10, 38, context.rules().name);
-  if (!context.isQsoParty()) {
+  if (context.rules().hasOneMode()) {
     console.writeAt(11, 32, "Mode:");
-    console.writeAt(11, 38, context.isCw() ? "CW" : "PHONE");
+    console.writeAt(11, 38, context.rules().modeId);
   }
   console.drawBox(13, 23, 8, 35, kLightGrey, kBlack, BoxStyle::kSingle);
   console.writeAt(14, 26, "Make Selection:");

@@ -1,3 +1,5 @@
+#include "app/loader.h"
+
 #include <algorithm>
 #include <cctype>
 #include <memory>
@@ -115,9 +117,9 @@ void warnOfPartialRecord(const Context& context, Console& console) {
 
 }  // namespace
 
-void loadLog(Context& context, Console& console, FileSystem& files) {
+void loadLogOnScreen(Context& context, Console& console, FileSystem& files) {
   ShellLoadHost host(context, console);
-  const LoadResult result = korval::loadLog(context, files, host);
+  const LoadResult result = loadLog(context, files, host);
   switch (result.outcome) {
     case LoadOutcome::kLoaded:
       warnOfPartialRecord(context, console);

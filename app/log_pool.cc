@@ -3,16 +3,21 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <ostream>
 #include <thread>
 #include <vector>
+
+#include "log/files/file_system.h"
 
 namespace korval {
 namespace {
@@ -27,11 +32,6 @@ LogResult runCatching(const std::function<LogResult(std::size_t)>& run, std::siz
   } catch (...) {
     return {kExitInternal, {}, "korval: unexpected failure\n"};
   }
-}
-
-void print(const LogResult& result, std::ostream& out, std::ostream& err) {
-  if (!result.out.empty()) out << result.out << std::flush;
-  if (!result.err.empty()) err << result.err << std::flush;
 }
 
 // The termination signals the process does not ignore, blocked in the
@@ -65,6 +65,27 @@ class TerminationSignalsHeld {
 
 }  // namespace
 
+unsigned jobsTheOpenFileLimitAllows(unsigned descriptorsPerLog, unsigned long& limit) {
+  struct rlimit files {};
+  if (::getrlimit(RLIMIT_NOFILE, &files) != 0) {
+    limit = 0;
+    return std::numeric_limits<unsigned>::max();
+  }
+  if (files.rlim_cur < files.rlim_max) {
+    // An unlimited hard limit is not a value the soft one can take.
+    struct rlimit raised = files;
+    raised.rlim_cur = files.rlim_max == RLIM_INFINITY ? rlim_t{1} << 20 : files.rlim_max;
+    if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) files = raised;
+  }
+  limit = static_cast<unsigned long>(files.rlim_cur);
+  // Standard streams, the process's own and a margin for the library.
+  constexpr rlim_t kReserved = 16;
+  if (files.rlim_cur <= kReserved + descriptorsPerLog) return 1;
+  const rlim_t jobs = (files.rlim_cur - kReserved) / descriptorsPerLog;
+  return jobs > std::numeric_limits<unsigned>::max() ? std::numeric_limits<unsigned>::max()
+                                                     : static_cast<unsigned>(jobs);
+}
+
 unsigned processorCount() {
   cpu_set_t set;
   if (::sched_getaffinity(0, sizeof set, &set) == 0) {
@@ -74,31 +95,72 @@ unsigned processorCount() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-int runLogs(std::size_t count, unsigned jobs, const std::function<LogResult(std::size_t)>& run,
-            std::ostream& out, std::ostream& err) {
-  int worst = 0;
-  if (jobs <= 1 || count <= 1) {
-    for (std::size_t i = 0; i < count; ++i) {
-      const LogResult result = runCatching(run, i);
-      print(result, out, err);
-      worst = std::max(worst, result.status);
-    }
-    return worst;
-  }
+namespace {
 
+// A failed write of standard output, in the system's words; empty while it
+// takes what it is given.
+std::string outputFailure(std::ostream& out, int error) {
+  if (out) return {};
+  return error != 0 ? reasonForErrno(error) : std::string("write error");
+}
+
+std::string signalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGQUIT:
+      return "SIGQUIT";
+    default:
+      return "signal " + std::to_string(signal);
+  }
+}
+
+std::string logCount(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " log" : " logs");
+}
+
+}  // namespace
+
+int runLogs(std::size_t count, unsigned jobs, const std::function<LogResult(std::size_t)>& run,
+            std::ostream& out, std::ostream& err, const LogsNotRun& notRun) {
+  int worst = 0;
   int signal = 0;
-  {
+  std::string outputFailed;  // why standard output took no more
+  std::size_t started = 0;   // the logs begun; those after were never run
+  // Prints one log's result, unless standard output has failed already (the
+  // lines of standard error are printed all the same).
+  auto print = [&](const LogResult& result) {
+    if (outputFailed.empty() && !result.out.empty()) {
+      errno = 0;
+      out << result.out << std::flush;
+      outputFailed = outputFailure(out, errno);
+    }
+    if (!result.err.empty()) err << result.err << std::flush;
+    worst = std::max(worst, result.status);
+  };
+  if (count <= 1) {
+    for (std::size_t i = 0; i < count; ++i, ++started) print(runCatching(run, i));
+  } else if (jobs <= 1) {
+    TerminationSignalsHeld held;
+    for (; started < count && signal == 0 && outputFailed.empty(); ++started) {
+      print(runCatching(run, started));
+      signal = held.take();
+    }
+  } else {
     TerminationSignalsHeld held;
     std::mutex mutex;
     std::condition_variable finished;
     std::vector<std::optional<LogResult>> results(count);
-    std::size_t next = 0;  // the next log to start
     bool stopping = false;
 
     auto work = [&] {
       std::unique_lock lock(mutex);
-      while (!stopping && next < count) {
-        const std::size_t index = next++;
+      while (!stopping && started < count) {
+        const std::size_t index = started++;
         lock.unlock();
         LogResult result = runCatching(run, index);
         lock.lock();
@@ -114,7 +176,7 @@ int runLogs(std::size_t count, unsigned jobs, const std::function<LogResult(std:
     // Prints what is ready in order; looks for a signal between waits.
     std::size_t printed = 0;
     std::unique_lock lock(mutex);
-    while (printed < next || (!stopping && printed < count)) {
+    while (printed < started || (!stopping && printed < count)) {
       if (!results[printed]) {
         finished.wait_for(lock, std::chrono::milliseconds(5),
                           [&] { return results[printed].has_value(); });
@@ -124,17 +186,37 @@ int runLogs(std::size_t count, unsigned jobs, const std::function<LogResult(std:
         results[printed].reset();
         ++printed;
         lock.unlock();
-        print(result, out, err);
-        worst = std::max(worst, result.status);
+        print(result);
         lock.lock();
       }
+      if (!stopping && !outputFailed.empty()) stopping = true;
       if (!stopping && (signal = held.take()) != 0) stopping = true;
     }
     lock.unlock();
     for (std::thread& worker : workers) worker.join();
   }
-  // The held signal is unblocked again; raised now, it has its usual effect.
-  if (signal != 0) ::raise(signal);
+
+  const std::size_t left = count - started;
+  if (!outputFailed.empty()) {
+    err << "korval: standard output: " << outputFailed;
+    if (left > 0) err << "; " << logCount(left) << " not processed";
+    err << "\n" << std::flush;
+    return std::max(worst, 1);
+  }
+  if (signal != 0) {
+    if (left > 0) {
+      if (notRun) {
+        errno = 0;
+        for (std::size_t i = started; i < count && out; ++i) out << notRun(i);
+        out << std::flush;
+      }
+      err << "korval: stopped by " << signalName(signal) << "; " << logCount(left) << " of "
+          << count << " not processed\n"
+          << std::flush;
+    }
+    // The held signal is unblocked again; raised now, it has its usual effect.
+    ::raise(signal);
+  }
   return worst;
 }
 

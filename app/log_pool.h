@@ -27,17 +27,34 @@ struct LogResult {
 /// The number of processors this process may run on (at least 1).
 unsigned processorCount();
 
+/// Raises the soft limit of open files to the hard one and returns how many
+/// logs may run at once within it (at least 1): each log at work holds up
+/// to descriptorsPerLog files open (its log, its profile, and two for each
+/// output file while they are committed).
+unsigned jobsTheOpenFileLimitAllows(unsigned descriptorsPerLog, unsigned long& limit);
+
+/// What the report says of a log that was never run (index as for run).
+using LogsNotRun = std::function<std::string(std::size_t)>;
+
 /// Runs run(0) .. run(count - 1) on up to jobs threads and prints each
 /// result's out and err in index order. Returns the highest status. With one
 /// job or one log the logs run in turn on the calling thread.
 ///
-/// With several threads, the termination signals (SIGINT, SIGTERM, SIGHUP,
+/// With more than one log, the termination signals (SIGINT, SIGTERM, SIGHUP,
 /// SIGQUIT) are held off while logs run: on one, the logs already started are
-/// finished and printed, no further log starts, and the signal is then taken
-/// with the action it had (normally, ending the process). A signal the
-/// process ignores stays ignored. run must be safe to call from several
-/// threads at once; an exception it throws is that log's failure (status 70).
+/// finished and printed, no further log starts, notRun(i) of each log not
+/// started goes to out, one line on err says how many were not processed,
+/// and the signal is then taken with the action it had (normally, ending the
+/// process). A signal the process ignores stays ignored.
+///
+/// Standard output that takes no more (a full disk, a closed pipe when
+/// SIGPIPE is ignored) stops the run the same way: the logs started finish,
+/// no further one starts, and one line on err gives the reason and how many
+/// logs were not processed; the status is then at least 1.
+///
+/// run must be safe to call from several threads at once; an exception it
+/// throws is that log's failure (status 70).
 int runLogs(std::size_t count, unsigned jobs, const std::function<LogResult(std::size_t)>& run,
-            std::ostream& out, std::ostream& err);
+            std::ostream& out, std::ostream& err, const LogsNotRun& notRun = {});
 
 }  // namespace korval

@@ -1,3 +1,5 @@
+#include "app/main_menu.h"
+
 #include "app/extras_screen.h"
 #include "app/generators.h"
 #include "app/shell.h"

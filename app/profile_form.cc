@@ -5,6 +5,7 @@
 
 #include "console/field_editor.h"
 #include "console/shorten.h"
+#include "log/contests/contest_behaviour.h"
 #include "log/text/plain_text.h"
 #include "log/text/text_lines.h"
 
@@ -43,13 +44,7 @@ std::string choices(std::string_view tag) {
 }
 
 std::string exchangeHelp(const Context& context) {
-  if (context.isSweepstakes()) {
-    return "PREC CHECK SECTION: precedence A B M Q S U, two digits, section (A 74 SCV)";
-  }
-  if (context.inCalifornia) {
-    return "The own county: a 1993 abbreviation or today's four-letter code (SCLA)";
-  }
-  return "The own state or province (a 1993 entry or today's code), or DX";
+  return std::string(context.rules().behaviour().sentExchangeHelp(context.inCalifornia));
 }
 
 // The form's fields, each filled with what the file gives or its default.
@@ -75,7 +70,7 @@ std::vector<FormField> formFields(const Context& context, const StationProfile& 
   }
   fields.push_back(year);
 
-  if (!context.isWpx()) {
+  if (!exchangeHelp(context).empty()) {
     FormField exchange{"EXCHANGE", "Sent exchange", 20, exchangeHelp(context), {}};
     if (given.exchange) {
       exchange.value = given.exchange->value;

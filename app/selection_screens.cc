@@ -1,3 +1,5 @@
+#include "app/selection_screens.h"
+
 #include <climits>
 
 #include "app/command_line.h"

@@ -21,7 +21,7 @@ int runInteractive(Context& context, Console& console, FileSystem& files,
     for (;;) {
       runSelectionScreens(context, console);
       console.setColor(kLightGrey, kBlack);
-      loadLog(context, console, files);
+      loadLogOnScreen(context, console, files);
       if (!context.startOver) break;
     }
     runMainMenu(context, console, files, extras);

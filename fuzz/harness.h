@@ -302,6 +302,36 @@ inline std::string checkAllOutputs(Context& context) {
   return checkLogCheck(context);
 }
 
+/// The checks of checkAllOutputs one at a time: the tallies, then the one
+/// chosen by choice (the dupe sheets, the ASCII log, the summary pages, the
+/// DX-Base file with one of its four deletion choices, both exports, the log
+/// check).
+inline constexpr int kOutputChoices = 9;
+
+inline std::string checkOneOutput(Context& context, std::uint8_t choice) {
+  if (std::string problem = checkTallies(context); !problem.empty()) return problem;
+  switch (choice % kOutputChoices) {
+    case 0:
+      return checkGenerator(OutputId::kDupes, context, {});
+    case 1:
+      return checkGenerator(OutputId::kAscii, context, {});
+    case 2:
+      return checkGenerator(OutputId::kSummary, context, {});
+    case 3:
+    case 4:
+    case 5:
+    case 6: {
+      const int deletions = choice % kOutputChoices - 3;
+      return checkGenerator(OutputId::kDxBase, context,
+                            DxBaseOptions{(deletions & 1) != 0, (deletions & 2) != 0});
+    }
+    case 7:
+      return checkExports(context);
+    default:
+      return checkLogCheck(context);
+  }
+}
+
 /// One fuzz input: loaded as its contest kind, then checked; a problem the
 /// check reports ends the run as a finding.
 template <typename Check>

@@ -10,7 +10,8 @@
 #     processors, beside 1000 single-log runs through xargs -P with the same
 #     parallelism; goal: at least 3 times faster;
 #   - peak resident memory of 1000 logs with --jobs=8 beside one log; goal:
-#     within 8 times that of one log plus 4 MiB.
+#     within 8 times that of one log plus 4 MiB; and of the same logs with
+#     --jobs=64 and every output; goal: within 64 MiB plus 4 MiB a job.
 #
 #   tools/process_bench.sh [BUILD_DIR]      (BUILD_DIR: build)
 #
@@ -152,6 +153,14 @@ if "$korval" --help | grep -q -- '--jobs'; then
   limit=$((8 * one_kib + 4096))
   say "peak RSS: one 300-QSO log $one_kib KiB, 1000 logs with --jobs=8 $many_kib KiB" \
     "(goal <= $limit KiB: $(verdict "$many_kib" '<=' "$limit"))"
+  # Many logs at once with every output that needs no profile: the README's
+  # bound of 64 MiB plus 4 MiB a job.
+  wide=dupes,ascii,dxbase,summary,json,csv,chart
+  /usr/bin/time -f %M -o "$work/wide.rss" "$korval" --batch --jobs=64 --outputs=$wide ./L*.KMR
+  wide_kib=$(tail -n 1 "$work/wide.rss")
+  limit=$((65536 + 64 * 4096))
+  say "peak RSS: 1000 logs with --jobs=64 --outputs=$wide $wide_kib KiB" \
+    "(goal <= $limit KiB: $(verdict "$wide_kib" '<=' "$limit"))"
 else
   say "peak RSS: one 300-QSO log $one_kib KiB"
 fi

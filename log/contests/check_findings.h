@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "log/text/shown_text.h"
+
 namespace korval {
 
 enum class Severity { kError, kWarning, kNote };
@@ -43,8 +45,5 @@ class FindingSink {
     finding.values.push_back({name, std::to_string(n), n});
   }
 };
-
-/// Text shown in a message: printable ASCII as it is, other bytes as \xNN.
-std::string shownText(std::string_view text);
 
 }  // namespace korval

@@ -15,10 +15,17 @@ class NoContest final : public ContestBehaviour {
  public:
   void appendAsciiExchange(std::string&, const Qso&, const MultiplierTables&,
                            MultiplierNumbering&) const override {}
+  void exportStation(ExportStation&, const SentExchange&, const ExportDate&,
+                     std::vector<std::string>&) const override {}
+  void exportExchange(ExportQso&, const Qso&, const ExportDate&,
+                      const ExportStation&) const override {}
+  std::string_view sentExchangeHelp(bool) const override { return {}; }
   void adifFields(const ExportQso&, const ExportStation&, FieldSink&) const override {}
   std::unique_ptr<ExchangeCheck> exchangeCheck(const ExchangeCheckSetup&) const override {
     return std::make_unique<NoExchangeCheck>();
   }
+  void tallyQso(const Qso&, int, LoadTallies&, MultiplierTables&, bool) const override {}
+  void finishTallies(LoadTallies&, const MultiplierTables&, Progress&) const override {}
   int sponsorPoints(const Qso&) const override { return 0; }
   void zeroPointsFinding(int, const SponsorRules&, FindingSink&) const override {}
   std::int64_t claimedScore(const LoadTallies&) const override { return 0; }
@@ -45,22 +52,6 @@ const ContestBehaviour& noContestBehaviour() {
 
 const ContestBehaviour& ContestRules::behaviour() const {
   return behaviourOf != nullptr ? *behaviourOf() : noContestBehaviour();
-}
-
-std::string shownText(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out += c;
-    } else {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    }
-  }
-  return out;
 }
 
 }  // namespace korval

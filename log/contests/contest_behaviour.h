@@ -21,9 +21,11 @@ namespace korval {
 
 struct Qso;
 struct LoadTallies;
+class Progress;
 struct ExportQso;
 struct ExportStation;
 struct SponsorRules;
+struct SentExchange;
 
 /// Numbers the multipliers of a log in the order first worked, as the ASCII
 /// log prints them ("01", "02", ...). Keys are the contest's multiplier
@@ -46,6 +48,16 @@ class FieldSink {
  public:
   virtual ~FieldSink() = default;
   virtual void field(std::string_view name, std::string_view value) = 0;
+};
+
+/// Where the station was and the date (yyyymmdd) the export's codes are
+/// taken for.
+struct ExportDate {
+  bool inCalifornia = false;
+  int date = 0;
+  /// A Sweepstakes section of today's list read from a Cabrillo or ADIF
+  /// log, which the record has no number for (empty otherwise).
+  std::string_view readSection;
 };
 
 /// What the checker knows of the log when it reads the exchanges.
@@ -82,6 +94,21 @@ class ContestBehaviour {
                                    const MultiplierTables& tables,
                                    MultiplierNumbering& numbering) const = 0;
 
+  /// The own station's side of the export from the profile's sent exchange,
+  /// in the codes of the date (yyyymmdd) of the log's first QSO; a warning
+  /// for each part the codes cannot give.
+  virtual void exportStation(ExportStation& station, const SentExchange& sent,
+                             const ExportDate& when, std::vector<std::string>& warnings) const = 0;
+  /// The received exchange of a QSO as both export files write it (the
+  /// serials and RST are already set), in the codes of the QSO's date, with
+  /// a warning for each part that has no mapping.
+  virtual void exportExchange(ExportQso& out, const Qso& qso, const ExportDate& when,
+                              const ExportStation& station) const = 0;
+
+  /// The sent exchange the station profile gives, as the profile form
+  /// explains it; empty for a contest that takes none.
+  virtual std::string_view sentExchangeHelp(bool inCalifornia) const = 0;
+
   /// The ADIF fields of the exchange beyond the ones every contest writes,
   /// for the QSO and the own station, in the order written.
   virtual void adifFields(const ExportQso& qso, const ExportStation& station,
@@ -93,6 +120,26 @@ class ContestBehaviour {
   virtual int sponsorPoints(const Qso& qso) const = 0;
   /// A QSO marked with 0 points that is no dupe: what the check says.
   virtual void zeroPointsFinding(int k, const SponsorRules& rules, FindingSink& sink) const = 0;
+
+  /// Before the tally pass of a log with QSOs: the multiplier names the
+  /// station's list uses.
+  virtual void startTallies(MultiplierTables& tables, bool inCalifornia) const {
+    (void)tables;
+    (void)inCalifornia;
+  }
+  /// The contest's own tallies of one QSO in contest hour h: its
+  /// multipliers and the counts its summary form prints.
+  virtual void tallyQso(const Qso& qso, int h, LoadTallies& tallies, MultiplierTables& tables,
+                        bool inCalifornia) const = 0;
+  /// Whether the breakdown counts the QSO in its second table (the QSO
+  /// party's CW QSOs) instead of the first.
+  virtual bool inSecondHourTable(const Qso& qso) const {
+    (void)qso;
+    return false;
+  }
+  /// After the pass: the multiplier count and what is worked out from sums.
+  virtual void finishTallies(LoadTallies& tallies, const MultiplierTables& tables,
+                             Progress& progress) const = 0;
 
   /// The score the summary sheet claims.
   virtual std::int64_t claimedScore(const LoadTallies& tallies) const = 0;

@@ -1,6 +1,10 @@
 #include "log/contests/qso_party.h"
 
+#include <algorithm>
+
+#include "log/export/export_codes.h"
 #include "log/export/export_fields.h"
+#include "log/qso/progress.h"
 #include "log/qso/qso.h"
 #include "log/qso/tallies.h"
 #include "log/rules/sponsor_rules.h"
@@ -8,6 +12,66 @@
 
 namespace korval {
 namespace {
+
+// Value of an own or received QSO-party QTH.
+struct PartyQth {
+  std::string code;  // Cabrillo token
+  std::string adifState;
+  int dxcc = 0;
+  std::string adifCounty;
+};
+
+PartyQth countyQth(int county) {
+  const CountyCode& c = kCountyCodes[county];
+  return {std::string(c.party), "CA", kDxccUsa, "CA," + std::string(c.name)};
+}
+
+PartyQth areaQth(int area) {
+  const AreaCode& a = kAreaCodes[area];
+  if (area == kCaliforniaMultiplier) return {"CA", "CA", kDxccUsa, ""};
+  return {std::string(a.party), std::string(a.adifState), a.dxcc, ""};
+}
+
+void setReceivedQth(ExportQso& out, const PartyQth& qth) {
+  out.qth = qth.code;
+  out.adifState = qth.adifState;
+  out.dxcc = qth.dxcc;
+  out.adifCounty = qth.adifCounty;
+}
+
+void partyExchange(ExportQso& out, const Qso& qso, bool inCalifornia) {
+  // The log's own reading: a number 1..58 in the station's list (states and
+  // provinces in California, counties outside), else a county abbreviation.
+  if (qso.partyMultiplierValid) {
+    setReceivedQth(out,
+                   inCalifornia ? areaQth(qso.partyMultiplier) : countyQth(qso.partyMultiplier));
+    if (inCalifornia && qso.partyMultiplier == kCaliforniaMultiplier) {
+      out.warnings.push_back("county not logged (number 5, CA); written as CA");
+    }
+    return;
+  }
+  // A county abbreviation, also with blanks around it or in today's code
+  // (which the tallies do not count, but which names the county all the
+  // same).
+  const std::string_view logged = trim(qso.exchange());
+  if (const int county = qso.county > 0 ? qso.county : countyNumber(logged); county > 0) {
+    setReceivedQth(out, countyQth(county));
+    return;
+  }
+  out.qth = asLoggedText(logged);
+  // A station outside the USA and Canada sends DX, which the sponsor's
+  // robot takes; ADIF has no subdivision for it.
+  if (out.qth == "DX") return;
+  if (logged.empty()) {
+    out.warnings.push_back("no QTH logged; written as ?");
+  } else if (qso.partyMultiplier != 0 || (logged.front() >= '0' && logged.front() <= '9')) {
+    out.warnings.push_back("QTH number " + quotedText(logged) + " is outside 1-58; " +
+                           writtenAsText(logged, out.qth));
+  } else {
+    out.warnings.push_back("QTH " + quotedText(logged) + " is no county; " +
+                           writtenAsText(logged, out.qth));
+  }
+}
 
 class PartyExchangeCheck final : public ExchangeCheck {
  public:
@@ -85,6 +149,35 @@ class QsoParty final : public ContestBehaviour {
     line += "  ";
   }
 
+  void exportStation(ExportStation& s, const SentExchange& sent, const ExportDate& when,
+                     std::vector<std::string>&) const override {
+    PartyQth qth;
+    if (when.inCalifornia) {
+      qth = countyQth(countyNumber(sent.qth));
+    } else if (sent.qth == "DX") {
+      qth.code = "DX";
+    } else {
+      qth = areaQth(areaNumber(sent.qth));
+    }
+    s.qth = qth.code;
+    s.adifState = qth.adifState;
+    s.dxcc = qth.dxcc;
+    s.adifCounty = qth.adifCounty;
+    s.location = s.qth;
+  }
+
+  void exportExchange(ExportQso& out, const Qso& qso, const ExportDate& when,
+                      const ExportStation& station) const override {
+    partyExchange(out, qso, when.inCalifornia);
+    out.stxString = out.sentSerial + " " + station.qth;
+    out.srxString = out.rcvdSerial + " " + out.qth;
+  }
+
+  std::string_view sentExchangeHelp(bool inCalifornia) const override {
+    return inCalifornia ? "The own county: a 1993 abbreviation or today's four-letter code (SCLA)"
+                        : "The own state or province (a 1993 entry or today's code), or DX";
+  }
+
   void adifFields(const ExportQso& qso, const ExportStation& station,
                   FieldSink& sink) const override {
     sink.field("STATE", qso.adifState);
@@ -97,6 +190,33 @@ class QsoParty final : public ContestBehaviour {
 
   std::unique_ptr<ExchangeCheck> exchangeCheck(const ExchangeCheckSetup& setup) const override {
     return std::make_unique<PartyExchangeCheck>(setup.inCalifornia);
+  }
+
+  void startTallies(MultiplierTables& tables, bool inCalifornia) const override {
+    // Outside California the multipliers are the counties.
+    if (inCalifornia) return;
+    for (int i = 1; i <= kMultiplierCount; ++i) tables.multiplierNames[i] = tables.countyNames[i];
+  }
+
+  void tallyQso(const Qso& q, int, LoadTallies& t, MultiplierTables& tables,
+                bool inCalifornia) const override {
+    if (q.partyMultiplierValid) {
+      tables.multiplierWorked[q.partyMultiplier] = 'Y';
+    } else if (inCalifornia && q.county > 0 && tables.californiaWorked() == 'N') {
+      // A California station working a county earns the "CA" multiplier.
+      tables.californiaWorked() = 'Y';
+    }
+    if (q.points == 2) addToTally(t.partyPhoneQsos, 1);
+    if (q.points == 3) addToTally(t.partyCwQsos, 1);
+    if (q.points == 0) addToTally(t.partyDupesByBandMode[q.code], 1);
+  }
+
+  // Phone QSOs (2 points) go to the first table, all others to the second.
+  bool inSecondHourTable(const Qso& q) const override { return q.points != 2; }
+
+  void finishTallies(LoadTallies& t, const MultiplierTables& tables, Progress&) const override {
+    t.multiplierCount = static_cast<std::int16_t>(
+        std::count(tables.multiplierWorked.begin() + 1, tables.multiplierWorked.end(), 'Y'));
   }
 
   int sponsorPoints(const Qso& qso) const override { return qso.isPhone ? 2 : 3; }

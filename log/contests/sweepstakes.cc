@@ -4,6 +4,7 @@
 
 #include "log/export/export_codes.h"
 #include "log/export/export_fields.h"
+#include "log/qso/progress.h"
 #include "log/qso/qso.h"
 #include "log/qso/tallies.h"
 #include "log/rules/sponsor_rules.h"
@@ -12,6 +13,52 @@ namespace korval {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+void sweepstakesExchange(ExportQso& out, const Qso& qso, int date, std::string_view readSection) {
+  if (trim(qso.exchange()).empty()) {
+    out.precedence = out.check = out.section = "?";
+    out.warnings.push_back("no exchange logged; written as ? ? ?");
+    return;
+  }
+  const char p = qso.precedence;
+  if ((p >= 'A' && p <= 'Z') || (p >= 'a' && p <= 'z')) {
+    out.precedence = upperCase(std::string_view(&p, 1));
+    out.adifPrecedence = out.precedence;
+  } else {
+    out.precedence = asLoggedText(std::string_view(&p, 1));
+    out.warnings.push_back("precedence " + quotedText(std::string_view(&p, 1)) + " is no letter; " +
+                           writtenAsText(std::string_view(&p, 1), out.precedence));
+  }
+  const std::string_view check = qso.check();
+  if (check.size() == 2 && check[0] >= '0' && check[0] <= '9' && check[1] >= '0' &&
+      check[1] <= '9') {
+    out.check = check;
+    out.adifCheck = out.check;
+  } else {
+    out.check = asLoggedText(check);
+    out.warnings.push_back("check " + quotedText(check) + " is not two digits; " +
+                           writtenAsText(check, out.check));
+  }
+  if (qso.sectionValid) {
+    const DatedSection dated = sectionOnDate(qso.section, date);
+    out.section = std::string(dated.cabrillo);
+    out.adifSection = std::string(dated.adif);
+    if (!dated.splitOn.empty()) {
+      out.appSection = std::string(kSectionCodes[qso.section].logged);
+      out.warnings.push_back(splitWarning(out.appSection, dated));
+    }
+  } else if (!readSection.empty()) {
+    // A section of today's list, read from a Cabrillo or ADIF log: the
+    // record has no number for it, the log's text stands.
+    out.section = std::string(readSection);
+    out.adifSection = out.section;
+  } else {
+    const std::string_view raw = qso.exchange().substr(3, 2);
+    out.section = asLoggedText(raw);
+    out.warnings.push_back("section " + quotedText(trim(raw)) + " is outside 1-77; " +
+                           writtenAsText(raw, out.section));
+  }
+}
 
 class SweepstakesExchangeCheck final : public ExchangeCheck {
  public:
@@ -98,6 +145,33 @@ class Sweepstakes final : public ContestBehaviour {
     line += "  ";
   }
 
+  void exportStation(ExportStation& s, const SentExchange& sent, const ExportDate& when,
+                     std::vector<std::string>& warnings) const override {
+    s.precedence = std::string(1, sent.precedence);
+    s.check = sent.check;
+    s.section = sent.section;
+    s.adifSection = sent.section;
+    if (const int number = sectionNumberOf(sent.section); number > 0) {
+      const DatedSection dated = sectionOnDate(number, when.date);
+      s.section = std::string(dated.cabrillo);
+      s.adifSection = std::string(dated.adif);
+      if (!dated.splitOn.empty()) warnings.push_back("own " + splitWarning(sent.section, dated));
+    }
+    s.location = s.section;
+  }
+
+  void exportExchange(ExportQso& out, const Qso& qso, const ExportDate& when,
+                      const ExportStation& station) const override {
+    sweepstakesExchange(out, qso, when.date, when.readSection);
+    out.stxString =
+        out.sentSerial + " " + station.precedence + " " + station.check + " " + station.section;
+    out.srxString = out.rcvdSerial + " " + out.precedence + " " + out.check + " " + out.section;
+  }
+
+  std::string_view sentExchangeHelp(bool) const override {
+    return "PREC CHECK SECTION: precedence A B M Q S U, two digits, section (A 74 SCV)";
+  }
+
   void adifFields(const ExportQso& qso, const ExportStation& station,
                   FieldSink& sink) const override {
     sink.field("PRECEDENCE", qso.adifPrecedence);
@@ -111,6 +185,16 @@ class Sweepstakes final : public ContestBehaviour {
   std::unique_ptr<ExchangeCheck> exchangeCheck(const ExchangeCheckSetup& setup) const override {
     return std::make_unique<SweepstakesExchangeCheck>(setup.rules->precedences, setup.year,
                                                       setup.todaysSections);
+  }
+
+  void tallyQso(const Qso& q, int, LoadTallies& t, MultiplierTables& tables, bool) const override {
+    if (q.sectionValid) tables.sectionWorked[q.section] = 'Y';
+    if (q.points == 0) addToTally(t.ssDupes, 1);
+  }
+
+  void finishTallies(LoadTallies& t, const MultiplierTables& tables, Progress&) const override {
+    t.multiplierCount = static_cast<std::int16_t>(
+        std::count(tables.sectionWorked.begin() + 1, tables.sectionWorked.end(), 'Y'));
   }
 
   int sponsorPoints(const Qso&) const override { return 2; }

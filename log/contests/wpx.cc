@@ -5,13 +5,17 @@
 #include <vector>
 
 #include "log/export/export_fields.h"
+#include "log/qso/progress.h"
 #include "log/qso/qso.h"
+#include "log/qso/shell_sort.h"
 #include "log/qso/tallies.h"
 #include "log/rules/call_prefix.h"
 #include "log/rules/sponsor_rules.h"
 
 namespace korval {
 namespace {
+
+constexpr std::string_view kSortingStage = "    Sorting WPX Prefixes...   ";
 
 /// The prefixes worked, numbered from 0 in the order first worked, with the
 /// QSO that first worked each; an open-addressing table finds them.
@@ -93,12 +97,57 @@ class Wpx final : public ContestBehaviour {
     line += "  ";
   }
 
+  void exportStation(ExportStation&, const SentExchange&, const ExportDate&,
+                     std::vector<std::string>&) const override {}
+
+  void exportExchange(ExportQso& out, const Qso& qso, const ExportDate&,
+                      const ExportStation&) const override {
+    if (!qso.wpxPrefix().empty()) out.prefix = asLoggedText(qso.wpxPrefix());
+  }
+
+  // WPX sends the serial only.
+  std::string_view sentExchangeHelp(bool) const override { return {}; }
+
   void adifFields(const ExportQso& qso, const ExportStation&, FieldSink& sink) const override {
     sink.field("PFX", qso.prefix);
   }
 
   std::unique_ptr<ExchangeCheck> exchangeCheck(const ExchangeCheckSetup& setup) const override {
     return std::make_unique<WpxPrefixCheck>(setup.qsoCount);
+  }
+
+  void tallyQso(const Qso& q, int h, LoadTallies& t, MultiplierTables&, bool) const override {
+    // Only the six HF bands have per-band figures; records on other codes
+    // still count in every other tally.
+    const int w = wpxBand(q.code);
+    const bool hasBand = w >= 1 && w <= kWpxBands;
+    if (!q.wpxPrefix().empty()) {
+      const int slot = t.wpxPrefixCount + 1;
+      if (static_cast<int>(t.wpxPrefixes.size()) <= slot) t.wpxPrefixes.resize(slot + 1);
+      t.wpxPrefixes[slot] = q.wpxPrefix();
+      addToTally(t.wpxPrefixCount, 1);
+      if (hasBand) addToTally(t.wpxBandPrefixes[w], 1);
+      addToTally(t.wpxHourPrefixes[h], 1);
+    }
+    if (hasBand) {
+      addToTally(t.wpxBandPoints[w], q.points);
+      addToTally(t.wpxBandQsos[w], 1);
+    }
+    addToTally(t.wpxHourPoints[h], q.points);
+  }
+
+  void finishTallies(LoadTallies& t, const MultiplierTables&, Progress& progress) const override {
+    // The points per QSO of each band that has contacts. Nothing reads them
+    // during the pass, so they are worked out once from the sums.
+    for (int band = 1; band <= kWpxBands; ++band) {
+      if (t.wpxBandQsos[band] > 0) {
+        t.wpxBandPointsPerQso[band] = static_cast<float>(
+            static_cast<double>(t.wpxBandPoints[band]) / static_cast<double>(t.wpxBandQsos[band]));
+      }
+    }
+    t.multiplierCount = t.wpxPrefixCount;
+    progress.stage(kSortingStage);
+    shellSortPrefixes(t);
   }
 
   int sponsorPoints(const Qso& qso) const override { return qso.points; }

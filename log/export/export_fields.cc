@@ -1,8 +1,12 @@
 #include "log/export/export_fields.h"
 
+#include <algorithm>
+
+#include "log/contests/contest_behaviour.h"
 #include "log/export/export_codes.h"
 #include "log/rules/calendar.h"
 #include "log/text/plain_text.h"
+#include "log/text/shown_text.h"
 
 namespace korval {
 namespace {
@@ -27,64 +31,15 @@ std::string asLogged(std::string_view text) {
   return out.empty() ? "?" : out;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+}  // namespace
 
-// Value of an own or received QSO-party QTH.
-struct PartyQth {
-  std::string code;  // Cabrillo token
-  std::string adifState;
-  int dxcc = 0;
-  std::string adifCounty;
-};
+std::string asLoggedText(std::string_view text) { return asLogged(text); }
 
-PartyQth countyQth(int county) {
-  const CountyCode& c = kCountyCodes[county];
-  return {std::string(c.party), "CA", kDxccUsa, "CA," + std::string(c.name)};
-}
+std::string quotedText(std::string_view text) { return "'" + shownText(text) + "'"; }
 
-PartyQth areaQth(int area) {
-  const AreaCode& a = kAreaCodes[area];
-  if (area == kCaliforniaMultiplier) return {"CA", "CA", kDxccUsa, ""};
-  return {std::string(a.party), std::string(a.adifState), a.dxcc, ""};
-}
-
-void setReceivedQth(ExportQso& out, const PartyQth& qth) {
-  out.qth = qth.code;
-  out.adifState = qth.adifState;
-  out.dxcc = qth.dxcc;
-  out.adifCounty = qth.adifCounty;
-}
-
-void partyExchange(ExportQso& out, const Qso& qso, bool inCalifornia) {
-  // The log's own reading: a number 1..58 in the station's list (states and
-  // provinces in California, counties outside), else a county abbreviation.
-  if (qso.partyMultiplierValid) {
-    setReceivedQth(out,
-                   inCalifornia ? areaQth(qso.partyMultiplier) : countyQth(qso.partyMultiplier));
-    if (inCalifornia && qso.partyMultiplier == kCaliforniaMultiplier) {
-      out.warnings.push_back("county not logged (number 5, CA); written as CA");
-    }
-    return;
-  }
-  // A county abbreviation, also with blanks around it or in today's code
-  // (which the tallies do not count, but which names the county all the
-  // same).
-  const std::string_view logged = trim(qso.exchange());
-  if (const int county = qso.county > 0 ? qso.county : countyNumber(logged); county > 0) {
-    setReceivedQth(out, countyQth(county));
-    return;
-  }
-  out.qth = asLogged(logged);
-  // A station outside the USA and Canada sends DX, which the sponsor's
-  // robot takes; ADIF has no subdivision for it.
-  if (out.qth == "DX") return;
-  if (logged.empty()) {
-    out.warnings.push_back("no QTH logged; written as ?");
-  } else if (qso.partyMultiplier != 0 || (logged.front() >= '0' && logged.front() <= '9')) {
-    out.warnings.push_back("QTH number " + quoted(logged) + " is outside 1-58; written as logged");
-  } else {
-    out.warnings.push_back("QTH " + quoted(logged) + " is no county; written as logged");
-  }
+std::string writtenAsText(std::string_view logged, const std::string& written) {
+  if (written == upperCase(trim(logged))) return "written as logged";
+  return "written as " + written;
 }
 
 std::string splitWarning(std::string_view logged, const DatedSection& dated) {
@@ -92,90 +47,6 @@ std::string splitWarning(std::string_view logged, const DatedSection& dated) {
          " into " + std::string(dated.splitInto) +
          ", none of which can be told from the log; written as logged, ADIF ARRL_SECT left out";
 }
-
-void sweepstakesExchange(ExportQso& out, const Qso& qso, int date, std::string_view readSection) {
-  if (trim(qso.exchange()).empty()) {
-    out.precedence = out.check = out.section = "?";
-    out.warnings.push_back("no exchange logged; written as ? ? ?");
-    return;
-  }
-  const char p = qso.precedence;
-  if ((p >= 'A' && p <= 'Z') || (p >= 'a' && p <= 'z')) {
-    out.precedence = upperCase(std::string_view(&p, 1));
-    out.adifPrecedence = out.precedence;
-  } else {
-    out.precedence = asLogged(std::string_view(&p, 1));
-    out.warnings.push_back("precedence " + quoted(out.precedence) +
-                           " is no letter; written as logged");
-  }
-  const std::string_view check = qso.check();
-  if (check.size() == 2 && check[0] >= '0' && check[0] <= '9' && check[1] >= '0' &&
-      check[1] <= '9') {
-    out.check = check;
-    out.adifCheck = out.check;
-  } else {
-    out.check = asLogged(check);
-    out.warnings.push_back("check " + quoted(out.check) + " is not two digits; written as logged");
-  }
-  if (qso.sectionValid) {
-    const DatedSection dated = sectionOnDate(qso.section, date);
-    out.section = std::string(dated.cabrillo);
-    out.adifSection = std::string(dated.adif);
-    if (!dated.splitOn.empty()) {
-      out.appSection = std::string(kSectionCodes[qso.section].logged);
-      out.warnings.push_back(splitWarning(out.appSection, dated));
-    }
-  } else if (!readSection.empty()) {
-    // A section of today's list, read from a Cabrillo or ADIF log: the
-    // record has no number for it, the log's text stands.
-    out.section = std::string(readSection);
-    out.adifSection = out.section;
-  } else {
-    const std::string_view raw = qso.exchange().substr(3, 2);
-    out.section = asLogged(raw);
-    out.warnings.push_back("section " + quoted(out.section) +
-                           " is outside 1-77; written as logged");
-  }
-}
-
-// The own exchange, in the codes of the date of the log's first QSO.
-ExportStation stationOf(const Context& context, const StationProfile& profile,
-                        std::vector<std::string>& warnings) {
-  ExportStation s;
-  s.call = profile.call();
-  const SentExchange& sent = profile.sent;
-  if (context.contest == Contest::kSweepstakes) {
-    s.precedence = std::string(1, sent.precedence);
-    s.check = sent.check;
-    s.section = sent.section;
-    s.adifSection = sent.section;
-    if (const int number = sectionNumberOf(sent.section); number > 0) {
-      const int date = context.qsos.empty() ? 0 : qsoDateNumber(context.qsos.front(), profile);
-      const DatedSection dated = sectionOnDate(number, date);
-      s.section = std::string(dated.cabrillo);
-      s.adifSection = std::string(dated.adif);
-      if (!dated.splitOn.empty()) warnings.push_back("own " + splitWarning(sent.section, dated));
-    }
-    s.location = s.section;
-  } else if (context.contest == Contest::kQsoParty) {
-    PartyQth qth;
-    if (context.inCalifornia) {
-      qth = countyQth(countyNumber(sent.qth));
-    } else if (sent.qth == "DX") {
-      qth.code = "DX";
-    } else {
-      qth = areaQth(areaNumber(sent.qth));
-    }
-    s.qth = qth.code;
-    s.adifState = qth.adifState;
-    s.dxcc = qth.dxcc;
-    s.adifCounty = qth.adifCounty;
-    s.location = s.qth;
-  }
-  return s;
-}
-
-}  // namespace
 
 std::string zeroPadded(int value, int digits) {
   std::string text = std::to_string(value < 0 ? -value : value);
@@ -211,7 +82,12 @@ int qsoDateNumber(const Qso& qso, const StationProfile& profile) {
 ExportLog prepareExport(const Context& context, const StationProfile& profile) {
   ExportLog log;
   const ContestRules& rules = context.rules();
-  log.station = stationOf(context, profile, log.stationWarnings);
+  const ContestBehaviour& behaviour = rules.behaviour();
+  log.station.call = profile.call();
+  // The own exchange, in the codes of the date of the log's first QSO.
+  const int firstDate = context.qsos.empty() ? 0 : qsoDateNumber(context.qsos.front(), profile);
+  behaviour.exportStation(log.station, profile.sent, {context.inCalifornia, firstDate},
+                          log.stationWarnings);
   log.claimedScore = context.tallies.claimedScore;
   bool anyCw = false;
   bool anyPhone = false;
@@ -231,7 +107,7 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
     if (qso.call().empty()) {
       refuse("call", "empty");
     } else if (!isPrintableWord(qso.call())) {
-      refuse("call", quoted(asLogged(qso.call())) + " (a blank or a byte that is not ASCII)");
+      refuse("call", quotedText(asLogged(qso.call())) + " (a blank or a byte that is not ASCII)");
     }
     if (qso.sentSerial < 0) refuse("sent serial", std::to_string(qso.sentSerial));
     if (qso.rcvdSerial < 0) refuse("received serial", std::to_string(qso.rcvdSerial));
@@ -248,33 +124,24 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
     out.frequency = kBandCodes[qso.band].frequency;
     out.band = kBandCodes[qso.band].adif;
     out.call = std::string(qso.call());
-    out.isExtra = !rules.cabrilloTakesVhf && qso.band > 6;
-    switch (context.contest) {
-      case Contest::kWpx:
-        out.sentSerial = zeroPadded(qso.sentSerial, rules.serialDigits);
-        out.rcvdSerial = zeroPadded(qso.rcvdSerial, rules.serialDigits);
-        if (rules.exchangesRst) out.sentRst = out.rcvdRst = qso.isPhone ? "59" : "599";
-        if (!qso.wpxPrefix().empty()) out.prefix = asLogged(qso.wpxPrefix());
-        break;
-      case Contest::kSweepstakes:
-        out.sentSerial = std::to_string(qso.sentSerial);
-        out.rcvdSerial = std::to_string(qso.rcvdSerial);
-        sweepstakesExchange(out, qso, qsoDateNumber(qso, profile),
-                            context.input.sectionOf(qso.number));
-        out.stxString = out.sentSerial + " " + log.station.precedence + " " + log.station.check +
-                        " " + log.station.section;
-        out.srxString = out.rcvdSerial + " " + out.precedence + " " + out.check + " " + out.section;
-        break;
-      case Contest::kQsoParty:
-        out.sentSerial = std::to_string(qso.sentSerial);
-        out.rcvdSerial = std::to_string(qso.rcvdSerial);
-        partyExchange(out, qso, context.inCalifornia);
-        out.stxString = out.sentSerial + " " + log.station.qth;
-        out.srxString = out.rcvdSerial + " " + out.qth;
-        break;
-      case Contest::kOldFormat:
-        break;
+    // A call of other characters (<EOR>, K:1C) is written as logged, since
+    // the ADIF field says its own length; but no reader takes it for a call.
+    if (!std::all_of(out.call.begin(), out.call.end(), [](char c) {
+          return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                 c == '/';
+        })) {
+      out.warnings.push_back("call " + quotedText(out.call) +
+                             " holds characters other than letters, digits and /; "
+                             "written as logged");
     }
+    out.isExtra = !rules.cabrilloTakesVhf && qso.band > 6;
+    out.sentSerial = zeroPadded(qso.sentSerial, rules.serialDigits);
+    out.rcvdSerial = zeroPadded(qso.rcvdSerial, rules.serialDigits);
+    if (rules.exchangesRst) out.sentRst = out.rcvdRst = qso.isPhone ? "59" : "599";
+    behaviour.exportExchange(
+        out, qso,
+        {context.inCalifornia, qsoDateNumber(qso, profile), context.input.sectionOf(qso.number)},
+        log.station);
   }
   switch (rules.mode) {
     case ContestMode::kCw:

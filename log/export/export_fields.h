@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "log/export/cabrillo_layout.h"
+#include "log/export/export_codes.h"
 #include "log/export/station_profile.h"
 #include "log/qso/context.h"
 
@@ -109,6 +110,19 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile);
 
 /// The value a Cabrillo column holds for a QSO.
 std::string_view columnValue(const ExportQso& qso, const ExportStation& station, QsoField field);
+
+/// An exchange as logged, for a field with no mapping: trimmed, upper case,
+/// every blank or byte that is not printable ASCII inside it shown as "?"
+/// so that it stays one token; "?" for nothing at all.
+std::string asLoggedText(std::string_view text);
+/// 'text', for a warning, odd bytes shown as \xNN.
+std::string quotedText(std::string_view text);
+/// How a warning ends for a value with no mapping: "written as logged" when
+/// the file holds the logged text (upper case), else what it holds instead.
+std::string writtenAsText(std::string_view logged, const std::string& written);
+/// The warning for a section split on a date into sections the log cannot
+/// tell apart.
+std::string splitWarning(std::string_view logged, const DatedSection& dated);
 
 /// Text of a number with at least digits digits ("001").
 std::string zeroPadded(int value, int digits);

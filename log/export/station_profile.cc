@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <ctime>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 
 #include "log/export/export_codes.h"
 #include "log/text/plain_text.h"
+#include "log/text/shown_text.h"
 #include "log/text/text_lines.h"
 
 namespace korval {
@@ -104,7 +108,7 @@ bool isPlainAscii(std::string_view text) {
 std::string quoted(std::string_view value) {
   constexpr std::size_t kShown = 40;
   std::string out = "'";
-  out += value.substr(0, kShown);
+  out += shownText(value.substr(0, kShown));
   if (value.size() > kShown) out += "...";
   return out + "'";
 }
@@ -140,9 +144,26 @@ std::string singleBlanks(std::string_view text) {
   return out;
 }
 
+// The longest call the sponsors' readers take: the call column of the
+// Cabrillo QSO templates is 13 characters wide.
+constexpr std::size_t kLongestCall = 13;
+
+// The latest year a profile may give: next year (a log is never dated
+// later than the contest it was written in).
+int latestYear() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  ::gmtime_r(&now, &parts);
+  return parts.tm_year + 1900 + 1;
+}
+
 // Why a call sign is not one; empty when it is.
 std::string callSignFault(std::string_view call) {
   if (call.empty()) return "the call sign is empty";
+  if (call.size() > kLongestCall) {
+    return "call sign " + quoted(call) + " is longer than the " + std::to_string(kLongestCall) +
+           " characters a Cabrillo QSO line has for a call";
+  }
   int slashes = 0;
   char previous = '/';
   for (char c : call) {
@@ -167,6 +188,10 @@ std::string yearFault(std::string_view year) {
     return "year " + quoted(year) + " is not four digits";
   }
   if (year < "1930") return "year " + std::string(year) + " is before 1930";
+  if (std::stoi(std::string(year)) > latestYear()) {
+    return "year " + std::string(year) + " is after next year (" + std::to_string(latestYear()) +
+           ")";
+  }
   return {};
 }
 
@@ -186,6 +211,7 @@ void checkExchange(StationProfile& profile, const ProfileLogFacts& facts, Profil
     return;
   }
   if (!given) {
+    if (profile.wasRefused("EXCHANGE")) return;
     const std::string what =
         facts.contest == Contest::kSweepstakes
             ? "the sent Sweepstakes exchange, PREC CHECK SECTION"
@@ -258,6 +284,10 @@ ProfileLogFacts profileFacts(const Context& context) {
 }
 
 std::string ProfileFault::text() const {
+  if (omitted > 0) {
+    return ProfileFault{origin, 0, "and " + std::to_string(omitted) + " more faults", fromOption}
+        .text();
+  }
   if (fromOption) return "korval: " + origin + ": " + reason;
   if (line > 0) return origin + ":" + std::to_string(line) + ": " + reason;
   return origin + ": " + reason;
@@ -268,6 +298,10 @@ const CabrilloTag* StationProfile::findTag(std::string_view tag) const {
     if (t.tag == tag) return &t;
   }
   return nullptr;
+}
+
+bool StationProfile::wasRefused(std::string_view tag) const {
+  return std::find(refusedTags.begin(), refusedTags.end(), tag) != refusedTags.end();
 }
 
 const std::string& StationProfile::call() const {
@@ -290,23 +324,58 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
                                    ProfileFaults& faults) {
   StationProfile profile;
   profile.fileName = std::string(fileName);
-  std::vector<std::pair<std::string, int>> seen;  // tag, first line
+  // Each tag's count and first line: one look-up a line, so that a file of
+  // many repeatable lines (SOAPBOX) is read in linear time.
+  struct Seen {
+    int count = 0;
+    int firstLine = 0;
+  };
+  std::unordered_map<std::string, Seen> seen;
+  // An editor's UTF-8 byte-order mark is no part of the first line.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    text.remove_prefix(kByteOrderMark.size());
+  }
   TextLines lines(text);
   std::string_view line;
+  // Past the faults a message lists, the rest are only counted.
+  const std::size_t faultsBefore = faults.size();
+  std::size_t omitted = 0;
   while (lines.next(line)) {
     const int lineNumber = lines.number();
-    const auto fault = [&](std::string reason) {
-      faults.push_back({profile.fileName, lineNumber, std::move(reason)});
+    // The reason becomes a string only for a fault that is kept.
+    const auto fault = [&](auto&& reason) {
+      if (faults.size() - faultsBefore < kListedFaults) {
+        faults.push_back(
+            {profile.fileName, lineNumber, std::string(std::forward<decltype(reason)>(reason))});
+      } else {
+        ++omitted;
+      }
     };
     const std::string_view content = trimBlanksAndTabs(line);
     if (content.empty() || content.front() == '#') continue;
+    // The tag a refused line was meant for, so that its absence is not a
+    // second fault: the word before the colon, or before the first blank.
+    const std::size_t colon = content.find(':');
+    const std::string_view head =
+        content.substr(0, colon != std::string_view::npos ? colon : content.find_first_of(" \t"));
+    const auto refused = [&](auto&& reason) {
+      // Only the tags a missing-tag fault is said of are kept.
+      const std::string_view name = trimBlanksAndTabs(head);
+      if (name.size() == 4 || name.size() == 8) {
+        const std::string tag = upperCase(name);
+        if ((tag == "CALLSIGN" || tag == "EXCHANGE" || tag == "YEAR") && !profile.wasRefused(tag)) {
+          profile.refusedTags.push_back(tag);
+        }
+      }
+      fault(std::forward<decltype(reason)>(reason));
+    };
     if (!isPlainAscii(content)) {
-      fault("not plain ASCII text (the Cabrillo file takes ASCII only)");
+      refused("not plain ASCII text (the Cabrillo file takes ASCII only)");
       continue;
     }
-    const std::size_t colon = content.find(':');
     if (colon == std::string_view::npos) {
-      fault("not a TAG: value line (no colon)");
+      refused("not a TAG: value line (no colon)");
       continue;
     }
     const std::string tag = upperCase(trimBlanksAndTabs(content.substr(0, colon)));
@@ -328,20 +397,17 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
       fault(std::string(rule->reason));
       continue;
     }
-    const int count = static_cast<int>(
-        std::count_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == tag; }));
-    if (rule->maxCount == 1 && count == 1) {
-      const auto first =
-          std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == tag; });
-      fault(tag + " given twice (first on line " + std::to_string(first->second) + ")");
+    Seen& before = seen[tag];
+    if (rule->maxCount == 1 && before.count == 1) {
+      fault(tag + " given twice (first on line " + std::to_string(before.firstLine) + ")");
       continue;
     }
-    if (rule->maxCount > 1 && count == rule->maxCount) {
+    if (rule->maxCount > 1 && before.count == rule->maxCount) {
       fault(tag + " given more than " + std::to_string(rule->maxCount) + " times");
       continue;
     }
     if (value.empty() && !rule->mayBeEmpty) {
-      fault(tag + " has no value");
+      refused(tag + " has no value");
       continue;
     }
     ProfileValue where{std::string(value), profile.fileName, lineNumber, false};
@@ -349,7 +415,7 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
       case TagKind::kCallSign: {
         where.value = upperCase(value);
         if (std::string why = callSignFault(where.value); !why.empty()) {
-          fault(why);
+          refused(why);
           continue;
         }
         profile.callSign = where;
@@ -357,7 +423,7 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
       }
       case TagKind::kYear:
         if (std::string why = yearFault(value); !why.empty()) {
-          fault(why);
+          refused(why);
           continue;
         }
         profile.year = where;
@@ -376,43 +442,54 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
         break;
       }
       case TagKind::kText:
+        // The Cabrillo reader splits on TABs as on blanks: a TAB inside a
+        // value would not come back as written.
+        if (value.find('\t') != std::string_view::npos) {
+          fault(tag + " holds a TAB, which a Cabrillo header line cannot carry; use blanks");
+          continue;
+        }
         profile.cabrilloTags.push_back({tag, std::string(value), lineNumber});
         break;
       case TagKind::kRefused:
         break;
     }
-    seen.emplace_back(tag, lineNumber);
+    if (before.count++ == 0) before.firstLine = lineNumber;
   }
+  if (omitted > 0) faults.push_back({profile.fileName, 0, {}, false, omitted});
   return profile;
 }
 
 void applyOverrides(StationProfile& profile, const ProfileOverrides& overrides,
                     ProfileFaults& faults) {
   if (overrides.call) {
-    ProfileValue where{upperCase(trimBlanksAndTabs(*overrides.call)), "--call=" + *overrides.call,
-                       0, true};
+    ProfileValue where{upperCase(trimBlanksAndTabs(*overrides.call)),
+                       "--call=" + shownText(*overrides.call), 0, true};
     if (std::string why = callSignFault(where.value); !why.empty()) {
       faults.push_back(faultAt(where, why));
+      profile.refusedTags.emplace_back("CALLSIGN");
     } else {
       profile.callSign = where;
     }
   }
   if (overrides.year) {
-    ProfileValue where{std::string(trimBlanksAndTabs(*overrides.year)), "--year=" + *overrides.year,
-                       0, true};
+    ProfileValue where{std::string(trimBlanksAndTabs(*overrides.year)),
+                       "--year=" + shownText(*overrides.year), 0, true};
     if (std::string why = yearFault(where.value); !why.empty()) {
       faults.push_back(faultAt(where, why));
+      profile.refusedTags.emplace_back("YEAR");
     } else {
       profile.year = where;
     }
   }
   if (overrides.exchange) {
     const std::string value = singleBlanks(upperCase(*overrides.exchange));
-    ProfileValue where{value, "--exchange=" + *overrides.exchange, 0, true};
+    ProfileValue where{value, "--exchange=" + shownText(*overrides.exchange), 0, true};
     if (value.empty()) {
       faults.push_back(faultAt(where, "the exchange is empty"));
+      profile.refusedTags.emplace_back("EXCHANGE");
     } else if (!isPlainAscii(value)) {
       faults.push_back(faultAt(where, "the exchange is not plain ASCII text"));
+      profile.refusedTags.emplace_back("EXCHANGE");
     } else {
       profile.exchange = where;
     }
@@ -420,7 +497,20 @@ void applyOverrides(StationProfile& profile, const ProfileOverrides& overrides,
 }
 
 void checkAgainstLog(StationProfile& profile, const ProfileLogFacts& facts, ProfileFaults& faults) {
-  if (!profile.callSign) {
+  const bool noCall = !profile.callSign && !profile.wasRefused("CALLSIGN");
+  const bool needsExchange = facts.contest != Contest::kWpx;
+  const bool nothingGiven = noCall && !profile.missingFileName.empty() && needsExchange &&
+                            !profile.exchange && !profile.wasRefused("EXCHANGE");
+  if (nothingGiven) {
+    // No file and neither option: one fault, not one per missing value.
+    const std::string what = facts.contest == Contest::kSweepstakes
+                                 ? "the sent Sweepstakes exchange, PREC CHECK SECTION"
+                             : facts.inCalifornia ? "the own county"
+                                                  : "the own state, province or DX";
+    faults.push_back({profile.missingFileName, 0,
+                      "no station profile (no such file), so no own call and no exchange (" + what +
+                          "); write one or give --call and --exchange"});
+  } else if (noCall) {
     if (!profile.missingFileName.empty()) {
       faults.push_back(
           {profile.missingFileName, 0,
@@ -431,7 +521,7 @@ void checkAgainstLog(StationProfile& profile, const ProfileLogFacts& facts, Prof
       faults.push_back({profile.fileName, 0, "no CALLSIGN; add a CALLSIGN line or give --call"});
     }
   }
-  checkExchange(profile, facts, faults);
+  if (!nothingGiven) checkExchange(profile, facts, faults);
   checkYearAgainstLog(profile, facts, faults);
 }
 
@@ -452,63 +542,96 @@ void checkSentExchange(StationProfile& profile, const ProfileLogFacts& facts,
   if (profile.exchange) checkExchange(profile, facts, faults);
 }
 
-std::string_view profileReadError(FileError error) {
-  return error == FileError::kFileNotFound   ? "file not found"
-         : error == FileError::kPathNotFound ? "path not found"
-         : error == FileError::kDiskNotReady ? "disk not ready"
-                                             : "cannot be read";
+ProfileFile readProfileFile(FileSystem& files, const ProfileSource& source) {
+  ProfileFile result;
+  const bool named = !source.stationOption.empty();
+  const std::string name = named ? source.stationOption : source.defaultName;
+  const auto failed = [&](const std::string& where, std::string reason) {
+    result.failed = true;
+    result.faults.push_back({where, 0, std::move(reason)});
+    return result;
+  };
+  std::unique_ptr<ReadableFile> file;
+  if (std::optional<FileFailure> failure = files.openFile(name, file)) {
+    const std::string where = failure->hostPath.empty() ? name : failure->hostPath;
+    const bool absent =
+        failure->error == FileError::kFileNotFound || failure->error == FileError::kPathNotFound;
+    if (!named && absent) {
+      result.parsed.missingFileName = where;
+      return result;
+    }
+    result.cannotRead = true;
+    std::string reason = failure->reason.empty() ? failureText(failure->error) : failure->reason;
+    if (failure->error == FileError::kPathNotFound || failure->error == FileError::kDiskNotReady) {
+      if (const std::string note = files.driveNote(name); !note.empty()) {
+        reason += " (" + note + ")";
+      }
+    }
+    return failed(where, std::move(reason));
+  }
+  const std::string where = file->hostPath().empty() ? name : file->hostPath();
+  const auto readFailure = [&](FileError error) {
+    const std::string reason = file->failureReason();
+    result.cannotRead = true;
+    return failed(where, reason.empty() ? failureText(error) : reason);
+  };
+  std::uint64_t length = 0;
+  if (const FileError error = file->length(length); error != FileError::kNone) {
+    return readFailure(error);
+  }
+  if (length > kLongestProfile) return failed(where, "too long for a station profile (over 1 MiB)");
+  std::string text(static_cast<std::size_t>(length), '\0');
+  std::size_t got = 0;
+  if (const FileError error =
+          file->read(0, text.size(), reinterpret_cast<std::uint8_t*>(text.data()), got);
+      error != FileError::kNone) {
+    return readFailure(error);
+  }
+  text.resize(got);
+  result.parsed = parseStationProfile(where, text, result.faults);
+  result.text = std::move(text);
+  return result;
 }
 
-ProfileFile readProfileFile(FileSystem& files, const ProfileSource& source, ProfileFaults& faults) {
-  ProfileFile read;
-  const bool named = !source.stationOption.empty();
-  read.name = named ? source.stationOption : source.defaultName;
-  std::unique_ptr<ReadableFile> file;
-  FileError error = files.openForReading(read.name, file);
-  std::string text;
-  if (error == FileError::kNone) {
-    std::uint64_t length = 0;
-    constexpr std::uint64_t kLongest = 1 << 20;  // far beyond any profile
-    error = file->length(length);
-    if (error == FileError::kNone && length > kLongest) {
-      faults.push_back({read.name, 0, "too long for a station profile (over 1 MiB)"});
-      read.tooLong = true;
-      return read;
-    }
-    if (error == FileError::kNone) {
-      text.assign(static_cast<std::size_t>(length), '\0');
-      std::size_t got = 0;
-      error = file->read(0, text.size(), reinterpret_cast<std::uint8_t*>(text.data()), got);
-      text.resize(got);
-    }
-  }
-  if (error == FileError::kNone) {
-    read.profile = parseStationProfile(read.name, text, faults);
-    read.text = std::move(text);
-  } else if (named || (error != FileError::kFileNotFound && error != FileError::kPathNotFound)) {
-    read.error = error;
-  } else {
-    read.profile.missingFileName = read.name;
-  }
-  return read;
+std::optional<StationProfile> completeProfile(const ProfileFile& file,
+                                              const ProfileOverrides& overrides,
+                                              const ProfileLogFacts& facts, ProfileFaults& faults) {
+  const std::size_t faultsBefore = faults.size();
+  faults.insert(faults.end(), file.faults.begin(), file.faults.end());
+  if (file.failed) return std::nullopt;
+  StationProfile profile = file.parsed;
+  applyOverrides(profile, overrides, faults);
+  checkAgainstLog(profile, facts, faults);
+  if (faults.size() != faultsBefore) return std::nullopt;
+  return profile;
 }
 
 std::optional<StationProfile> readStationProfile(FileSystem& files, const ProfileSource& source,
                                                  const ProfileOverrides& overrides,
                                                  const ProfileLogFacts& facts,
                                                  ProfileFaults& faults) {
-  const std::size_t faultsBefore = faults.size();
-  ProfileFile read = readProfileFile(files, source, faults);
-  if (read.error != FileError::kNone) {
-    faults.push_back({read.name, 0, std::string(profileReadError(read.error))});
-    return std::nullopt;
+  return completeProfile(readProfileFile(files, source), overrides, facts, faults);
+}
+
+std::vector<std::string> faultLines(const ProfileFaults& faults) {
+  std::vector<std::string> lines;
+  std::size_t unlisted = 0;
+  const ProfileFault* firstUnlisted = nullptr;
+  for (const ProfileFault& fault : faults) {
+    if (fault.omitted == 0 && lines.size() < kListedFaults) {
+      lines.push_back(fault.text());
+      continue;
+    }
+    if (firstUnlisted == nullptr) firstUnlisted = &fault;
+    unlisted += fault.omitted > 0 ? fault.omitted : 1;
   }
-  if (read.tooLong) return std::nullopt;
-  StationProfile& profile = read.profile;
-  applyOverrides(profile, overrides, faults);
-  checkAgainstLog(profile, facts, faults);
-  if (faults.size() != faultsBefore) return std::nullopt;
-  return profile;
+  if (unlisted > 0) {
+    const ProfileFault more{firstUnlisted->origin, 0,
+                            "and " + std::to_string(unlisted) + " more faults",
+                            firstUnlisted->fromOption};
+    lines.push_back(more.text());
+  }
+  return lines;
 }
 
 StationProfile profileFromLog(const InputLogFacts& log, std::string_view origin) {

@@ -30,6 +30,7 @@
 // text alone (syntax, value lists), then against the loaded log (required
 // tags, the exchange of its contest, YEAR against the first QSO's year digit).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,9 @@ struct ProfileFault {
   int line = 0;
   std::string reason;
   bool fromOption = false;
+  /// Non-zero for a stand-in of that many faults not kept one by one (a
+  /// file of thousands of bad lines keeps the first few).
+  std::size_t omitted = 0;
 
   /// "FILE:LINE: reason", "FILE: reason", or "korval: --year=1899: reason".
   std::string text() const;
@@ -97,6 +101,12 @@ struct StationProfile {
   std::vector<CabrilloTag> cabrilloTags;
   /// Filled by checkAgainstLog.
   SentExchange sent;
+  /// The tags (upper case) of lines or options that were refused, so that
+  /// a tag given wrongly is one fault and not also a missing tag.
+  std::vector<std::string> refusedTags;
+
+  /// Whether a line or an option for that tag was refused.
+  bool wasRefused(std::string_view tag) const;
 
   /// The first passed-through tag of that name (upper case), or null.
   const CabrilloTag* findTag(std::string_view tag) const;
@@ -154,24 +164,37 @@ struct ProfileSource {
   std::string defaultName;    // logPath + logId + ".STN"
 };
 
-/// The profile file of a source, read through the file layer and parsed.
-/// A file that cannot be read leaves error set (and no profile worth
-/// using); a missing LOGID.STN is no error: the profile is empty and names
-/// it in missingFileName. A file over 1 MiB is a fault, not read.
+/// Far beyond any station profile.
+constexpr std::uint64_t kLongestProfile = std::uint64_t{1} << 20;
+
+/// A profile file read and its lines parsed, before the options and the log
+/// it serves: read once, it serves every log of a run.
 struct ProfileFile {
-  std::string name;  // the file tried
-  FileError error = FileError::kNone;
-  /// Over 1 MiB: a fault was added and nothing read.
-  bool tooLong = false;
-  StationProfile profile;
+  /// The file could not be used (faults say why, naming the host path).
+  bool failed = false;
+  /// ... since it could not be opened or read.
+  bool cannotRead = false;
+  /// The file's lines; missingFileName is set when the log's LOGID.STN does
+  /// not exist.
+  StationProfile parsed;
+  /// The faults of the file alone.
+  ProfileFaults faults;
   /// The file's text as read, for a caller that writes the file anew with
   /// its other lines kept (empty when none was read).
   std::string text;
 };
-ProfileFile readProfileFile(FileSystem& files, const ProfileSource& source, ProfileFaults& faults);
 
-/// "file not found", "path not found", "disk not ready" or "cannot be read".
-std::string_view profileReadError(FileError error);
+/// Opens and parses the file of a source: --station's (which must exist) or
+/// the log's LOGID.STN (which may be missing). A failure to open or read it
+/// gives the system's reason ("permission denied", "is a directory",
+/// "ambiguous: A.STN and a.stn"); messages name the host path.
+ProfileFile readProfileFile(FileSystem& files, const ProfileSource& source);
+
+/// The options and the check against the log on top of a file read: the
+/// profile when there is no fault; else the faults (the file's first).
+std::optional<StationProfile> completeProfile(const ProfileFile& file,
+                                              const ProfileOverrides& overrides,
+                                              const ProfileLogFacts& facts, ProfileFaults& faults);
 
 /// YEAR's last digit against the year digit of the log's first QSO.
 void checkYearAgainstLog(const StationProfile& profile, const ProfileLogFacts& facts,
@@ -183,6 +206,13 @@ std::optional<StationProfile> readStationProfile(FileSystem& files, const Profil
                                                  const ProfileOverrides& overrides,
                                                  const ProfileLogFacts& facts,
                                                  ProfileFaults& faults);
+
+/// How many faults a message lists before it counts the rest.
+constexpr std::size_t kListedFaults = 20;
+
+/// The faults as message lines: the first kListedFaults, then one line
+/// "ORIGIN: and N more faults".
+std::vector<std::string> faultLines(const ProfileFaults& faults);
 
 /// The profile a Cabrillo or ADIF log gives of itself: CALLSIGN, the year
 /// of its QSOs, the sent exchange of its QSO lines and the header lines a

@@ -118,58 +118,56 @@ FigureReport figureReport(const Context& context, const StationProfile* profile)
   return figureReport(summaryFigures(context), hourlyTable(context), profile, context.logId);
 }
 
-FigureReport figureReport(const SummaryFigures& figures, const HourlyTable& table,
-                          const StationProfile* profile, const std::string& logId) {
-  const ContestRules& rules = *figures.rules;
+namespace {
 
-  FigureReport report;
-  report.logId = logId;
-  report.contest = figures.contest;
-  report.rules = &rules;
-  report.inCalifornia = figures.inCalifornia;
-  report.contestName = rules.contestName;
-  report.mode = rules.modeId;
-
-  // The year of the first QSO: the profile's decade, else the log's 199Y.
-  std::optional<std::int64_t> firstDay;
-  if (figures.hasFirstQso) {
-    const int year = (profile ? profile->decade() : 1990) + figures.firstYearDigit;
-    report.year = year;
-    const CivilDate date{year, figures.firstMonth, figures.firstDay};
-    if (figures.firstQsoHasDate && isValidDate(date)) firstDay = daysFromCivil(date);
-  } else if (profile && profile->year) {
-    report.year = std::stoi(profile->year->value);
-  }
-  const auto timeAt = [&](std::int64_t minuteOfLog) -> std::optional<UtcTime> {
-    if (!firstDay) return std::nullopt;
-    return utcTimeAt(*firstDay * kMinutesPerDay + minuteOfLog);
-  };
-
-  if (profile) {
-    report.hasStation = true;
-    report.call = cp437ToUtf8(profile->call());
-    for (const CabrilloTag& tag : profile->cabrilloTags) {
-      if (tag.tag.rfind("CATEGORY-", 0) == 0) report.categories.emplace_back(tag.tag, tag.value);
+// When minutes of the log are in UTC: from the first QSO's date, with the
+// profile's decade (the 1990s without one).
+class LogClock {
+ public:
+  LogClock(FigureReport& report, const SummaryFigures& figures, const StationProfile* profile) {
+    if (figures.hasFirstQso) {
+      const int year = (profile ? profile->decade() : 1990) + figures.firstYearDigit;
+      report.year = year;
+      const CivilDate date{year, figures.firstMonth, figures.firstDay};
+      if (figures.firstQsoHasDate && isValidDate(date)) firstDay_ = daysFromCivil(date);
+    } else if (profile && profile->year) {
+      report.year = std::stoi(profile->year->value);
     }
   }
+  std::optional<UtcTime> at(std::int64_t minuteOfLog) const {
+    if (!firstDay_) return std::nullopt;
+    return utcTimeAt(*firstDay_ * kMinutesPerDay + minuteOfLog);
+  }
 
-  addBandRows(report, figures);
-  addTotals(report, figures);
-  report.operatingMinutes = figures.operatingMinutes;
-  report.operatingText = hoursText(figures.operatingMinutes);
-  addMultipliers(report, figures);
+ private:
+  std::optional<std::int64_t> firstDay_;
+};
 
+void addStation(FigureReport& report, const StationProfile* profile) {
+  if (!profile) return;
+  report.hasStation = true;
+  report.call = cp437ToUtf8(profile->call());
+  for (const CabrilloTag& tag : profile->cabrilloTags) {
+    if (tag.tag.rfind("CATEGORY-", 0) == 0) report.categories.emplace_back(tag.tag, tag.value);
+  }
+}
+
+void addOffTimes(FigureReport& report, const SummaryFigures& figures, const LogClock& clock) {
+  const int hourOne = report.rules->hourOneStartMinute;
   for (const OffGap& gap : figures.offGaps) {
     OffTime off;
     off.afterQso = gap.afterQso;
     off.minutes = gap.toMinute - gap.fromMinute;
-    off.from = timeAt(gap.fromMinute);
-    off.to = timeAt(gap.toMinute);
-    off.fromHour = (gap.fromMinute - rules.hourOneStartMinute) / 60.0;
-    off.toHour = (gap.toMinute - rules.hourOneStartMinute) / 60.0;
+    off.from = clock.at(gap.fromMinute);
+    off.to = clock.at(gap.toMinute);
+    off.fromHour = (gap.fromMinute - hourOne) / 60.0;
+    off.toHour = (gap.toMinute - hourOne) / 60.0;
     report.offTimes.push_back(off);
   }
+}
 
+void addHours(FigureReport& report, const SummaryFigures& figures, const HourlyTable& table,
+              const LogClock& clock) {
   const bool byMode = table.form == SummaryForm::kPartyForm;
   for (int band = 1; band <= table.bands; ++band) {
     if (byMode) {
@@ -184,7 +182,7 @@ FigureReport figureReport(const SummaryFigures& figures, const HourlyTable& tabl
     const HourRow& row = table.rows[h];
     ReportHour hour;
     hour.hour = h;
-    hour.start = timeAt(rules.hourOneStartMinute + (h - 1) * 60);
+    hour.start = clock.at(report.rules->hourOneStartMinute + (h - 1) * 60);
     // Each column counts the QSOs of its band and mode (of its band alone
     // where the contest has one mode), dupes apart.
     for (const BandColumn& column : report.hourColumns) {
@@ -209,6 +207,29 @@ FigureReport figureReport(const SummaryFigures& figures, const HourlyTable& tabl
     }
     report.hours.push_back(std::move(hour));
   }
+}
+
+}  // namespace
+
+FigureReport figureReport(const SummaryFigures& figures, const HourlyTable& table,
+                          const StationProfile* profile, const std::string& logId) {
+  const ContestRules& rules = *figures.rules;
+  FigureReport report;
+  report.logId = logId;
+  report.contest = figures.contest;
+  report.rules = &rules;
+  report.inCalifornia = figures.inCalifornia;
+  report.contestName = rules.contestName;
+  report.mode = rules.modeId;
+  const LogClock clock(report, figures, profile);
+  addStation(report, profile);
+  addBandRows(report, figures);
+  addTotals(report, figures);
+  report.operatingMinutes = figures.operatingMinutes;
+  report.operatingText = hoursText(figures.operatingMinutes);
+  addMultipliers(report, figures);
+  addOffTimes(report, figures, clock);
+  addHours(report, figures, table, clock);
   return report;
 }
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -495,9 +497,62 @@ struct PendingFile {
   std::string directory;
   std::string temporary;
   int fd = -1;
+  // A second descriptor of the temporary file that holds its lock until it
+  // is renamed or removed (fd itself is closed before the renames, so that
+  // a failing close is still a failure of the commit).
+  int lockFd = -1;
   mode_t mode = 0;
   bool renamed = false;
 };
+
+// Whether a directory entry is named as the temporary files are: ".kv" and
+// six letters or digits.
+bool isTemporaryName(std::string_view name) {
+  if (name.size() != 9 || name.substr(0, 3) != ".kv") return false;
+  return std::all_of(name.begin() + 3, name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  });
+}
+
+// How long an empty temporary file whose lock is free is left alone: its
+// maker may have created it and not yet locked it.
+constexpr time_t kEmptyTemporaryAge = 60;
+
+// Removes the temporary files of earlier runs that were killed before they
+// could remove them. A temporary file is locked (flock) from before it has
+// any bytes until it is renamed or removed, so one whose lock can be taken
+// has no owner any more; an empty one may be one just made, not locked yet,
+// and is left until it is a minute old. Each directory is looked at once
+// per process.
+void removeStaleTemporaries(const std::string& directory) {
+  static std::mutex mutex;
+  static std::vector<std::string> done;
+  {
+    std::lock_guard lock(mutex);
+    if (std::find(done.begin(), done.end(), directory) != done.end()) return;
+    done.push_back(directory);
+  }
+  std::vector<std::string> candidates;
+  if (readMatches(directory, [&](const char* entry) {
+        if (isTemporaryName(entry)) candidates.emplace_back(entry);
+      })) {
+    return;
+  }
+  for (const std::string& name : candidates) {
+    const std::string path = joinPath(directory, name);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat open {};
+    struct stat named {};
+    if (::fstat(fd, &open) == 0 && S_ISREG(open.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        (open.st_size > 0 || ::time(nullptr) - open.st_mtime > kEmptyTemporaryAge) &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_dev == open.st_dev &&
+        named.st_ino == open.st_ino) {
+      ::unlink(path.c_str());
+    }
+    ::close(fd);
+  }
+}
 
 // ".kv" and six random letters or digits.
 std::string temporaryName() {
@@ -605,6 +660,7 @@ CommitResult HostFileSystem::commitFiles(const std::vector<FileToWrite>& files) 
     // is given a name just before the renames, the temporary name is short
     // and of its own, so that any name the file system accepts can be
     // written.
+    removeStaleTemporaries(p.directory);
     if (unnamedFiles) p.fd = ::open(p.directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (p.fd < 0) {
       std::string pattern = joinPath(p.directory, ".kvXXXXXX");
@@ -617,6 +673,13 @@ CommitResult HostFileSystem::commitFiles(const std::vector<FileToWrite>& files) 
         continue;
       }
       p.temporary = pattern;
+    }
+    // The lock says the file is owned, to a later run that finds it after
+    // this one was killed; it is taken before the first byte is written.
+    p.lockFd = ::fcntl(p.fd, F_DUPFD_CLOEXEC, 0);
+    if (p.lockFd < 0 || ::flock(p.lockFd, LOCK_EX | LOCK_NB) != 0) {
+      fail(i, failureFromErrno(errno, path));
+      continue;
     }
     if (::fchmod(p.fd, p.mode) != 0) {
       fail(i, failureFromErrno(errno, path));
@@ -670,6 +733,7 @@ CommitResult HostFileSystem::commitFiles(const std::vector<FileToWrite>& files) 
     const WrittenFile& failed = result.files[*firstFailure];
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (!pending[i].temporary.empty()) ::unlink(pending[i].temporary.c_str());
+      if (pending[i].lockFd >= 0) ::close(pending[i].lockFd);
       if (!result.files[i].failure) {
         result.files[i].failure = FileFailure{
             FileError::kOther, "left as it was, since " + failed.hostPath + " could not be written",
@@ -685,10 +749,12 @@ CommitResult HostFileSystem::commitFiles(const std::vector<FileToWrite>& files) 
     if (calls_.rename(p.temporary.c_str(), p.path.c_str()) != 0) {
       const int error = errno;
       ::unlink(p.temporary.c_str());
+      ::close(p.lockFd);
       result.files[i].failure = failureFromErrno(error, p.path);
       if (!result.cause) result.cause = i;
       continue;
     }
+    ::close(p.lockFd);
     p.renamed = true;
     if (std::find(directories.begin(), directories.end(), p.directory) == directories.end()) {
       directories.push_back(p.directory);

@@ -18,7 +18,9 @@
 // temporary file of its own in its directory, all are flushed to disk, then
 // renamed into place, then each directory involved is flushed once, so that
 // after a crash or a power loss every output is the old file or the complete
-// new one.
+// new one. Each temporary file is locked (flock) while its run owns it; a
+// run killed before its renames leaves its files unlocked, and the next
+// commit in that directory removes them.
 
 #include <sys/types.h>
 

@@ -13,7 +13,7 @@
 //        6     10  callSign
 //       16      2  sentSerial
 //       18      2  rcvdSerial
-//       20      5  exchange      contest-specific (see contest_log.h)
+//       20      5  exchange      read by the contest (log/qso/qso.h)
 //       25      1  qsoPoints     one digit; "0" marks a dupe
 // LogHeader: bytes 20..24 hold the contest code ("KMR", "WPX" or "SS " then
 // the mode or the station's location); the other bytes are not read.

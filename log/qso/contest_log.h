@@ -16,13 +16,3 @@
 #include "log/rules/contest_rules.h"
 #include "log/rules/reference_tables.h"
 #include "log/text/number_text.h"
-
-namespace korval {
-
-/// Sorts wpxPrefixes(1 .. wpxPrefixCount) ascending by unsigned byte.
-void shellSortPrefixes(LoadTallies& tallies);
-
-/// Byte-wise comparison as unsigned characters; a leading part sorts first.
-bool isGreaterByByte(std::string_view a, std::string_view b);
-
-}  // namespace korval

@@ -36,6 +36,14 @@ std::string Context::logNameForFiles() const {
   return !typedLogName.empty() && sameIgnoringCase(typedLogName, name) ? typedLogName : name;
 }
 
+std::string Context::besideLog(const std::string& extension) const {
+  const std::string name = logId + extension;
+  if (logHostPath.empty()) return outputName(extension);
+  if (logHostPath.find('/') == std::string::npos) return name;
+  const std::string directory = hostDirectoryOf(logHostPath);
+  return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
 std::vector<std::string> Context::logFileCandidates() const {
   if (!logExtension.empty()) return {logNameForFiles()};
   static const std::string kExtensions[] = {".KMR", ".LOG", ".CBR", ".ADI", ".ADIF"};

@@ -105,6 +105,12 @@ struct Context {
   /// extension in the directory the log was opened in, or by its DOS-style
   /// name when the log's host path is not known.
   std::vector<FileToWrite> filesToWrite(const OutputFiles& outputs) const;
+  /// A file beside the log as messages name it and as the log's own station
+  /// profile LOGID.STN is looked for: logId + extension in the host
+  /// directory the log was opened in, as the outputs are written; the
+  /// DOS-style outputName when the log's host path is not known.
+  std::string besideLog(const std::string& extension) const;
+  std::string stationProfileName() const { return besideLog(".STN"); }
 };
 
 }  // namespace korval

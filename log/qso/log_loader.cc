@@ -43,38 +43,33 @@ HeaderInfo detectContest(const LogHeader& header) {
   const std::string_view contest = std::string_view(code).substr(0, 3);
   const std::string_view suffix = std::string_view(code).substr(3, 2);
   HeaderInfo info;
-  if (contest == "KMR") {
-    info.contest = Contest::kQsoParty;
-    info.isCw = true;
-    if (suffix == "IN") {
-      info.location = StationLocation::kInCalifornia;
-    } else if (suffix == "OS") {
-      info.location = StationLocation::kOutsideCalifornia;
+  for (const ContestRules& row : allContestRules()) {
+    if (row.headerCode != contest) continue;
+    info.contest = row.contest;
+    if (row.hasLocation) {
+      // The two characters say where the station was; the log holds both
+      // modes.
+      info.isCw = true;
+      info.location = suffix == "IN"   ? StationLocation::kInCalifornia
+                      : suffix == "OS" ? StationLocation::kOutsideCalifornia
+                                       : StationLocation::kNotRecorded;
     } else {
-      info.location = StationLocation::kNotRecorded;
+      info.isCw = suffix == "CW";
     }
-  } else if (contest == "WPX" || contest == "SS ") {
-    info.contest = contest == "WPX" ? Contest::kWpx : Contest::kSweepstakes;
-    info.isCw = suffix == "CW";
+    break;
   }
   return info;
 }
 
 void applyHeader(Context& context, const HeaderInfo& info) {
   context.contest = info.contest;
-  switch (info.contest) {
-    case Contest::kQsoParty:
-      // A QSO-party log holds both modes.
-      context.mode = ContestMode::kBoth;
-      context.inCalifornia = info.location != StationLocation::kOutsideCalifornia;
-      break;
-    case Contest::kWpx:
-    case Contest::kSweepstakes:
-      context.mode = info.isCw ? ContestMode::kCw : ContestMode::kPhone;
-      break;
-    case Contest::kOldFormat:
-      context.mode = ContestMode::kNone;
-      break;
+  // The row of the contest and mode; a contest with one row for both modes
+  // (the QSO party) holds both.
+  const ContestRules& row =
+      rulesFor(info.contest, info.isCw ? ContestMode::kCw : ContestMode::kPhone);
+  context.mode = row.mode;
+  if (row.hasLocation) {
+    context.inCalifornia = info.location != StationLocation::kOutsideCalifornia;
   }
 }
 
@@ -101,8 +96,8 @@ void storeRecords(Context& context, const std::string& fileBytes) {
 
 CapacityError checkCapacity(const Context& context) {
   if (context.qsoCount() > kMaxQsoRecords) return CapacityError::kTooManyRecords;
-  if (context.rules().multipliers == MultiplierList::kWpxPrefixes &&
-      countNonEmptyExchanges(context) > kMaxWpxPrefixes) {
+  const int limit = context.rules().maxMultiplierExchanges;
+  if (limit > 0 && countNonEmptyExchanges(context) > limit) {
     return CapacityError::kTooManyPrefixes;
   }
   return CapacityError::kNone;
@@ -362,7 +357,7 @@ LoadResult loadLog(Context& context, FileSystem& files, LoadHost& host) {
     }
     return loadInputLog(context, bytes, format, host);
   }
-  if (info.contest == Contest::kQsoParty && info.location == StationLocation::kNotRecorded) {
+  if (context.rules().hasLocation && info.location == StationLocation::kNotRecorded) {
     switch (host.askLocation(context)) {
       case LocationAnswer::kInCalifornia:
         context.inCalifornia = true;

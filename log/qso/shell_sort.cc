@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "log/qso/contest_log.h"
+#include "log/qso/tallies.h"
 
 namespace korval {
 

@@ -1,9 +1,18 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <utility>
 
 namespace korval {
+
+struct LoadTallies;
+
+/// Sorts wpxPrefixes(1 .. wpxPrefixCount) ascending by unsigned byte.
+void shellSortPrefixes(LoadTallies& tallies);
+
+/// Byte-wise comparison as unsigned characters; a leading part sorts first.
+bool isGreaterByByte(std::string_view a, std::string_view b);
 
 /// Shell sort with halving gaps and exchange passes that shrink to the last
 /// exchange, on elements 1..n of a 1-based sequence. Only a strictly greater

@@ -67,6 +67,12 @@ struct LoadTallies {
   std::array<std::int16_t, kMaxContestHours + 1> wpxHourPrefixes{};
 };
 
+/// Counts in the tallies are 16-bit like the log's own numbers; sums are
+/// formed in int and stored back.
+inline void addToTally(std::int16_t& count, int amount) {
+  count = static_cast<std::int16_t>(count + amount);
+}
+
 /// The load-time tallies: builds context.qsos from logStore(1 .. recordCount
 /// - 1) and counts them into context.tallies and the worked flags. Reports
 /// each record number as an item, a stage for the WPX prefix sort, and

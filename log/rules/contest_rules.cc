@@ -5,6 +5,7 @@
 #include "log/contests/qso_party.h"
 #include "log/contests/sweepstakes.h"
 #include "log/contests/wpx.h"
+#include "log/format/log_format.h"
 
 namespace korval {
 namespace {
@@ -30,6 +31,7 @@ constexpr std::array<ContestRules, 5> kRules{{
         .contest = Contest::kQsoParty,
         .mode = ContestMode::kBoth,
         .name = "KMR",
+        .headerCode = "KMR",
         .id = "qso_party",
         .modeId = "MIXED",
         .contestName = "California QSO Party",
@@ -61,6 +63,8 @@ constexpr std::array<ContestRules, 5> kRules{{
         .contest = Contest::kWpx,
         .mode = ContestMode::kCw,
         .name = "WPX",
+        .headerCode = "WPX",
+        .maxMultiplierExchanges = kMaxWpxPrefixes,
         .id = "wpx",
         .modeId = "CW",
         .contestName = "CQ WPX",
@@ -91,6 +95,8 @@ constexpr std::array<ContestRules, 5> kRules{{
         .contest = Contest::kWpx,
         .mode = ContestMode::kPhone,
         .name = "WPX",
+        .headerCode = "WPX",
+        .maxMultiplierExchanges = kMaxWpxPrefixes,
         .id = "wpx",
         .modeId = "PHONE",
         .contestName = "CQ WPX",
@@ -121,6 +127,7 @@ constexpr std::array<ContestRules, 5> kRules{{
         .contest = Contest::kSweepstakes,
         .mode = ContestMode::kCw,
         .name = "SS",
+        .headerCode = "SS ",
         .id = "sweepstakes",
         .modeId = "CW",
         .contestName = "ARRL November Sweepstakes",
@@ -149,6 +156,7 @@ constexpr std::array<ContestRules, 5> kRules{{
         .contest = Contest::kSweepstakes,
         .mode = ContestMode::kPhone,
         .name = "SS",
+        .headerCode = "SS ",
         .id = "sweepstakes",
         .modeId = "PHONE",
         .contestName = "ARRL November Sweepstakes",

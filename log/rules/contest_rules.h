@@ -71,6 +71,13 @@ struct ContestRules {
   ContestMode mode = ContestMode::kNone;
   /// The contest as the loader's screen names it ("KMR", "WPX", "SS").
   std::string_view name;
+  /// The first three characters of the header's contest code ("KMR",
+  /// "WPX", "SS "); the two after them are the mode ("CW", else phone), or
+  /// for a log with a location, where the station was ("IN", "OS").
+  std::string_view headerCode;
+  /// The exchange field holds a multiplier the log may not have more of
+  /// than this (non-empty exchanges); 0 for no such limit.
+  int maxMultiplierExchanges = 0;
   /// The contest's one id in every machine-readable output ("qso_party",
   /// "wpx", "sweepstakes") and the mode's ("CW", "PHONE", "MIXED").
   std::string_view id;

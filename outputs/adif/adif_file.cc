@@ -122,12 +122,11 @@ std::string writeAdif(const ExportLog& log, const Context& context, std::string_
   return b;
 }
 
-std::vector<AdifReadBackFault> checkAdif(std::string_view bytes, const ExportLog& log,
-                                         const Context& context, const StationProfile& profile) {
-  std::vector<AdifReadBackFault> faults;
-  LineFaults readFaults;
-  const AdifFile file = readAdif(bytes, readFaults);
-  for (const LineFault& f : readFaults) faults.push_back({f.line, "format", f.reason});
+namespace {
+
+using ExpectedList = std::vector<std::pair<std::string_view, std::string_view>>;
+
+void checkHeader(const AdifFile& file, std::vector<AdifReadBackFault>& faults) {
   const auto headerIs = [&](std::string_view name, std::string_view want) {
     const std::string_view* got = file.header.find(name);
     if (got == nullptr || *got != want) {
@@ -140,73 +139,106 @@ std::vector<AdifReadBackFault> checkAdif(std::string_view bytes, const ExportLog
   if (!file.hasHeader) faults.push_back({1, "header", "the file does not start with its header"});
   headerIs("ADIF_VER", "3.1.6");
   headerIs("PROGRAMID", "KORVAL");
+}
+
+// Each record's fields as the log says they must be, in the order written;
+// the values are views of the log's own text or of numbers kept here in
+// text, valid until the next record.
+class ExpectedRecord {
+ public:
+  ExpectedRecord(const Context& context, const ExportLog& log, const StationProfile& profile)
+      : rules_(context.rules()),
+        behaviour_(rules_.behaviour()),
+        log_(log),
+        profile_(profile),
+        contestFields_(expected_) {
+    expected_.reserve(32);
+  }
+
+  const ExpectedList& of(const Qso& qso, const ExportQso& x) {
+    expected_.clear();
+    date_ = dateText(profile_.qsoYear(qso.yearDigit), qso.month, qso.day);
+    time_ = zeroPadded(qso.time, 4);
+    stx_ = zeroPadded(qso.sentSerial, rules_.serialDigits);
+    srx_ = zeroPadded(qso.rcvdSerial, rules_.serialDigits);
+    const std::string_view rst = !rules_.exchangesRst ? "" : qso.isPhone ? "59" : "599";
+    want("CALL", qso.call());
+    want("QSO_DATE", date_);
+    want("TIME_ON", time_);
+    want("BAND", kBandCodes[qso.band].adif);
+    want("MODE", qso.isPhone ? "SSB" : "CW");
+    want("CONTEST_ID", rules_.adifContestId);
+    want("STATION_CALLSIGN", profile_.call());
+    want("RST_SENT", rst);
+    want("RST_RCVD", rst);
+    want("STX", stx_);
+    want("SRX", srx_);
+    want("STX_STRING", x.stxString);
+    want("SRX_STRING", x.srxString);
+    contestFields_.startRecord();
+    behaviour_.adifFields(x, log_.station, contestFields_);
+    if (qso.isDupe) want("APP_KORVAL_DUPE", "Y");
+    return expected_;
+  }
+
+ private:
+  void want(std::string_view name, std::string_view value) {
+    if (!value.empty()) expected_.emplace_back(name, value);
+  }
+
+  const ContestRules& rules_;
+  const ContestBehaviour& behaviour_;
+  const ExportLog& log_;
+  const StationProfile& profile_;
+  ExpectedList expected_;
+  ExpectedFields contestFields_;
+  std::string date_, time_, stx_, srx_;
+};
+
+// Every field expected is there with its value, and no other.
+void compareRecord(const AdifRecord& record, const ExpectedList& expected,
+                   std::vector<AdifReadBackFault>& faults) {
+  std::size_t hint = 0;
+  for (const auto& [name, value] : expected) {
+    const std::string_view* got = record.find(name, hint);
+    if (got == nullptr) {
+      faults.push_back(
+          {record.line, std::string(name), "missing, the log has '" + std::string(value) + "'"});
+    } else if (*got != value) {
+      faults.push_back(
+          {record.line, std::string(name),
+           "read back '" + std::string(*got) + "', the log has '" + std::string(value) + "'"});
+    }
+  }
+  if (record.fields.size() <= expected.size()) return;
+  for (const AdifField& f : record.fields) {
+    const bool known = std::any_of(expected.begin(), expected.end(),
+                                   [&](const auto& e) { return e.first == f.name; });
+    if (!known) {
+      faults.push_back({record.line, std::string(f.name),
+                        "read back '" + std::string(f.value) + "', the log has none"});
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<AdifReadBackFault> checkAdif(std::string_view bytes, const ExportLog& log,
+                                         const Context& context, const StationProfile& profile) {
+  std::vector<AdifReadBackFault> faults;
+  LineFaults readFaults;
+  const AdifFile file = readAdif(bytes, readFaults);
+  for (const LineFault& f : readFaults) faults.push_back({f.line, "format", f.reason});
+  checkHeader(file, faults);
   if (file.records.size() != context.qsos.size() || log.qsos.size() != context.qsos.size()) {
     faults.push_back({file.records.empty() ? 0 : file.records.back().line, "records",
                       std::to_string(file.records.size()) + " records read back for " +
                           std::to_string(context.qsos.size()) + " QSOs"});
     return faults;
   }
-  const ContestRules& rules = context.rules();
-  const ContestBehaviour& behaviour = rules.behaviour();
-  const ExportStation& me = log.station;
-  // Each record's fields as the log says they must be, in the order written;
-  // the values are views of the log's own text or of numbers kept in text.
-  std::vector<std::pair<std::string_view, std::string_view>> expected;
-  expected.reserve(32);
-  const auto want = [&](std::string_view name, std::string_view value) {
-    if (!value.empty()) expected.emplace_back(name, value);
-  };
-  ExpectedFields contestFields(expected);
-  const std::string_view rstCw = rules.exchangesRst ? "599" : "";
-  const std::string_view rstPhone = rules.exchangesRst ? "59" : "";
+  ExpectedRecord expected(context, log, profile);
   for (std::size_t i = 0; i < file.records.size(); ++i) {
-    const AdifRecord& record = file.records[i];
-    const Qso& qso = context.qsos[i];
-    const ExportQso& x = log.qsos[i];
-    expected.clear();
-    const std::string date = dateText(profile.qsoYear(qso.yearDigit), qso.month, qso.day);
-    const std::string time = zeroPadded(qso.time, 4);
-    const std::string stx = zeroPadded(qso.sentSerial, rules.serialDigits);
-    const std::string srx = zeroPadded(qso.rcvdSerial, rules.serialDigits);
-    want("CALL", qso.call());
-    want("QSO_DATE", date);
-    want("TIME_ON", time);
-    want("BAND", kBandCodes[qso.band].adif);
-    want("MODE", qso.isPhone ? "SSB" : "CW");
-    want("CONTEST_ID", rules.adifContestId);
-    want("STATION_CALLSIGN", profile.call());
-    want("RST_SENT", qso.isPhone ? rstPhone : rstCw);
-    want("RST_RCVD", qso.isPhone ? rstPhone : rstCw);
-    want("STX", stx);
-    want("SRX", srx);
-    want("STX_STRING", x.stxString);
-    want("SRX_STRING", x.srxString);
-    contestFields.startRecord();
-    behaviour.adifFields(x, me, contestFields);
-    if (qso.isDupe) want("APP_KORVAL_DUPE", "Y");
-
-    std::size_t hint = 0;
-    for (const auto& [name, value] : expected) {
-      const std::string_view* got = record.find(name, hint);
-      if (got == nullptr) {
-        faults.push_back(
-            {record.line, std::string(name), "missing, the log has '" + std::string(value) + "'"});
-      } else if (*got != value) {
-        faults.push_back(
-            {record.line, std::string(name),
-             "read back '" + std::string(*got) + "', the log has '" + std::string(value) + "'"});
-      }
-    }
-    if (record.fields.size() > expected.size()) {
-      for (const AdifField& f : record.fields) {
-        const bool known = std::any_of(expected.begin(), expected.end(),
-                                       [&](const auto& e) { return e.first == f.name; });
-        if (!known) {
-          faults.push_back({record.line, std::string(f.name),
-                            "read back '" + std::string(f.value) + "', the log has none"});
-        }
-      }
-    }
+    compareRecord(file.records[i], expected.of(context.qsos[i], log.qsos[i]), faults);
   }
   return faults;
 }

@@ -70,50 +70,88 @@ const std::string_view* AdifRecord::find(std::string_view name, std::size_t& hin
   return nullptr;
 }
 
-AdifFile readAdif(std::string_view bytes, LineFaults& faults) {
-  AdifFile file;
-  std::size_t at = 0;
-  // Lines are counted only up to the places asked for, which only move on.
-  std::size_t counted = 0;
-  int countedLine = 1;
-  const auto lineAt = [&](std::size_t position) {
-    // Line ends are far apart: jump from one to the next.
-    for (std::size_t lf = bytes.find('\n', counted); lf < position; lf = bytes.find('\n', lf + 1)) {
-      ++countedLine;
+namespace {
+
+// One pass over an ADIF file: the header text, then data specifiers one
+// after another, each either ending a record (<EOH>, <EOR>) or giving a
+// field and its value.
+class AdifParser {
+ public:
+  AdifParser(std::string_view bytes, LineFaults& faults) : bytes_(bytes), faults_(faults) {}
+
+  AdifFile parse() {
+    readHeaderText();
+    while (at_ < bytes_.size()) {
+      Specifier spec;
+      if (!nextSpecifier(spec)) break;
+      if (!isName(spec.name)) {
+        faults_.push_back({lineAt(spec.lt), "a data specifier with no field name"});
+        at_ = spec.gt + 1;
+        continue;
+      }
+      if (!open_) openRecord(spec.lt);
+      if (endsRecord(spec)) continue;
+      if (!readField(spec)) break;
     }
-    counted = position;
-    return countedLine;
-  };
-  const auto advance = [&](std::size_t to) { at = to; };
-  bool inHeader = !bytes.empty() && bytes.front() != '<';
-  file.hasHeader = inHeader;
-  if (inHeader) {
-    const std::size_t first = std::min(bytes.find('<'), bytes.size());
-    file.headerText = bytes.substr(0, first);
-    if (!allPrintable(file.headerText)) {
-      faults.push_back({1, "the header text is not printable ASCII"});
+    if (inHeader_) {
+      faults_.push_back({1, "no <EOH> ends the header"});
+    } else if (open_ && !current_.fields.empty()) {
+      faults_.push_back({current_.line, "a record without its <EOR>"});
     }
-    advance(first);
+    return std::move(file_);
   }
-  AdifRecord current;
-  bool open = false;
-  std::uint64_t namesSeen = 0;
-  while (at < bytes.size()) {
-    // The next specifier is usually a blank or a line end away.
-    std::size_t lt = at;
-    while (lt < bytes.size() && lt < at + 4 && bytes[lt] != '<') ++lt;
-    if (lt < bytes.size() && bytes[lt] != '<') lt = bytes.find('<', lt);
-    if (lt >= bytes.size()) {
-      advance(bytes.size());
-      break;
+
+ private:
+  // A data specifier: its "<" and ">", its name and its length text.
+  struct Specifier {
+    std::size_t lt = 0;
+    std::size_t gt = 0;
+    std::string_view name;
+    std::string_view lengthText;
+    bool hasLength = false;
+  };
+
+  // Lines are counted only up to the places asked for, which only move on.
+  int lineAt(std::size_t position) {
+    // Line ends are far apart: jump from one to the next.
+    for (std::size_t lf = bytes_.find('\n', counted_); lf < position;
+         lf = bytes_.find('\n', lf + 1)) {
+      ++countedLine_;
     }
-    advance(lt);
+    counted_ = position;
+    return countedLine_;
+  }
+
+  void readHeaderText() {
+    inHeader_ = !bytes_.empty() && bytes_.front() != '<';
+    file_.hasHeader = inHeader_;
+    if (!inHeader_) return;
+    const std::size_t first = std::min(bytes_.find('<'), bytes_.size());
+    file_.headerText = bytes_.substr(0, first);
+    if (!allPrintable(file_.headerText)) {
+      faults_.push_back({1, "the header text is not printable ASCII"});
+    }
+    at_ = first;
+  }
+
+  // Finds the next specifier; false at the end of the file or for one
+  // without its ">".
+  bool nextSpecifier(Specifier& spec) {
+    // The next specifier is usually a blank or a line end away.
+    std::size_t lt = at_;
+    while (lt < bytes_.size() && lt < at_ + 4 && bytes_[lt] != '<') ++lt;
+    if (lt < bytes_.size() && bytes_[lt] != '<') lt = bytes_.find('<', lt);
+    if (lt >= bytes_.size()) {
+      at_ = bytes_.size();
+      return false;
+    }
+    at_ = lt;
     // One pass over the specifier: its ">" and the colons inside it.
     std::size_t gt = lt + 1;
     std::size_t colon = std::string_view::npos;
     std::size_t secondColon = std::string_view::npos;
-    while (gt < bytes.size() && bytes[gt] != '>') {
-      if (bytes[gt] == ':') {
+    while (gt < bytes_.size() && bytes_[gt] != '>') {
+      if (bytes_[gt] == ':') {
         if (colon == std::string_view::npos) {
           colon = gt - lt - 1;
         } else if (secondColon == std::string_view::npos) {
@@ -122,86 +160,113 @@ AdifFile readAdif(std::string_view bytes, LineFaults& faults) {
       }
       ++gt;
     }
-    if (gt >= bytes.size()) {
-      faults.push_back({lineAt(lt), "a data specifier without its \">\""});
-      break;
+    if (gt >= bytes_.size()) {
+      faults_.push_back({lineAt(lt), "a data specifier without its \">\""});
+      return false;
     }
-    const std::string_view specifier = bytes.substr(lt + 1, gt - lt - 1);
-    const std::string_view name = specifier.substr(0, colon);
-    if (!isName(name)) {
-      faults.push_back({lineAt(lt), "a data specifier with no field name"});
-      advance(gt + 1);
-      continue;
+    const std::string_view specifier = bytes_.substr(lt + 1, gt - lt - 1);
+    spec.lt = lt;
+    spec.gt = gt;
+    spec.name = specifier.substr(0, colon);
+    spec.hasLength = colon != std::string_view::npos;
+    if (spec.hasLength) {
+      spec.lengthText = specifier.substr(colon + 1, secondColon == std::string_view::npos
+                                                        ? std::string_view::npos
+                                                        : secondColon - colon - 1);
     }
-    if (!open) {
-      const std::size_t expected = file.records.empty() ? 0 : file.records.back().fields.size();
-      current = AdifRecord{lineAt(lt), {}};
-      current.fields.reserve(expected);
-      namesSeen = 0;
-      open = true;
-    }
+    return true;
+  }
+
+  void openRecord(std::size_t lt) {
+    const std::size_t expected = file_.records.empty() ? 0 : file_.records.back().fields.size();
+    current_ = AdifRecord{lineAt(lt), {}};
+    current_.fields.reserve(expected);
+    namesSeen_ = 0;
+    open_ = true;
+  }
+
+  // <EOH> ends the header, <EOR> a record; false for any other name.
+  bool endsRecord(const Specifier& spec) {
+    const std::string_view name = spec.name;
     const bool isEoh = name.size() == 3 && sameName(name, "EOH");
-    if (isEoh || (name.size() == 3 && sameName(name, "EOR"))) {
-      advance(gt + 1);
-      if (isEoh) {
-        if (!inHeader) faults.push_back({lineAt(lt), "<EOH> outside the header"});
-        file.header = std::move(current);
-        inHeader = false;
-      } else {
-        if (inHeader) faults.push_back({lineAt(lt), "<EOR> in the header"});
-        file.records.push_back(std::move(current));
-      }
-      current = AdifRecord{};
-      open = false;
-      continue;
+    if (!isEoh && !(name.size() == 3 && sameName(name, "EOR"))) return false;
+    at_ = spec.gt + 1;
+    if (isEoh) {
+      if (!inHeader_) faults_.push_back({lineAt(spec.lt), "<EOH> outside the header"});
+      file_.header = std::move(current_);
+      inHeader_ = false;
+    } else {
+      if (inHeader_) faults_.push_back({lineAt(spec.lt), "<EOR> in the header"});
+      file_.records.push_back(std::move(current_));
     }
-    if (colon == std::string_view::npos) {
-      faults.push_back({lineAt(lt), "field " + std::string(name) + " has no length"});
-      advance(gt + 1);
-      continue;
+    current_ = AdifRecord{};
+    open_ = false;
+    return true;
+  }
+
+  // Reads the field's length and value; false when the value runs past the
+  // end of the file.
+  bool readField(const Specifier& spec) {
+    const std::string_view name = spec.name;
+    const std::size_t gt = spec.gt;
+    if (!spec.hasLength) {
+      faults_.push_back({lineAt(spec.lt), "field " + std::string(name) + " has no length"});
+      at_ = gt + 1;
+      return true;
     }
-    const std::string_view lengthText = specifier.substr(
-        colon + 1,
-        secondColon == std::string_view::npos ? std::string_view::npos : secondColon - colon - 1);
+    const std::string_view lengthText = spec.lengthText;
     if (lengthText.empty() || lengthText.size() > 9 ||
         !std::all_of(lengthText.begin(), lengthText.end(),
                      [](char c) { return c >= '0' && c <= '9'; })) {
-      faults.push_back({lineAt(lt), "field " + std::string(name) + ": length '" +
-                                        std::string(lengthText.substr(0, 12)) +
-                                        "' is not a number"});
-      advance(gt + 1);
-      continue;
+      faults_.push_back({lineAt(spec.lt), "field " + std::string(name) + ": length '" +
+                                              std::string(lengthText.substr(0, 12)) +
+                                              "' is not a number"});
+      at_ = gt + 1;
+      return true;
     }
     std::size_t length = 0;
     for (char c : lengthText) length = length * 10 + static_cast<std::size_t>(c - '0');
-    if (length > bytes.size() - (gt + 1)) {
-      faults.push_back({lineAt(lt), "field " + std::string(name) + ": its " +
-                                        std::string(lengthText) +
-                                        " characters run past the end of the file"});
-      advance(bytes.size());
-      break;
+    if (length > bytes_.size() - (gt + 1)) {
+      faults_.push_back({lineAt(spec.lt), "field " + std::string(name) + ": its " +
+                                              std::string(lengthText) +
+                                              " characters run past the end of the file"});
+      at_ = bytes_.size();
+      return false;
     }
-    const std::string_view value = bytes.substr(gt + 1, length);
+    const std::string_view value = bytes_.substr(gt + 1, length);
     if (!allPrintable(value)) {
-      faults.push_back({lineAt(lt), "field " + std::string(name) +
-                                        " holds a character that is not printable ASCII"});
+      faults_.push_back({lineAt(spec.lt), "field " + std::string(name) +
+                                              " holds a character that is not printable ASCII"});
     }
     const std::uint64_t bit = nameBit(name);
-    const bool twice = (namesSeen & bit) != 0 && current.find(name) != nullptr;
-    namesSeen |= bit;
+    const bool twice = (namesSeen_ & bit) != 0 && current_.find(name) != nullptr;
+    namesSeen_ |= bit;
     if (twice) {
-      faults.push_back({lineAt(lt), "field " + upperCase(name) + " given twice in one record"});
+      faults_.push_back(
+          {lineAt(spec.lt), "field " + upperCase(name) + " given twice in one record"});
     } else {
-      current.fields.push_back({name, value});
+      current_.fields.push_back({name, value});
     }
-    advance(gt + 1 + length);
+    at_ = gt + 1 + length;
+    return true;
   }
-  if (inHeader) {
-    faults.push_back({1, "no <EOH> ends the header"});
-  } else if (open && !current.fields.empty()) {
-    faults.push_back({current.line, "a record without its <EOR>"});
-  }
-  return file;
+
+  std::string_view bytes_;
+  LineFaults& faults_;
+  AdifFile file_;
+  std::size_t at_ = 0;
+  std::size_t counted_ = 0;
+  int countedLine_ = 1;
+  bool inHeader_ = false;
+  AdifRecord current_;
+  bool open_ = false;
+  std::uint64_t namesSeen_ = 0;
+};
+
+}  // namespace
+
+AdifFile readAdif(std::string_view bytes, LineFaults& faults) {
+  return AdifParser(bytes, faults).parse();
 }
 
 }  // namespace korval

@@ -143,14 +143,10 @@ CabrilloOutput writeCabrillo(const ExportLog& log, const Context& context,
   return out;
 }
 
-std::vector<ReadBackFault> checkCabrillo(std::string_view bytes, const ExportLog& log,
-                                         const Context& context, const StationProfile& profile) {
-  std::vector<ReadBackFault> faults;
-  Comparer compare(faults);
-  LineFaults readFaults;
-  const CabrilloFile file = readCabrillo(bytes, readFaults);
-  for (const LineFault& f : readFaults) compare.fault(f.line, "format", f.reason);
-  const ContestRules& rules = context.rules();
+namespace {
+
+void checkHeader(const CabrilloFile& file, Comparer& compare, const Context& context,
+                 const StationProfile& profile) {
   const auto headerValue = [&](std::string_view tag, std::string_view want) {
     const CabrilloHeaderLine* h = file.find(tag);
     if (h == nullptr) {
@@ -159,7 +155,7 @@ std::vector<ReadBackFault> checkCabrillo(std::string_view bytes, const ExportLog
       compare.expect(h->line, tag, h->value, want);
     }
   };
-  headerValue("CONTEST", rules.cabrilloContest);
+  headerValue("CONTEST", context.rules().cabrilloContest);
   headerValue("CALLSIGN", profile.call());
   if (const CabrilloHeaderLine* h = file.find("CLAIMED-SCORE")) {
     compare.expectNumber(h->line, "CLAIMED-SCORE", h->value,
@@ -167,88 +163,96 @@ std::vector<ReadBackFault> checkCabrillo(std::string_view bytes, const ExportLog
   } else {
     compare.fault(0, "CLAIMED-SCORE", "no CLAIMED-SCORE: line");
   }
-  if (file.qsos.size() != context.qsos.size() || log.qsos.size() != context.qsos.size()) {
-    compare.fault(file.qsos.empty() ? 0 : file.qsos.back().line, "QSO lines",
-                  std::to_string(file.qsos.size()) + " QSO lines read back for " +
-                      std::to_string(context.qsos.size()) + " QSOs");
-    return faults;
+}
+
+// The check of the QSO lines against the log, one line at a time.
+class QsoLineCheck {
+ public:
+  QsoLineCheck(Comparer& compare, const ExportLog& log, const Context& context,
+               const StationProfile& profile)
+      : compare_(compare),
+        log_(log),
+        profile_(profile),
+        rules_(context.rules()),
+        layout_(rules_.cabrilloQsoLine) {
+    columnOf_.fill(-1);
+    for (std::size_t c = 0; c < layout_.size(); ++c) {
+      columnOf_[static_cast<std::size_t>(layout_[c].field)] = static_cast<int>(c);
+    }
   }
-  const QsoLineLayout layout = rules.cabrilloQsoLine;
-  // The column of each field in the layout, -1 for none.
-  std::array<int, static_cast<std::size_t>(QsoField::kRcvdQth) + 1> columnOf;
-  columnOf.fill(-1);
-  for (std::size_t c = 0; c < layout.size(); ++c) {
-    columnOf[static_cast<std::size_t>(layout[c].field)] = static_cast<int>(c);
-  }
-  // The lines must hold the log's QSOs in time order, those of one minute
-  // in log order.
-  std::vector<long long> keys;
-  keys.reserve(context.qsos.size());
-  for (const Qso& qso : context.qsos) {
-    keys.push_back(static_cast<long long>(qsoDateNumber(qso, profile)) * 10000 + qso.time);
-  }
-  const std::vector<std::size_t> order = timeOrder(keys);
-  for (std::size_t j = 0; j < file.qsos.size(); ++j) {
-    const CabrilloQsoLine& line = file.qsos[j];
-    const std::size_t i = order[j];
-    const Qso& qso = context.qsos[i];
-    const ExportQso& want = log.qsos[i];
+
+  void check(const CabrilloQsoLine& line, const Qso& qso, const ExportQso& want) {
     const int n = line.line;
-    const bool extra = !rules.cabrilloTakesVhf && qso.band > 6;
+    const bool extra = !rules_.cabrilloTakesVhf && qso.band > 6;
     if (line.isExtra != extra) {
-      compare.fault(n, "tag",
-                    extra ? "a QSO: line for a band the contest does not have"
-                          : "an X-QSO: line for a band of the contest");
+      compare_.fault(n, "tag",
+                     extra ? "a QSO: line for a band the contest does not have"
+                           : "an X-QSO: line for a band of the contest");
     }
     LineFaults layoutFaults;
-    if (!checkQsoLayout(line, layout, layoutFaults)) {
-      for (const LineFault& f : layoutFaults) compare.fault(f.line, "layout", f.reason);
-      continue;
+    if (!checkQsoLayout(line, layout_, layoutFaults)) {
+      for (const LineFault& f : layoutFaults) compare_.fault(f.line, "layout", f.reason);
+      return;
     }
-    const auto token = [&](QsoField field) {
-      const int at = columnOf[static_cast<std::size_t>(field)];
-      return at < 0 ? std::string_view() : line.tokens[static_cast<std::size_t>(at)];
-    };
-    compare.expect(n, "call", token(QsoField::kCall), qso.call());
-    compare.expect(n, "own call", token(QsoField::kOwnCall), profile.call());
+    line_ = &line;
+    compare_.expect(n, "call", token(QsoField::kCall), qso.call());
+    compare_.expect(n, "own call", token(QsoField::kOwnCall), profile_.call());
+    checkDateAndTime(n, qso);
+    checkBandAndMode(n, qso);
+    compare_.expectNumber(n, "sent serial", token(QsoField::kSentSerial), qso.sentSerial);
+    compare_.expectNumber(n, "received serial", token(QsoField::kRcvdSerial), qso.rcvdSerial);
+    checkExchange(n, qso, want);
+  }
+
+ private:
+  std::string_view token(QsoField field) const {
+    const int at = columnOf_[static_cast<std::size_t>(field)];
+    return at < 0 ? std::string_view() : line_->tokens[static_cast<std::size_t>(at)];
+  }
+
+  void checkDateAndTime(int n, const Qso& qso) {
     const std::string_view date = token(QsoField::kDate);
     long year = 0, month = 0, day = 0;
     if (date.size() != 10 || date[4] != '-' || date[7] != '-' ||
         !parseNumber(date.substr(0, 4), year) || !parseNumber(date.substr(5, 2), month) ||
-        !parseNumber(date.substr(8, 2), day) || year != profile.qsoYear(qso.yearDigit) ||
+        !parseNumber(date.substr(8, 2), day) || year != profile_.qsoYear(qso.yearDigit) ||
         month != qso.month || day != qso.day) {
-      compare.fault(n, "date",
-                    "read back '" + std::string(date) + "', the log has month " +
-                        std::to_string(qso.month) + ", day " + std::to_string(qso.day) + ", year " +
-                        std::to_string(profile.qsoYear(qso.yearDigit)));
+      compare_.fault(n, "date",
+                     "read back '" + std::string(date) + "', the log has month " +
+                         std::to_string(qso.month) + ", day " + std::to_string(qso.day) +
+                         ", year " + std::to_string(profile_.qsoYear(qso.yearDigit)));
     }
     const std::string_view time = token(QsoField::kTime);
     if (time.size() != 4) {
-      compare.fault(n, "time", "read back '" + std::string(time) + "', not hhmm");
+      compare_.fault(n, "time", "read back '" + std::string(time) + "', not hhmm");
     } else {
-      compare.expectNumber(n, "time", time, qso.time);
+      compare_.expectNumber(n, "time", time, qso.time);
     }
+  }
+
+  void checkBandAndMode(int n, const Qso& qso) {
     const std::string_view frequency = token(QsoField::kFrequency);
     int band = 0;
     for (int b = 1; b <= 8; ++b) {
       if (kBandCodes[b].frequency == frequency) band = b;
     }
     if (band != qso.band) {
-      compare.fault(n, "frequency",
-                    "read back '" + std::string(frequency) + "', the log has the " +
-                        std::string(kBandCodes[qso.band].adif) + " band");
+      compare_.fault(n, "frequency",
+                     "read back '" + std::string(frequency) + "', the log has the " +
+                         std::string(kBandCodes[qso.band].adif) + " band");
     }
-    compare.expect(n, "mode", token(QsoField::kMode), qso.isPhone ? "PH" : "CW");
-    compare.expectNumber(n, "sent serial", token(QsoField::kSentSerial), qso.sentSerial);
-    compare.expectNumber(n, "received serial", token(QsoField::kRcvdSerial), qso.rcvdSerial);
-    for (const QsoColumn& column : layout) {
+    compare_.expect(n, "mode", token(QsoField::kMode), qso.isPhone ? "PH" : "CW");
+  }
+
+  void checkExchange(int n, const Qso& qso, const ExportQso& want) {
+    for (const QsoColumn& column : layout_) {
       switch (column.field) {
         case QsoField::kSentRst:
         case QsoField::kRcvdRst:
-          compare.expect(n, fieldName(column.field), token(column.field),
-                         !rules.exchangesRst ? ""
-                         : qso.isPhone       ? "59"
-                                             : "599");
+          compare_.expect(n, fieldName(column.field), token(column.field),
+                          !rules_.exchangesRst ? ""
+                          : qso.isPhone        ? "59"
+                                               : "599");
           break;
         case QsoField::kSentPrecedence:
         case QsoField::kSentCheck:
@@ -258,17 +262,57 @@ std::vector<ReadBackFault> checkCabrillo(std::string_view bytes, const ExportLog
         case QsoField::kRcvdCheck:
         case QsoField::kRcvdSection:
         case QsoField::kRcvdQth:
-          compare.expect(n, fieldName(column.field), token(column.field),
-                         columnValue(want, log.station, column.field));
+          compare_.expect(n, fieldName(column.field), token(column.field),
+                          columnValue(want, log_.station, column.field));
           break;
         default:
           break;
       }
     }
     if (qso.sectionValid) {
-      compare.expect(n, "received section", token(QsoField::kRcvdSection),
-                     sectionOnDate(qso.section, qsoDateNumber(qso, profile)).cabrillo);
+      compare_.expect(n, "received section", token(QsoField::kRcvdSection),
+                      sectionOnDate(qso.section, qsoDateNumber(qso, profile_)).cabrillo);
     }
+  }
+
+  Comparer& compare_;
+  const ExportLog& log_;
+  const StationProfile& profile_;
+  const ContestRules& rules_;
+  const QsoLineLayout layout_;
+  // The column of each field in the layout, -1 for none.
+  std::array<int, static_cast<std::size_t>(QsoField::kRcvdQth) + 1> columnOf_{};
+  const CabrilloQsoLine* line_ = nullptr;
+};
+
+}  // namespace
+
+std::vector<ReadBackFault> checkCabrillo(std::string_view bytes, const ExportLog& log,
+                                         const Context& context, const StationProfile& profile) {
+  std::vector<ReadBackFault> faults;
+  Comparer compare(faults);
+  LineFaults readFaults;
+  const CabrilloFile file = readCabrillo(bytes, readFaults);
+  for (const LineFault& f : readFaults) compare.fault(f.line, "format", f.reason);
+  checkHeader(file, compare, context, profile);
+  if (file.qsos.size() != context.qsos.size() || log.qsos.size() != context.qsos.size()) {
+    compare.fault(file.qsos.empty() ? 0 : file.qsos.back().line, "QSO lines",
+                  std::to_string(file.qsos.size()) + " QSO lines read back for " +
+                      std::to_string(context.qsos.size()) + " QSOs");
+    return faults;
+  }
+  // The lines must hold the log's QSOs in time order, those of one minute
+  // in log order.
+  std::vector<long long> keys;
+  keys.reserve(context.qsos.size());
+  for (const Qso& qso : context.qsos) {
+    keys.push_back(static_cast<long long>(qsoDateNumber(qso, profile)) * 10000 + qso.time);
+  }
+  const std::vector<std::size_t> order = timeOrder(keys);
+  QsoLineCheck lines(compare, log, context, profile);
+  for (std::size_t j = 0; j < file.qsos.size(); ++j) {
+    const std::size_t i = order[j];
+    lines.check(file.qsos[j], context.qsos[i], log.qsos[i]);
   }
   if (!file.ended) compare.fault(0, "END-OF-LOG", "no END-OF-LOG: line");
   return faults;

@@ -34,41 +34,54 @@ const CabrilloHeaderLine* CabrilloFile::find(std::string_view tag) const {
   return nullptr;
 }
 
-CabrilloFile readCabrillo(std::string_view bytes, LineFaults& faults) {
-  CabrilloFile file;
-  int lineNumber = 0;
-  std::size_t start = 0;
-  bool started = false;
-  while (start < bytes.size()) {
-    ++lineNumber;
-    const std::size_t lf = bytes.find('\n', start);
-    std::string_view line =
-        bytes.substr(start, lf == std::string_view::npos ? bytes.size() - start : lf - start);
-    start = lf == std::string_view::npos ? bytes.size() : lf + 1;
-    const auto fault = [&](std::string reason) {
-      faults.push_back({lineNumber, std::move(reason)});
-    };
-    if (lf == std::string_view::npos || line.empty() || line.back() != '\r') {
-      fault("the line does not end in CR LF");
-    } else {
-      line.remove_suffix(1);
+namespace {
+
+// The Cabrillo file line by line; each fault names its line.
+class CabrilloParser {
+ public:
+  explicit CabrilloParser(LineFaults& faults) : faults_(faults) {}
+
+  CabrilloFile parse(std::string_view bytes) {
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+      ++lineNumber_;
+      const std::size_t lf = bytes.find('\n', start);
+      std::string_view line =
+          bytes.substr(start, lf == std::string_view::npos ? bytes.size() - start : lf - start);
+      start = lf == std::string_view::npos ? bytes.size() : lf + 1;
+      if (lf == std::string_view::npos || line.empty() || line.back() != '\r') {
+        fault("the line does not end in CR LF");
+      } else {
+        line.remove_suffix(1);
+      }
+      readLine(line);
     }
+    if (!started_) faults_.push_back({1, "the file is empty"});
+    if (started_ && !file_.ended) faults_.push_back({lineNumber_, "no END-OF-LOG: line"});
+    return std::move(file_);
+  }
+
+ private:
+  void fault(std::string reason) { faults_.push_back({lineNumber_, std::move(reason)}); }
+
+  // One line without its CR LF: its syntax, then what its tag says.
+  void readLine(std::string_view line) {
     if (!std::all_of(line.begin(), line.end(), [](char c) {
           return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f;
         })) {
       fault("a character that is not printable ASCII");
-      continue;
+      return;
     }
-    if (file.ended) {
+    if (file_.ended) {
       fault("a line after END-OF-LOG:");
-      continue;
+      return;
     }
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos || colon == 0 ||
         !std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon),
                      isTagCharacter)) {
       fault("not a TAG: value line");
-      continue;
+      return;
     }
     const std::string tag = upperCase(line.substr(0, colon));
     std::string_view value = line.substr(colon + 1);
@@ -76,36 +89,47 @@ CabrilloFile readCabrillo(std::string_view bytes, LineFaults& faults) {
       fault("no blank after " + tag + ":");
     }
     while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
-    if (!started) {
-      started = true;
+    if (!started_) {
+      started_ = true;
       if (tag != "START-OF-LOG") {
         fault("the first line is not START-OF-LOG:");
       } else {
-        file.version = std::string(value);
+        file_.version = std::string(value);
         if (value != "3.0") fault("START-OF-LOG: " + std::string(value) + " is not version 3.0");
-        continue;
+        return;
       }
     }
+    readTag(tag, value, line.substr(colon + 1));
+  }
+
+  void readTag(const std::string& tag, std::string_view value, std::string_view rawValue) {
     if (tag == "START-OF-LOG") {
       fault("START-OF-LOG: again");
     } else if (tag == "END-OF-LOG") {
-      file.ended = true;
+      file_.ended = true;
       if (!value.empty()) fault("END-OF-LOG: takes no value");
     } else if (tag == "QSO" || tag == "X-QSO") {
-      file.qsos.push_back(
-          {lineNumber, tag == "X-QSO", line.substr(colon + 1), splitOnBlanks(value)});
+      file_.qsos.push_back({lineNumber_, tag == "X-QSO", rawValue, splitOnBlanks(value)});
     } else {
       if (const auto* values = cabrilloValueList(tag)) {
         if (std::find(values->begin(), values->end(), value) == values->end()) {
           fault(tag + ": '" + std::string(value) + "' is not a Cabrillo 3.0 value");
         }
       }
-      file.header.push_back({tag, std::string(value), lineNumber});
+      file_.header.push_back({tag, std::string(value), lineNumber_});
     }
   }
-  if (!started) faults.push_back({1, "the file is empty"});
-  if (started && !file.ended) faults.push_back({lineNumber, "no END-OF-LOG: line"});
-  return file;
+
+  LineFaults& faults_;
+  CabrilloFile file_;
+  int lineNumber_ = 0;
+  bool started_ = false;
+};
+
+}  // namespace
+
+CabrilloFile readCabrillo(std::string_view bytes, LineFaults& faults) {
+  return CabrilloParser(faults).parse(bytes);
 }
 
 bool checkQsoLayout(const CabrilloQsoLine& qso, QsoLineLayout layout, LineFaults& faults) {

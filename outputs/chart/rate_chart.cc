@@ -448,41 +448,48 @@ void appendXmlText(std::string& out, std::string_view utf8) {
   }
 }
 
-std::string writeRateChart(const RateChartInput& input) {
-  const std::string title = titleText(input);
-  const std::vector<RateChartHour>& hours = input.hours;
+namespace {
 
-  // The QSOs of a band in an hour's bar: all of them, or by mode the CW
-  // (mode 0) or phone (mode 1) ones.
-  const auto barQsos = [&](const RateChartHour& hour, int band, int mode) {
-    const int qsos = std::max(0, hour.qsosByBand[band]);
-    if (!input.byMode) return qsos;
-    const int phone = std::clamp(hour.phoneByBand[band], 0, qsos);
-    return mode == 0 ? qsos - phone : phone;
-  };
-  const int bars = input.byMode ? 2 : 1;
+// The QSOs of a band in an hour's bar: all of them, or by mode the CW
+// (mode 0) or phone (mode 1) ones.
+int barQsos(const RateChartInput& input, const RateChartHour& hour, int band, int mode) {
+  const int qsos = std::max(0, hour.qsosByBand[band]);
+  if (!input.byMode) return qsos;
+  const int phone = std::clamp(hour.phoneByBand[band], 0, qsos);
+  return mode == 0 ? qsos - phone : phone;
+}
+
+int barsPerHour(const RateChartInput& input) { return input.byMode ? 2 : 1; }
+
+// The bars' totals: all QSOs, the fullest bar's, the bands worked.
+struct ChartTotals {
   long long total = 0;
   long long busiest = 0;
   std::vector<int> bandsWorked;
+};
+
+ChartTotals chartTotals(const RateChartInput& input) {
+  ChartTotals totals;
   BandCounts bandTotals{};
-  for (const RateChartHour& hour : hours) {
-    for (int mode = 0; mode < bars; ++mode) {
+  for (const RateChartHour& hour : input.hours) {
+    for (int mode = 0; mode < barsPerHour(input); ++mode) {
       long long barTotal = 0;
       for (int band = 1; band <= 8; ++band) {
-        const int qsos = barQsos(hour, band, mode);
+        const int qsos = barQsos(input, hour, band, mode);
         barTotal += qsos;
         bandTotals[band] += qsos;
       }
-      total += barTotal;
-      busiest = std::max(busiest, barTotal);
+      totals.total += barTotal;
+      totals.busiest = std::max(totals.busiest, barTotal);
     }
   }
   for (int band = 1; band <= 8; ++band) {
-    if (bandTotals[band] > 0) bandsWorked.push_back(band);
+    if (bandTotals[band] > 0) totals.bandsWorked.push_back(band);
   }
+  return totals;
+}
 
-  std::string out;
-  out.reserve(24000 + hours.size() * 400);
+void appendChartStart(std::string& out, const RateChartInput& input, const std::string& title) {
   out +=
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"960\" height=\"540\" "
@@ -499,52 +506,37 @@ std::string writeRateChart(const RateChartInput& input) {
     appendText(out, kChartWidth / 2.0, 56, "middle", "id=\"mode-key\" font-size=\"12\"",
                "Each hour: CW (left bar) and phone (right bar)");
   }
+}
 
-  const double slot = hours.empty() ? kPlotWidth : kPlotWidth / static_cast<double>(hours.size());
-
-  if (total == 0) {
-    out += "<g id=\"axes\" stroke=\"#000000\" stroke-width=\"1\" fill=\"none\">\n";
-    appendRect(out, kPlotLeft, kPlotTop, kPlotWidth, kPlotHeight, "id=\"plot\"");
-    out += "</g>\n";
-    if (!hours.empty()) appendHourAxis(out, hours, slot);
-    appendText(out, kChartWidth / 2.0, (kPlotTop + kPlotBottom) / 2 + 10, "middle",
-               "id=\"no-qsos\" font-size=\"28\" fill=\"#555555\"", "no QSOs");
-    out += "</svg>\n";
-    return out;
+void appendOffPeriods(std::string& out, const RateChartInput& input, double slot) {
+  if (input.offPeriods.empty()) return;
+  const double hourCount = static_cast<double>(input.hours.size());
+  out += "<g id=\"off-periods\" fill=\"";
+  out += kOffColour;
+  out += "\">\n";
+  for (const ChartOffPeriod& off : input.offPeriods) {
+    const double from = std::clamp(off.fromHour, 0.0, hourCount);
+    const double to = std::clamp(off.toHour, 0.0, hourCount);
+    if (to <= from) continue;
+    appendRect(out, kPlotLeft + from * slot, kPlotTop, (to - from) * slot, kPlotHeight, "");
   }
+  out += "</g>\n";
+}
 
-  const Scale left = scaleFor(busiest);
-  const Scale right = matchingScale(left, total);
-  const double unit = kPlotHeight / static_cast<double>(left.top);
-  const double rightUnit = kPlotHeight / static_cast<double>(right.top);
-  const double hourCount = static_cast<double>(hours.size());
-
-  if (!input.offPeriods.empty()) {
-    out += "<g id=\"off-periods\" fill=\"";
-    out += kOffColour;
-    out += "\">\n";
-    for (const ChartOffPeriod& off : input.offPeriods) {
-      const double from = std::clamp(off.fromHour, 0.0, hourCount);
-      const double to = std::clamp(off.toHour, 0.0, hourCount);
-      if (to <= from) continue;
-      appendRect(out, kPlotLeft + from * slot, kPlotTop, (to - from) * slot, kPlotHeight, "");
-    }
-    out += "</g>\n";
-  }
-  appendLeftAxis(out, left, unit);
-
+void appendBars(std::string& out, const RateChartInput& input, double slot, double unit) {
+  const std::vector<RateChartHour>& hours = input.hours;
   out += "<g id=\"bars\">\n";
   const double barWidth = slot * kBarShare;
   // By mode, the CW bar takes the left half of the hour's bar, the phone
   // bar the right half, a hair apart.
   const double modeWidth = input.byMode ? barWidth / 2 - 0.5 : barWidth;
   for (std::size_t i = 0; i < hours.size(); ++i) {
-    for (int mode = 0; mode < bars; ++mode) {
+    for (int mode = 0; mode < barsPerHour(input); ++mode) {
       const double x = kPlotLeft + static_cast<double>(i) * slot + (slot - barWidth) / 2 +
                        (mode == 1 ? barWidth / 2 + 0.5 : 0);
       long long below = 0;
       for (int band = 1; band <= 8; ++band) {
-        const int qsos = barQsos(hours[i], band, mode);
+        const int qsos = barQsos(input, hours[i], band, mode);
         if (qsos == 0) continue;
         // Each edge from the running count, so the stack never drifts from
         // the bar's total.
@@ -563,7 +555,10 @@ std::string writeRateChart(const RateChartInput& input) {
     }
   }
   out += "</g>\n";
+}
 
+void appendCumulativeLine(std::string& out, const RateChartInput& input, double slot,
+                          double rightUnit) {
   out += "<polyline id=\"cumulative\" fill=\"none\" stroke=\"";
   out += kLineColour;
   out += "\" stroke-width=\"2.2\" stroke-linejoin=\"round\" points=\"";
@@ -571,9 +566,10 @@ std::string writeRateChart(const RateChartInput& input) {
   appendNumber(out, kPlotLeft);
   out += ',';
   appendNumber(out, kPlotBottom);
-  for (std::size_t i = 0; i < hours.size(); ++i) {
-    for (int mode = 0; mode < bars; ++mode) {
-      for (int band = 1; band <= 8; ++band) cumulative += barQsos(hours[i], band, mode);
+  for (std::size_t i = 0; i < input.hours.size(); ++i) {
+    for (int mode = 0; mode < barsPerHour(input); ++mode) {
+      for (int band = 1; band <= 8; ++band)
+        cumulative += barQsos(input, input.hours[i], band, mode);
     }
     out += ' ';
     appendNumber(out, kPlotLeft + static_cast<double>(i + 1) * slot);
@@ -581,10 +577,42 @@ std::string writeRateChart(const RateChartInput& input) {
     appendNumber(out, kPlotBottom - static_cast<double>(cumulative) * rightUnit);
   }
   out += "\"/>\n";
+}
 
+}  // namespace
+
+std::string writeRateChart(const RateChartInput& input) {
+  const std::string title = titleText(input);
+  const std::vector<RateChartHour>& hours = input.hours;
+  const ChartTotals totals = chartTotals(input);
+
+  std::string out;
+  out.reserve(24000 + hours.size() * 400);
+  appendChartStart(out, input, title);
+  const double slot = hours.empty() ? kPlotWidth : kPlotWidth / static_cast<double>(hours.size());
+
+  if (totals.total == 0) {
+    out += "<g id=\"axes\" stroke=\"#000000\" stroke-width=\"1\" fill=\"none\">\n";
+    appendRect(out, kPlotLeft, kPlotTop, kPlotWidth, kPlotHeight, "id=\"plot\"");
+    out += "</g>\n";
+    if (!hours.empty()) appendHourAxis(out, hours, slot);
+    appendText(out, kChartWidth / 2.0, (kPlotTop + kPlotBottom) / 2 + 10, "middle",
+               "id=\"no-qsos\" font-size=\"28\" fill=\"#555555\"", "no QSOs");
+    out += "</svg>\n";
+    return out;
+  }
+
+  const Scale left = scaleFor(totals.busiest);
+  const Scale right = matchingScale(left, totals.total);
+  const double unit = kPlotHeight / static_cast<double>(left.top);
+  const double rightUnit = kPlotHeight / static_cast<double>(right.top);
+  appendOffPeriods(out, input, slot);
+  appendLeftAxis(out, left, unit);
+  appendBars(out, input, slot, unit);
+  appendCumulativeLine(out, input, slot, rightUnit);
   appendAxisFigures(out, left, right);
   appendHourAxis(out, hours, slot);
-  appendLegend(out, bandsWorked, !input.offPeriods.empty());
+  appendLegend(out, totals.bandsWorked, !input.offPeriods.empty());
   out += "</svg>\n";
   return out;
 }

@@ -169,21 +169,12 @@ std::string writeCheckText(const CheckReport& report) {
   return out;
 }
 
-std::string writeCheckJson(const CheckReport& report) {
-  using nlohmann::ordered_json;
+namespace {
+
+using nlohmann::ordered_json;
+
+ordered_json rulesJson(const CheckReport& report) {
   const SponsorRules& rules = *report.rules;
-  ordered_json j;
-  j["log"] = report.logName;
-  j["contest"] = report.contest->id;
-  j["title"] = report.contest->title;
-  j["mode"] = report.contest->modeId;
-  if (report.contest->hasLocation) {
-    j["in_california"] = report.inCalifornia;
-  } else {
-    j["in_california"] = nullptr;
-  }
-  j["year"] = report.year;
-  j["year_source"] = yearSourceId(report.yearSource);
   ordered_json r;
   r["era"] = rules.era;
   r["first_year"] = rules.firstYear;
@@ -204,13 +195,12 @@ std::string writeCheckJson(const CheckReport& report) {
   if (rules.dupeRule == DupeRule::kCallBandModeQth) {
     r["county_line_entries"] = rules.countyLineEntriesScoreOnce ? "score-once" : "each-scores";
   }
-  j["rules"] = std::move(r);
-  j["period"] = {{"start", isoMinute(report.period.firstMinute)},
-                 {"end", isoMinute(report.period.lastMinute)}};
-  j["qsos"] = report.qsoCount;
+  return r;
+}
 
-  ordered_json findings = ordered_json::array();
-  for (const Finding& f : report.findings) {
+ordered_json findingsJson(const std::vector<Finding>& findings) {
+  ordered_json list = ordered_json::array();
+  for (const Finding& f : findings) {
     ordered_json item;
     item["severity"] = severityName(f.severity);
     if (f.qso > 0) {
@@ -231,26 +221,28 @@ std::string writeCheckJson(const CheckReport& report) {
       }
     }
     item["values"] = std::move(values);
-    findings.push_back(std::move(item));
+    list.push_back(std::move(item));
   }
-  j["findings"] = std::move(findings);
-  j["counts"] = {{"errors", report.errors}, {"warnings", report.warnings}, {"notes", report.notes}};
+  return list;
+}
 
-  ordered_json offPeriods = ordered_json::array();
-  for (const CheckOffPeriod& off : report.offPeriods) {
-    offPeriods.push_back({{"after_qso", off.qsoBefore},
-                          {"before_qso", off.qsoAfter},
-                          {"from", isoMinute(off.fromMinute)},
-                          {"to", isoMinute(off.toMinute)},
-                          {"minutes", off.minutes}});
+ordered_json offPeriodsJson(const std::vector<CheckOffPeriod>& offPeriods) {
+  ordered_json list = ordered_json::array();
+  for (const CheckOffPeriod& off : offPeriods) {
+    list.push_back({{"after_qso", off.qsoBefore},
+                    {"before_qso", off.qsoAfter},
+                    {"from", isoMinute(off.fromMinute)},
+                    {"to", isoMinute(off.toMinute)},
+                    {"minutes", off.minutes}});
   }
-  j["off_periods"] = std::move(offPeriods);
-  j["operating_minutes"] = {{"sponsor", report.sponsorMinutes}, {"design", report.designMinutes}};
+  return list;
+}
 
+ordered_json hourLimitJson(const CheckReport& report) {
   ordered_json limit;
   limit["status"] = limitStatusId(report.limitStatus);
-  if (rules.hourLimitMinutes > 0) {
-    limit["minutes"] = rules.hourLimitMinutes;
+  if (report.rules->hourLimitMinutes > 0) {
+    limit["minutes"] = report.rules->hourLimitMinutes;
   } else {
     limit["minutes"] = nullptr;
   }
@@ -262,8 +254,33 @@ std::string writeCheckJson(const CheckReport& report) {
     limit["last_time_within"] = nullptr;
   }
   limit["qsos_past"] = report.qsosPastLimit;
-  j["hour_limit"] = std::move(limit);
+  return limit;
+}
 
+}  // namespace
+
+std::string writeCheckJson(const CheckReport& report) {
+  ordered_json j;
+  j["log"] = report.logName;
+  j["contest"] = report.contest->id;
+  j["title"] = report.contest->title;
+  j["mode"] = report.contest->modeId;
+  if (report.contest->hasLocation) {
+    j["in_california"] = report.inCalifornia;
+  } else {
+    j["in_california"] = nullptr;
+  }
+  j["year"] = report.year;
+  j["year_source"] = yearSourceId(report.yearSource);
+  j["rules"] = rulesJson(report);
+  j["period"] = {{"start", isoMinute(report.period.firstMinute)},
+                 {"end", isoMinute(report.period.lastMinute)}};
+  j["qsos"] = report.qsoCount;
+  j["findings"] = findingsJson(report.findings);
+  j["counts"] = {{"errors", report.errors}, {"warnings", report.warnings}, {"notes", report.notes}};
+  j["off_periods"] = offPeriodsJson(report.offPeriods);
+  j["operating_minutes"] = {{"sponsor", report.sponsorMinutes}, {"design", report.designMinutes}};
+  j["hour_limit"] = hourLimitJson(report);
   const CheckScore& s = report.sponsorScore;
   j["score"] = {{"sponsor",
                  {{"qsos", s.qsos},

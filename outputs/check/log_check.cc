@@ -93,7 +93,13 @@ class Checker final : public FindingSink {
   void checkCall(int k);
   void checkSerials(int k, const Qso& r);
   void checkDupes();
+  /// A QSO in the period, by its minute.
+  struct TimedQso {
+    std::int64_t minute;
+    int qso;
+  };
   void checkTime();
+  void checkHourLimit(const OperatingTime& time, const std::vector<TimedQso>& timed);
   void score();
   void finish();
   int qsosInPeriodOf(int year) const;
@@ -341,24 +347,20 @@ void Checker::checkDupes() {
 
 void Checker::checkTime() {
   const SponsorRules& rules = *report_.rules;
-  struct Timed {
-    std::int64_t minute;
-    int qso;
-  };
-  std::vector<Timed> timed;
+  std::vector<TimedQso> timed;
   timed.reserve(static_cast<std::size_t>(context_.qsoCount()));
   for (int k = 1; k <= context_.qsoCount(); ++k) {
     const QsoFacts& f = facts_[static_cast<std::size_t>(k)];
     if (f.dated && f.inPeriod) timed.push_back({f.minute, k});
   }
   // Logs are nearly always in time order already.
-  const auto earlier = [](const Timed& a, const Timed& b) { return a.minute < b.minute; };
+  const auto earlier = [](const TimedQso& a, const TimedQso& b) { return a.minute < b.minute; };
   if (!std::is_sorted(timed.begin(), timed.end(), earlier)) {
     std::stable_sort(timed.begin(), timed.end(), earlier);
   }
   std::vector<std::int64_t> minutes;
   minutes.reserve(timed.size());
-  for (const Timed& t : timed) minutes.push_back(t.minute);
+  for (const TimedQso& t : timed) minutes.push_back(t.minute);
   const OperatingTime time = operatingTime(minutes, rules.offTimeModel, rules.minimumOffMinutes);
   report_.sponsorMinutes = time.minutes;
   report_.designMinutes = context_.tallies.operatingMinutes;
@@ -380,7 +382,11 @@ void Checker::checkTime() {
     number(finding, "minutes", near.minutes);
     number(finding, "minimum_off", rules.minimumOffMinutes);
   }
+  checkHourLimit(time, timed);
+}
 
+void Checker::checkHourLimit(const OperatingTime& time, const std::vector<TimedQso>& timed) {
+  const SponsorRules& rules = *report_.rules;
   pastLimit_.assign(static_cast<std::size_t>(context_.qsoCount()) + 1, false);
   if (rules.hourLimitMinutes == 0) {
     report_.limitStatus = LimitStatus::kNone;

@@ -158,10 +158,10 @@ void writeClosingBlock(ColumnWriter& out) {
   writeLine(out, "Telephone:" + repeated('_', 21));
 }
 
-void writeQsoPartyForm(ColumnWriter& out, const SummaryFigures& figures) {
-  const int cwQsos = figures.partyCwQsos;
-  const int phoneQsos = figures.partyPhoneQsos;
+namespace {
 
+// The party form's heading and its QSOs per band.
+void writePartyHeading(ColumnWriter& out, const SummaryFigures& figures) {
   writeEmptyLines(out, 6);
   writeLine(out, repeated(' ', 10) + "C A L I F O R N I A   Q S O   P A R T Y");
   writeLine(out, repeated(' ', 8) + "Sponsored By Northern California Contest Club");
@@ -175,7 +175,13 @@ void writeQsoPartyForm(ColumnWriter& out, const SummaryFigures& figures) {
   writeLine(out, "        BAND       CW   PHONE       CLASS (Check all that apply)");
   for (const PartyBandRow& row : kPartyBandRows) writePartyBandRow(out, figures, row);
   writeLine(out, "   Total" + repeated(' ', 25) + "Qso's");
+}
 
+// The party form's totals: QSOs and points per mode, multipliers and the
+// final score.
+void writePartyTotals(ColumnWriter& out, const SummaryFigures& figures) {
+  const int cwQsos = figures.partyCwQsos;
+  const int phoneQsos = figures.partyPhoneQsos;
   out.write(" Mode QSO's      ");
   out.write(rightAligned(cwQsos, 4));
   out.writeBlanks(4);
@@ -214,7 +220,13 @@ void writeQsoPartyForm(ColumnWriter& out, const SummaryFigures& figures) {
   writeLine(out, rightAligned(figures.partyFinalScore, 6));
   writeLine(out, repeated(' ', 15) + repeated('-', 15));
   out.endLine();
+}
 
+}  // namespace
+
+void writeQsoPartyForm(ColumnWriter& out, const SummaryFigures& figures) {
+  writePartyHeading(out, figures);
+  writePartyTotals(out, figures);
   out.write("Total Hours of Operation: ");
   writeHoursFigure(out, figures.operatingMinutes);
   out.endLine();

@@ -423,6 +423,53 @@ TEST_F(BatchOnDisk, JsonReportReadsBack) {
   EXPECT_EQ(lines[4]["status"], 0);
 }
 
+// Two logs whose names differ only in case, in one directory, have the same
+// outputs: the second fails naming the first, which keeps its outputs; the
+// same log named twice is harmless.
+TEST_F(BatchOnDisk, ALogWhoseOutputsAnotherLogWritesFails) {
+  make(root_ / "93WPXCW.KMR", binaryLog(kWpxLog));
+  make(root_ / "93wpxcw.kmr", binaryLog("header|SS CW\n11063|2100|3|K6AAA|1|1|A7305|2\n"));
+  const std::string upper = (root_ / "93WPXCW.KMR").string();
+  const std::string lower = (root_ / "93wpxcw.kmr").string();
+  ASSERT_EQ(batch(host_, {upper}).status, kExitOk);
+  const std::map<std::string, std::string> wpxOutputs = files(root_);
+  for (const char* jobs : {"--jobs=1", "--jobs=4"}) {
+    SCOPED_TRACE(jobs);
+    const BatchRun run = batch(host_, {jobs, "--report", upper, lower, upper});
+    EXPECT_EQ(run.status, kExitWriteFailed);
+    const std::string reason = "its outputs would replace those of " + upper +
+                               ", named before it in this run (the names differ only in case); "
+                               "not processed";
+    EXPECT_EQ(run.err, "korval: " + lower + ": " + reason + "\n");
+    EXPECT_EQ(run.out, upper + "\twpx\tCW\t2\t8\tok\n" + lower + "\t-\t-\t-\t-\t" + reason + "\n" +
+                           upper + "\twpx\tCW\t2\t8\tok\n");
+    // The WPX log's outputs, none of the SS log's.
+    EXPECT_EQ(files(root_), wpxOutputs);
+  }
+}
+
+// An empty or blank name fails that argument only; the other logs run.
+TEST_F(BatchOnDisk, AnEmptyNameFailsThatArgumentOnly) {
+  make(root_ / "93WPXCW.KMR", binaryLog(kWpxLog));
+  const BatchRun run = batch(host_, {"--outputs=ascii", "", (root_ / "93WPXCW.KMR").string(), " "});
+  EXPECT_EQ(run.status, kExitUsage);
+  EXPECT_EQ(run.err,
+            "korval: '': the name is empty\n"
+            "korval: ' ': the name is blank\n");
+  EXPECT_TRUE(fs::exists(root_ / "93WPXCW.ASC"));
+}
+
+// A name from the command line reaches standard error with its control
+// characters escaped: one fault stays one line and moves no cursor.
+TEST_F(BatchOnDisk, ControlCharactersInNamesAreEscaped) {
+  const BatchRun run = batch(host_, {(root_ / "a\nfake\x1b[2J.kmr").string()});
+  EXPECT_EQ(run.status, kExitUsage);
+  ASSERT_FALSE(run.err.empty());
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("a\\x0Afake\\x1B[2J"), std::string::npos) << run.err;
+}
+
 TEST(BatchOnTheFake, OneCommitPerRunAndTheReasonsGiven) {
   FakeFileSystem files;
   files.files["C:\\KMR\\93WPXCW.KMR"] = binaryLog(kWpxLog);

@@ -66,7 +66,9 @@ TEST(ParseCommandLine, ModesLogsAndUsageErrors) {
       {{"--batch", "--", "--verbose"}, RunMode::kBatch, {"--verbose"}, ""},
       {{"-"}, RunMode::kInteractive, {"-"}, ""},
       {{""}, RunMode::kInteractive, {""}, "no log named"},
-      {{"--batch", "  "}, RunMode::kBatch, {"  "}, "no log named"},
+      // In batch mode a blank name fails that log only, when the logs run.
+      {{"--batch", "  "}, RunMode::kBatch, {"  "}, ""},
+      {{"--check", ""}, RunMode::kCheck, {""}, "no log named"},
       {{"--batch"}, RunMode::kBatch, {}, "no log named"},
       {{"-v", "93wpxcw"}, RunMode::kInteractive, {"93wpxcw"}, "unknown option -v"},
       {{"--batch", "-x", "log"}, RunMode::kBatch, {"log"}, "unknown option -x"},

@@ -596,10 +596,19 @@ TEST(ExportsBatch, AProfileFaultStopsTheRunWithNothingWritten) {
       {"no profile",
        nullptr,
        {},
-       "C:\\KMR\\93SS.STN: no station profile (no such file) and no --call; write one or give "
-       "--call\n"
+       "C:\\KMR\\93SS.STN: no station profile (no such file), so no own call and no exchange "
+       "(the sent Sweepstakes exchange, PREC CHECK SECTION); write one or give --call and "
+       "--exchange\n"},
+      {"no profile, --call given",
+       nullptr,
+       {"--call=W6XYZ"},
        "C:\\KMR\\93SS.STN: no EXCHANGE (the sent Sweepstakes exchange, PREC CHECK SECTION); no "
        "such file; write it or give --exchange\n"},
+      {"tab in a free-text value",
+       "CALLSIGN: W6XYZ\nEXCHANGE: A 74 STX\nNAME: Ann\tOp\n",
+       {},
+       "C:\\KMR\\93SS.STN:3: NAME holds a TAB, which a Cabrillo header line cannot carry; use "
+       "blanks\n"},
       {"named file missing",
        "CALLSIGN: W6XYZ\n",
        {"--station=OTHER.STN"},
@@ -619,6 +628,24 @@ TEST(ExportsBatch, AProfileFaultStopsTheRunWithNothingWritten) {
   // The profile is not read when no output asked for needs it.
   BatchRun summary = runExportBatch(kSweepstakesLog, "GRID-LOCATOR: CM97\n", {"--outputs=summary"});
   EXPECT_EQ(summary.status, kExitOk);
+}
+
+// The file of --station serves every log of a run and is read once.
+TEST(ExportsBatch, TheStationFileIsReadOncePerRun) {
+  testing::FakeFileSystem files;
+  std::string binary, error;
+  ASSERT_TRUE(kmrTextToBinary(kSweepstakesLog, binary, error)) << error;
+  for (const char* log : {"C:\\KMR\\A.KMR", "C:\\KMR\\B.KMR", "C:\\KMR\\C.KMR"}) {
+    files.files[log] = binary;
+  }
+  files.files["C:\\KMR\\ME.STN"] = "CALLSIGN: W6XYZ\nEXCHANGE: A 74 SCV\n";
+  std::ostringstream out, err;
+  EXPECT_EQ(runBatch({"--batch", "--outputs=cabrillo", "--station=C:\\KMR\\ME.STN", "A", "B", "C"},
+                     files, out, err),
+            kExitOk)
+      << err.str();
+  EXPECT_EQ(files.opensOf["C:\\KMR\\ME.STN"], 1);
+  EXPECT_TRUE(files.files.count("C:\\KMR\\C.LOG"));
 }
 
 TEST(ExportsBatch, ARecordThatCannotFormALineLeavesBothFilesOutOnly) {

@@ -49,6 +49,10 @@ TEST(FuzzFixtures, EveryFixtureAsEveryContestKind) {
       if (loadFromBytes(context, log.bytes, log.inCalifornia, progress) != LoadOutcome::kLoaded)
         continue;
       EXPECT_EQ(checkAllOutputs(context), "");
+      // The outputs target runs the same checks one an input.
+      for (int choice = 0; choice < kOutputChoices; ++choice) {
+        EXPECT_EQ(checkOneOutput(context, static_cast<std::uint8_t>(choice)), "") << choice;
+      }
     }
   }
 }

@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <random>
+#include <regex>
+#include <sstream>
 
 #include "hardening/hardening_support.h"
 
@@ -162,20 +164,27 @@ TEST(InterruptedRun, KilledAtAnyMomentEveryOutputIsOldOrCompleteNew) {
     if (oldCount > 0 && oldCount < static_cast<int>(reference.outputs.size())) ++mixed;
     // A killed run may leave its unfinished temporary files (no program can
     // clean up after SIGKILL), but nothing else: no file of another name.
-    for (const std::string& name : temporaryFiles(directory)) {
+    // They are left for the next run, which removes them.
+    const std::vector<std::string> temporary = temporaryFiles(directory);
+    for (const std::string& name : temporary) {
       EXPECT_EQ(name.size(), 9u) << name;
       EXPECT_EQ(name.rfind(".kv", 0), 0u) << name;
-      fs::remove(directory / name);
-      ++leftovers;
     }
-    EXPECT_EQ(directoryFiles(directory).size(), reference.outputs.size() + 1);
+    leftovers = std::max(leftovers, static_cast<int>(temporary.size()));
+    EXPECT_EQ(directoryFiles(directory).size(), reference.outputs.size() + 1 + temporary.size());
     EXPECT_TRUE(FileSnapshot::of(directory / kLogFile) == logBefore);
   }
+  // A full run after the killed ones removes what they left: their files
+  // are no longer locked by a run that owns them.
+  const RunResult rerun = runKorval({"--batch", (directory / kLogFile).string()}, scratch.path());
+  EXPECT_EQ(rerun.status, 0) << rerun.errors;
+  EXPECT_EQ(temporaryFiles(directory), std::vector<std::string>{});
   RecordProperty("runs_killed", killed);
   RecordProperty("runs_killed_between_renames", mixed);
-  RecordProperty("temporary_files_left", leftovers);
+  RecordProperty("most_temporary_files_left", leftovers);
   std::printf(
-      "%d of %d runs killed, %d in the middle of the renames, %d temporary files left (seed %u)\n",
+      "%d of %d runs killed, %d in the middle of the renames, at most %d temporary files left "
+      "at once (seed %u)\n",
       killed, kRuns, mixed, leftovers, seed);
 }
 
@@ -240,6 +249,79 @@ TEST(InterruptedRun, SeveralLogsAtOnceEveryOutputIsOldOrCompleteNew) {
   RecordProperty("logs_left_old", logsLeftOld);
   std::printf("%d of %d runs ended by a signal, %d logs of them left as they were\n", endedBySignal,
               kRuns, logsLeftOld);
+}
+
+// An interrupted run of many logs says how many it did not reach, and the
+// report names each of them, so that the operator knows what to run again.
+TEST(InterruptedRun, TheLogsNotReachedAreCountedAndReported) {
+  ASSERT_TRUE(haveKorvalBinary()) << korvalBinary() << " missing: build the korval target";
+  ScratchDirectory scratch;
+  const std::string log = readFile(fs::path(KORVAL_SOURCE_DIR) / "samples" / "93WPXCW.KMR");
+  constexpr int kLogs = 200;
+  for (const char* jobs : {"--jobs=1", "--jobs=3"}) {
+    SCOPED_TRACE(jobs);
+    std::vector<std::string> words{korvalBinary(), "--batch", "--report", jobs};
+    for (int i = 0; i < kLogs; ++i) {
+      const std::string name = "L" + std::to_string(i) + ".KMR";
+      writeFile(scratch.path() / name, log);
+      words.push_back((scratch.path() / name).string());
+    }
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const fs::path errorsPath = scratch.path() / "stderr.txt";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(pipeEnds[0]);
+      ::dup2(pipeEnds[1], STDOUT_FILENO);
+      ::close(pipeEnds[1]);
+      if (std::freopen(errorsPath.c_str(), "w", stderr) == nullptr) ::_exit(126);
+      std::vector<char*> argv;
+      for (std::string& word : words) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    // The first report line shows the run is under way.
+    std::string report;
+    char buffer[4096];
+    ssize_t n = 0;
+    while (report.find('\n') == std::string::npos &&
+           (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+      report.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::kill(pid, SIGTERM);
+    while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+      report.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipeEnds[0]);
+    EXPECT_EQ(waitStatus(pid), 128 + SIGTERM);
+    const std::string errors = readFile(errorsPath);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(
+        errors, match,
+        std::regex("korval: stopped by SIGTERM; ([0-9]+) logs? of 200 not processed\n")))
+        << errors;
+    const int notProcessed = std::stoi(match[1]);
+    EXPECT_GT(notProcessed, 0);
+    // Every log has its line: the ones run with their result, the others as
+    // not processed, the last ones of the list.
+    std::istringstream lines(report);
+    int index = 0;
+    int skipped = 0;
+    for (std::string line; std::getline(lines, line); ++index) {
+      SCOPED_TRACE(line);
+      ASSERT_LT(index, kLogs);
+      EXPECT_EQ(
+          line.rfind((scratch.path() / ("L" + std::to_string(index) + ".KMR")).string() + "\t", 0),
+          0u);
+      const bool notRun = line.find("\tnot processed: the run was stopped") != std::string::npos;
+      EXPECT_EQ(notRun, index >= kLogs - notProcessed);
+      skipped += notRun ? 1 : 0;
+    }
+    EXPECT_EQ(index, kLogs);
+    EXPECT_EQ(skipped, notProcessed);
+  }
 }
 
 }  // namespace

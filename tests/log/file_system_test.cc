@@ -1,14 +1,18 @@
 #include "log/files/file_system.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -559,6 +563,48 @@ TEST(HostFileSystemNotes, SayWhereADriveLeads) {
   EXPECT_EQ(host.driveNote("d:93SS.KMR"), "D: is /srv/logs");
   EXPECT_EQ(host.driveNote("E:\\X.KMR"), "E: is not mapped; set KORVAL_DRIVE_E");
   EXPECT_EQ(host.driveNote("./logs/X.KMR"), "");
+}
+
+}  // namespace
+}  // namespace korval
+
+namespace korval {
+namespace {
+
+// The temporary files a killed run left: a commit in their directory
+// removes those no run owns (their lock can be taken) and leaves the
+// locked ones, an empty one that may have just been made, and every file of
+// another name.
+TEST(StaleTemporaryFiles, ACommitRemovesThoseNoRunOwns) {
+  const fs::path dir = fs::temp_directory_path() / ("korval-stale-" + std::to_string(::getpid()) +
+                                                    "-" + std::to_string(std::time(nullptr)));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto make = [&](const char* name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+  };
+  make(".kvAb12Cd", "left by a killed run");
+  make(".kvOwned1", "a run at work");
+  make(".kvEmpty1", "");
+  make(".kvShort", "not a temporary name");
+  make(".kvTooLong1", "not a temporary name");
+  make("notes.txt", "the operator's");
+  fs::create_symlink("notes.txt", dir / ".kvLinked");
+  const int owned = ::open((dir / ".kvOwned1").c_str(), O_RDONLY);
+  ASSERT_GE(owned, 0);
+  ASSERT_EQ(::flock(owned, LOCK_EX | LOCK_NB), 0);
+
+  HostFileSystem host;
+  const CommitResult result = host.commitFiles({{(dir / "OUT.ASC").string(), "new", {}}});
+  ASSERT_TRUE(result.ok());
+  ::close(owned);
+
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".kvEmpty1", ".kvLinked", ".kvOwned1", ".kvShort",
+                                             ".kvTooLong1", "OUT.ASC", "notes.txt"}));
+  fs::remove_all(dir);
 }
 
 }  // namespace

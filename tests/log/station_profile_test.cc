@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "tests/support/fake_file_system.h"
 
 namespace korval {
@@ -10,6 +12,13 @@ namespace {
 ProfileLogFacts facts(Contest contest, bool inCalifornia = false,
                       std::optional<int> yearDigit = 3) {
   return {contest, inCalifornia, yearDigit};
+}
+
+int thisYear() {
+  const std::time_t now = std::time(nullptr);
+  std::tm today{};
+  ::gmtime_r(&now, &today);
+  return today.tm_year + 1900;
 }
 
 // Parses text as the file P.STN, applies overrides and checks it against a
@@ -64,8 +73,7 @@ TEST(StationProfile, EachFaultIsOneLineNamingFileAndLine) {
       {"unknown tag", "CALLSIGN: W6XYZ\nPOWER: 100\n", facts(Contest::kWpx),
        "P.STN:2: unknown tag 'POWER'\n"},
       {"no colon", "CALLSIGN W6XYZ\n", facts(Contest::kWpx),
-       "P.STN:1: not a TAG: value line (no colon)\n"
-       "P.STN: no CALLSIGN; add a CALLSIGN line or give --call\n"},
+       "P.STN:1: not a TAG: value line (no colon)\n"},
       {"grid locator", "CALLSIGN: W6XYZ\nGRID-LOCATOR: CM97\n", facts(Contest::kWpx),
        "P.STN:2: GRID-LOCATOR is rejected by the sponsors' log robots\n"},
       {"x- tag", "CALLSIGN: W6XYZ\nx-rig: ft-1000\n", facts(Contest::kWpx),
@@ -93,11 +101,30 @@ TEST(StationProfile, EachFaultIsOneLineNamingFileAndLine) {
        "ADDRESS: 5\nADDRESS: 6\nADDRESS: 7\n",
        facts(Contest::kWpx), "P.STN:8: ADDRESS given more than 6 times\n"},
       {"three slashes", "CALLSIGN: VE3/W6XYZ/M/P\n", facts(Contest::kWpx),
-       "P.STN:1: call sign 'VE3/W6XYZ/M/P' has more than two \"/\"\n"
-       "P.STN: no CALLSIGN; add a CALLSIGN line or give --call\n"},
+       "P.STN:1: call sign 'VE3/W6XYZ/M/P' has more than two \"/\"\n"},
       {"call character", "CALLSIGN: W6-XYZ\n", facts(Contest::kWpx),
-       "P.STN:1: call sign 'W6-XYZ' holds a character other than letters, digits and \"/\"\n"
-       "P.STN: no CALLSIGN; add a CALLSIGN line or give --call\n"},
+       "P.STN:1: call sign 'W6-XYZ' holds a character other than letters, digits and \"/\"\n"},
+      // One fault, one line: a tag given wrongly is not also missing.
+      {"empty call", "CALLSIGN:\n", facts(Contest::kWpx), "P.STN:1: CALLSIGN has no value\n"},
+      {"bad ss exchange line", "CALLSIGN: W6XYZ\nEXCHANGE \n", facts(Contest::kSweepstakes),
+       "P.STN:2: not a TAG: value line (no colon)\n"},
+      {"call too long", "CALLSIGN: VE3/W6XYZABCD/M\n", facts(Contest::kWpx),
+       "P.STN:1: call sign 'VE3/W6XYZABCD/M' is longer than the 13 characters a Cabrillo QSO "
+       "line has for a call\n"},
+      {"call of 13", "CALLSIGN: VE3/W6XYZAB/M\n", facts(Contest::kWpx), ""},
+      {"year 2093", "CALLSIGN: W6XYZ\nYEAR: 2093\n", facts(Contest::kWpx),
+       "P.STN:2: year 2093 is after next year (NEXT)\n"},
+      {"year 9993", "CALLSIGN: W6XYZ\nYEAR: 9993\n", facts(Contest::kWpx),
+       "P.STN:2: year 9993 is after next year (NEXT)\n"},
+      {"tab in free text", "CALLSIGN: W6XYZ\nNAME: Ann\tOp\n", facts(Contest::kWpx),
+       "P.STN:2: NAME holds a TAB, which a Cabrillo header line cannot carry; use blanks\n"},
+      {"tab in soapbox", "CALLSIGN: W6XYZ\nSOAPBOX: a\tb\n", facts(Contest::kWpx),
+       "P.STN:2: SOAPBOX holds a TAB, which a Cabrillo header line cannot carry; use blanks\n"},
+      {"tab around the value", "CALLSIGN:\tW6XYZ\t\nNAME:\tAnn Op\t\n", facts(Contest::kWpx), ""},
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "CALLSIGN: W6XYZ\n",
+       facts(Contest::kWpx), ""},
       {"non-ascii", "CALLSIGN: W6XYZ\nNAME: J\xc3\xbcrgen\n", facts(Contest::kWpx),
        "P.STN:2: not plain ASCII text (the Cabrillo file takes ASCII only)\n"},
       {"year form", "CALLSIGN: W6XYZ\nYEAR: 93\n", facts(Contest::kWpx),
@@ -125,9 +152,14 @@ TEST(StationProfile, EachFaultIsOneLineNamingFileAndLine) {
       {"party state", "CALLSIGN: W6XYZ\nEXCHANGE: SDGO\n", facts(Contest::kQsoParty, false),
        "P.STN:2: exchange 'SDGO' is no state or province code and not DX\n"},
   };
+  const std::string nextYear = std::to_string(thisYear() + 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(faultsOf(c.text, c.log), c.expected);
+    std::string expected = c.expected;
+    if (const std::size_t at = expected.find("NEXT"); at != std::string::npos) {
+      expected.replace(at, 4, nextYear);
+    }
+    EXPECT_EQ(faultsOf(c.text, c.log), expected);
   }
 }
 
@@ -161,8 +193,22 @@ TEST(StationProfile, OptionsOverrideTheFileAndAreCheckedAlike) {
 
   EXPECT_EQ(faultsOf("", facts(Contest::kWpx), {"K6//A", "19x3", std::nullopt}),
             "korval: --call=K6//A: call sign 'K6//A' has an empty part around a \"/\"\n"
-            "korval: --year=19x3: year '19x3' is not four digits\n"
-            "P.STN: no CALLSIGN; add a CALLSIGN line or give --call\n");
+            "korval: --year=19x3: year '19x3' is not four digits\n");
+  // An option's value is shown escaped, in the option too: a line end in
+  // --call cannot start a line of its own.
+  EXPECT_EQ(faultsOf("", facts(Contest::kWpx), {"K6A\nQSO: fake", std::nullopt, std::nullopt}),
+            "korval: --call=K6A\\x0AQSO: fake: call sign 'K6A\\x0AQSO: FAKE' holds a character "
+            "other than letters, digits and \"/\"\n");
+  EXPECT_EQ(
+      faultsOf("", facts(Contest::kWpx), {"W6ABCDEFGHIJKLMNOP", std::nullopt, std::nullopt}),
+      "korval: --call=W6ABCDEFGHIJKLMNOP: call sign 'W6ABCDEFGHIJKLMNOP' is longer than the 13 "
+      "characters a Cabrillo QSO line has for a call\n");
+  const std::string nextYear = std::to_string(thisYear() + 1);
+  const std::string tooLate = std::to_string(thisYear() + 2);
+  EXPECT_EQ(
+      faultsOf("CALLSIGN: W6XYZ\n", facts(Contest::kWpx), {std::nullopt, tooLate, std::nullopt}),
+      "korval: --year=" + tooLate + ": year " + tooLate + " is after next year (" + nextYear +
+          ")\n");
 }
 
 TEST(StationProfile, YearDecidesTheDecadeAndDefaultsToTheNineties) {

@@ -37,6 +37,8 @@ class FakeFileSystem final : public FileSystem {
   /// The names of each commit, in order.
   std::vector<std::vector<std::string>> commits;
   int opens = 0;
+  /// The same, per name asked for.
+  std::map<std::string, int> opensOf;
 
   FileError openForReading(const std::string& name, std::unique_ptr<ReadableFile>& file) override {
     const std::optional<FileFailure> failure = openFile(name, file);
@@ -46,6 +48,7 @@ class FakeFileSystem final : public FileSystem {
   std::optional<FileFailure> openFile(const std::string& name,
                                       std::unique_ptr<ReadableFile>& file) override {
     ++opens;
+    ++opensOf[name];
     if (!openFailures.empty()) {
       const FileError error = openFailures.front();
       openFailures.pop_front();

@@ -1,0 +1,39 @@
+#include "outputs/cabrillo/cabrillo_export.h"
+
+#include "outputs/cabrillo/cabrillo_log.h"
+
+namespace korval {
+
+ExportStep cabrilloExport(const ExportLog& log, const Context& context,
+                          const StationProfile& profile, std::string_view version,
+                          const std::string& fileName, const ExportTamper& tamper) {
+  ExportStep step;
+  CabrilloOutput cabrillo = writeCabrillo(log, context, profile, version);
+  if (tamper) tamper(".LOG", cabrillo.bytes);
+  const auto faults = checkCabrillo(cabrillo.bytes, log, context, profile);
+  if (!faults.empty()) {
+    reportReadBack(step, fileName, faults);
+    return step;
+  }
+  for (const std::size_t i : cabrillo.lineOrder) {
+    const ExportQso& qso = log.qsos[i];
+    const std::string where = fileName + ":" + std::to_string(cabrillo.qsoLines[i]) + ": QSO " +
+                              std::to_string(qso.number) + ": ";
+    if (qso.isExtra) {
+      step.messages.push_back(where + std::string(qso.band == "6m" ? "6 m" : "2 m") +
+                              " is not a band of this contest; written as X-QSO:");
+    }
+    for (const std::string& warning : qso.warnings) step.messages.push_back(where + warning);
+  }
+  if (cabrillo.moved > 0) {
+    step.messages.push_back(fileName + ": " + std::to_string(cabrillo.moved) + " of " +
+                            std::to_string(log.qsos.size()) +
+                            " QSOs logged out of time order; the QSO lines are in time "
+                            "order (the ADIF file keeps the log order)");
+  }
+  step.bytes = std::move(cabrillo.bytes);
+  step.written = true;
+  return step;
+}
+
+}  // namespace korval
