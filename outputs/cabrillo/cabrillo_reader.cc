@@ -66,8 +66,15 @@ class CabrilloParser {
 
   // One line without its CR LF: its syntax, then what its tag says.
   void readLine(std::string_view line) {
-    if (!std::all_of(line.begin(), line.end(), [](char c) {
-          return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f;
+    // The free texts of the header (names, addresses, the soapbox) are
+    // written as the log gave them, UTF-8 or Latin-1; every other line is
+    // printable ASCII.
+    const std::string head = upperCase(line.substr(0, line.find(':')));
+    const bool freeText =
+        head == "NAME" || head == "CLUB" || head == "SOAPBOX" || head.starts_with("ADDRESS");
+    if (!std::all_of(line.begin(), line.end(), [freeText](char c) {
+          const auto u = static_cast<unsigned char>(c);
+          return (u >= 0x20 && u < 0x7f) || (freeText && u >= 0x80);
         })) {
       fault("a character that is not printable ASCII");
       return;

@@ -427,6 +427,27 @@ TEST_F(InputLogsDir, BatchRefusesBadLinesAndWritesNothing) {
   EXPECT_FALSE(fs::exists(dir_ / "SS1.ASC"));
 }
 
+// The free texts of a log's header, UTF-8 or Latin-1, reach the Cabrillo
+// export byte for byte (and pass its read-back); the other headers stay
+// ASCII.
+TEST_F(InputLogsDir, HeaderTextsKeepTheirBytesInTheExport) {
+  const std::string texts[] = {"NAME: J\xC3\xBCrgen M\xFCller\r\n",  // UTF-8, then Latin-1
+                               "ADDRESS: Stra\xDF"
+                               "e 1\r\n",  // Latin-1
+                               "ADDRESS-CITY: K\xC3\xB6ln\r\n", "CLUB: Club \xC3\xA9t\xC3\xA9\r\n",
+                               "SOAPBOX: 73 \xE2\x82\xAC\r\n"};  // a sign CP437 lacks
+  std::string log(kSweepstakesLog);
+  for (const std::string& text : texts) log.insert(log.find("QSO:"), text);
+  log.insert(log.find("QSO:"), "CATEGORY-OPERATOR: SINGLE-OP\r\nCATEGORY-POWER: LOW\r\n");
+  write("U.CBR", log);
+  std::string err;
+  ASSERT_EQ(batch({"--outputs=cabrillo", path("U.CBR")}, err), kExitOk) << err;
+  const std::string exported = read("U.LOG");
+  for (const std::string& text : texts) {
+    EXPECT_NE(exported.find("\r\n" + text), std::string::npos) << text;
+  }
+}
+
 TEST_F(InputLogsDir, NameLookupOrderAndTypedExtension) {
   write("L1.CBR", kSweepstakesLog);
   std::string err;
