@@ -39,7 +39,9 @@ namespace {
 // The Cabrillo file line by line; each fault names its line.
 class CabrilloParser {
  public:
-  explicit CabrilloParser(LineFaults& faults) : faults_(faults) {}
+  explicit CabrilloParser(LineFaults& faults,
+                          const std::function<void(const CabrilloQsoLine&)>* onQso = nullptr)
+      : faults_(faults), onQso_(onQso) {}
 
   CabrilloFile parse(std::string_view bytes) {
     std::size_t start = 0;
@@ -116,7 +118,14 @@ class CabrilloParser {
       file_.ended = true;
       if (!value.empty()) fault("END-OF-LOG: takes no value");
     } else if (tag == "QSO" || tag == "X-QSO") {
-      file_.qsos.push_back({lineNumber_, tag == "X-QSO", rawValue, splitOnBlanks(value)});
+      CabrilloQsoLine qso{lineNumber_, tag == "X-QSO", rawValue, splitOnBlanks(value)};
+      ++file_.qsoCount;
+      file_.lastQsoLine = lineNumber_;
+      if (onQso_ != nullptr) {
+        (*onQso_)(qso);
+      } else {
+        file_.qsos.push_back(std::move(qso));
+      }
     } else {
       if (const auto* values = cabrilloValueList(tag)) {
         if (std::find(values->begin(), values->end(), value) == values->end()) {
@@ -128,6 +137,7 @@ class CabrilloParser {
   }
 
   LineFaults& faults_;
+  const std::function<void(const CabrilloQsoLine&)>* onQso_;
   CabrilloFile file_;
   int lineNumber_ = 0;
   bool started_ = false;
@@ -137,6 +147,11 @@ class CabrilloParser {
 
 CabrilloFile readCabrillo(std::string_view bytes, LineFaults& faults) {
   return CabrilloParser(faults).parse(bytes);
+}
+
+CabrilloFile readCabrillo(std::string_view bytes, LineFaults& faults,
+                          const std::function<void(const CabrilloQsoLine&)>& onQso) {
+  return CabrilloParser(faults, &onQso).parse(bytes);
 }
 
 bool checkQsoLayout(const CabrilloQsoLine& qso, QsoLineLayout layout, LineFaults& faults) {
