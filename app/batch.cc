@@ -95,6 +95,7 @@ bool loadNamedLog(Context& context, FileSystem& files, const std::string& logArg
   context.logExtension = typedLogExtension(logArgument);
   context.contestOption = settings.contest;
   context.stationData = settings.stationData;
+  context.keepCallsWithoutCountry = settings.keepCallsWithoutCountry;
 
   // Batch mode's side of the load: no failure is tried again, the location
   // comes from --california, and nothing is shown.

@@ -35,6 +35,8 @@ struct BatchLoadSettings {
   /// Load a Cabrillo or ADIF log without its unreadable lines (the check
   /// reports them) instead of refusing it.
   bool acceptBadLines = false;
+  /// Keep a WPX QSO whose call has no country (Context::keepCallsWithoutCountry).
+  bool keepCallsWithoutCountry = false;
 };
 bool loadLogAsBatch(Context& context, FileSystem& files, const std::string& log,
                     const BatchLoadSettings& settings, std::ostream& err);

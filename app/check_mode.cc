@@ -33,6 +33,14 @@ bool readProfileForCheck(FileSystem& files, const Invocation& options, const Con
   }
   faults = file.faults;
   StationProfile profile = file.parsed;
+  // A Cabrillo or ADIF log without LOGID.STN stands for its own profile,
+  // as in batch mode: its headers say the categories.
+  if (context.isInputLog() && !named && !profile.missingFileName.empty()) {
+    profile = profileFromLog(
+        context.input, context.logHostPath.empty() ? context.logFileName() : context.logHostPath);
+    // Its year is the QSOs' own, which the check already takes.
+    profile.year.reset();
+  }
   // Only the year matters to the check; --call and --exchange are refused
   // in check mode by the command line.
   applyOverrides(profile, {std::nullopt, options.profileOverrides.year, std::nullopt}, faults);
@@ -76,7 +84,7 @@ int runCheck(const Invocation& invocation, FileSystem& files, std::ostream& out,
     settings.ownCall = context.input.ownCall;
   }
   if (!readProfileForCheck(files, invocation, context, settings, err)) return kCheckUsage;
-  if (context.isWpx() && !context.isInputLog()) {
+  if (context.rules().pointsByCountry && !context.isInputLog()) {
     // The points digits are checked when there is a country file; a fault
     // in one that is there is said, and the check goes on without it.
     const auto& countries = stationData.countryFile();

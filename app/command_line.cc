@@ -237,7 +237,7 @@ constexpr OptionRow kOptions[] = {
      "the country file (default: KORVAL_CTY, else cty.dat\nin $XDG_DATA_HOME/korval, else "
      "in\n/usr/share/hamradio-files)",
      setCountryFile},
-    {"--scp", "", "FILE", kCheckOption,
+    {"--scp", "", "FILE", kCheckOption | kCrossCheckOption,
      "the super check partial list (default: KORVAL_SCP,\nelse MASTER.SCP in the same "
      "places)",
      setCheckPartial},

@@ -19,6 +19,7 @@
 #include "app/log_pool.h"
 #include "log/crosscheck/cross_check.h"
 #include "log/export/station_profile.h"
+#include "log/files/same_file.h"
 #include "log/qso/context.h"
 #include "log/stations/station_data.h"
 #include "log/text/plain_text.h"
@@ -27,16 +28,10 @@
 
 namespace korval {
 
-KnownCallCheck masterScpCheck() {
-  // The list found and read as the log check finds it (KORVAL_SCP, the copy
-  // in $XDG_DATA_HOME/korval/, else Debian's), once, when first asked.
-  struct Calls {
-    HostFileSystem files;
-    StationData data{files, {}, processEnvironment(), hostFileExists()};
-  };
-  auto calls = std::make_shared<Calls>();
-  return [calls](std::string_view call) {
-    const auto& list = calls->data.checkPartialList();
+KnownCallCheck masterScpCheck(StationData& stationData) {
+  // Read when first asked, once for the run.
+  return [&stationData](std::string_view call) {
+    const auto& list = stationData.checkPartialList();
     return list.data && list.data->contains(call);
   };
 }
@@ -68,6 +63,7 @@ int loadOne(const Invocation& options, const std::string& name, FileSystem& file
   load.inCalifornia = options.inCalifornia;
   load.contest = options.contest;
   load.stationData = &stationData;
+  load.keepCallsWithoutCountry = true;
   const bool loaded = loadLogAsBatch(context, files, name, load, lines);
   out.shown = !context.logHostPath.empty() ? context.logHostPath : context.logFileName();
   const auto refuse = [&](const std::string& text) {
@@ -82,21 +78,37 @@ int loadOne(const Invocation& options, const std::string& name, FileSystem& file
   out.logId = context.logId;
   out.hostPath = context.logHostPath;
 
-  // The log holds neither its own call nor the exchange sent: they come
-  // from LOGID.STN beside it, the same for every log.
+  // A KMR log holds neither its own call nor the exchange sent: they come
+  // from LOGID.STN beside it. A Cabrillo or ADIF log without one stands for
+  // its own profile: its call, year and the exchange of its QSO lines.
   const std::string stationName = context.stationProfileName();
   std::unique_ptr<ReadableFile> station;
   const FileError error = files.openForReading(stationName, station);
-  if (error == FileError::kFileNotFound || error == FileError::kPathNotFound) {
+  const bool noStationFile = error == FileError::kFileNotFound || error == FileError::kPathNotFound;
+  station.reset();
+  if (noStationFile && !context.isInputLog()) {
     return refuse("korval: " + stationName +
                   ": no station profile (no such file); the cross-check takes the log's own call "
                   "and exchange from it\n");
   }
-  station.reset();
   ProfileFaults faults;
-  const std::optional<StationProfile> profile = readStationProfile(
-      files, {"", stationName}, {std::nullopt, options.profileOverrides.year, std::nullopt},
-      profileFacts(context), faults);
+  const ProfileOverrides overrides{std::nullopt, options.profileOverrides.year, std::nullopt};
+  std::optional<StationProfile> profile;
+  if (noStationFile) {
+    // What the log does not say (an ADIF log's sent exchange) is not
+    // compared, so only the call is needed.
+    if (context.input.ownCall.empty()) {
+      return refuse("korval: " + shownLine(out.shown) +
+                    ": the log names no own call (no CALLSIGN: header, no own call on its QSO "
+                    "lines); the cross-check needs it\n");
+    }
+    profile = profileFromLog(context.input, out.shown);
+    applyOverrides(*profile, overrides, faults);
+    if (!faults.empty()) profile.reset();
+  } else {
+    profile =
+        readStationProfile(files, {"", stationName}, overrides, profileFacts(context), faults);
+  }
   if (!profile) {
     std::string text;
     for (const std::string& line : faultLines(faults)) text += shownLine(line) + "\n";
@@ -224,6 +236,15 @@ int runCrossCheck(const Invocation& options, FileSystem& files, std::ostream& ou
   CrossSettings settings;
   settings.windowMinutes = options.windowMinutes;
   settings.knownCall = knownCall;
+  if (!settings.knownCall) {
+    // MASTER.SCP as --scp, KORVAL_SCP or the two directories name it; a
+    // fault in one that is there is said, and the check goes on without.
+    const auto& list = stationData.checkPartialList();
+    if (!list.data && !list.missing) {
+      for (const std::string& fault : list.faults) err << "korval: " << fault << "\n";
+    }
+    settings.knownCall = masterScpCheck(stationData);
+  }
   const CrossCheckResult result = crossCheck(logs, settings);
   std::vector<int> position(count, -1);
   for (std::size_t k = 0; k < checked.size(); ++k) position[checked[k]] = static_cast<int>(k);
@@ -247,9 +268,23 @@ int runCrossCheck(const Invocation& options, FileSystem& files, std::ostream& ou
         where.logPath = log.logPath;
         where.logId = log.logId;
         where.logHostPath = log.hostPath;
-        const OutputFiles outputs = crossReportFiles(subject);
-        const CommitResult commit = files.commitFiles(where.filesToWrite(outputs));
+        OutputFiles outputs = crossReportFiles(subject);
+        std::vector<FileToWrite> toWrite = where.filesToWrite(outputs);
         std::string problem;
+        // No report may land on the log it was made from (a log named
+        // LOGID.LCR): that one fails, the other is written.
+        for (std::size_t f = toWrite.size(); f-- > 0;) {
+          if (!wouldReplaceFile(toWrite[f], log.hostPath)) continue;
+          const std::string shown = toWrite[f].directory.empty()
+                                        ? toWrite[f].name
+                                        : hostDirectoryOf(log.hostPath) + "/" + toWrite[f].name;
+          line.err += "korval: cannot write " + shownLine(shown) + ": " + kWouldReplaceLog + "\n";
+          problem = "cannot write " + shownLine(shown) + ": " + kWouldReplaceLog;
+          line.status = kExitWriteFailed;
+          toWrite.erase(toWrite.begin() + static_cast<std::ptrdiff_t>(f));
+          outputs.erase(outputs.begin() + static_cast<std::ptrdiff_t>(f));
+        }
+        const CommitResult commit = files.commitFiles(toWrite);
         for (std::size_t f = 0; f < commit.files.size(); ++f) {
           const WrittenFile& file = commit.files[f];
           if (!file.failure) continue;

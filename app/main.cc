@@ -106,8 +106,7 @@ int main(int argc, char** argv) {
     }
     if (invocation.mode == korval::RunMode::kCrossCheck) {
       korval::HostFileSystem files;
-      return korval::runCrossCheck(invocation, files, std::cout, std::cerr,
-                                   korval::masterScpCheck());
+      return korval::runCrossCheck(invocation, files, std::cout, std::cerr, nullptr);
     }
     if (invocation.mode == korval::RunMode::kBatch) {
       korval::HostFileSystem files;

@@ -9,13 +9,15 @@
 //   kmrgen cabrillo CODE QSOS OUT.LOG
 //                                  writes a large Cabrillo log of today (CODE
 //                                  WPXCW or "SS CW", up to 20000 QSOs)
-//   kmrgen contest ID LOGS QSOS DIR [faults]
+//   kmrgen contest ID LOGS QSOS DIR [faults] [cabrillo|adif|mixed]
 //                                  writes a simulated contest (ID wpx-cw,
 //                                  wpx-phone, ss-cw, ss-phone or qso-party):
 //                                  DIR/L0001.KMR and L0001.STN ..., with a few
 //                                  busted calls, exchanges, dropped QSOs and
 //                                  dupes in each log and one slow clock when
-//                                  "faults" is given
+//                                  "faults" is given; as Cabrillo files
+//                                  (L0001.LOG), ADIF files (L0001.ADI) or the
+//                                  three formats in turn when asked
 
 #include <algorithm>
 #include <array>
@@ -38,7 +40,7 @@ int usage() {
                "       kmrgen sample CODE QSOS VARIANT OUT.KMR\n"
                "       kmrgen samples QSOS COUNT DIR\n"
                "       kmrgen cabrillo CODE QSOS OUT.LOG\n"
-               "       kmrgen contest ID LOGS QSOS DIR [faults]\n";
+               "       kmrgen contest ID LOGS QSOS DIR [faults] [cabrillo|adif|mixed]\n";
   return 2;
 }
 
@@ -76,7 +78,10 @@ int writeSample(const std::string& code, int qsos, unsigned long long variant,
   return writeFile(name, binary) ? 0 : 1;
 }
 
-int writeContest(const std::string& id, int logs, int qsos, const std::string& dir, bool faults) {
+enum class LogFormat { kKmr, kCabrillo, kAdif, kMixed };
+
+int writeContest(const std::string& id, int logs, int qsos, const std::string& dir, bool faults,
+                 LogFormat format) {
   using korval::Contest;
   using korval::ContestMode;
   const struct {
@@ -107,6 +112,16 @@ int writeContest(const std::string& id, int logs, int qsos, const std::string& d
   for (std::size_t l = 0; l < all.size(); ++l) {
     char name[32];
     std::snprintf(name, sizeof name, "L%04zu", l + 1);
+    const LogFormat form = format == LogFormat::kMixed ? static_cast<LogFormat>(l % 3) : format;
+    if (form == LogFormat::kCabrillo || form == LogFormat::kAdif) {
+      const bool cabrillo = form == LogFormat::kCabrillo;
+      if (!writeFile(dir + "/" + name + (cabrillo ? ".LOG" : ".ADI"),
+                     cabrillo ? korval::simulatedCabrilloText(all[l])
+                              : korval::simulatedAdifText(all[l]))) {
+        return 1;
+      }
+      continue;
+    }
     std::string binary;
     std::string error;
     if (!korval::kmrTextToBinary(korval::simulatedKmrText(all[l]), binary, error)) {
@@ -179,12 +194,26 @@ int main(int argc, char** argv) {
     std::cout << korval::kmrBinaryToText(binary);
     return std::cout ? 0 : 1;
   }
-  if (command == "contest" && (argc == 6 || (argc == 7 && std::string(argv[6]) == "faults"))) {
+  if (command == "contest" && argc >= 6 && argc <= 8) {
     const long long logs = number(argv[3], 100000);
     const long long qsos = number(argv[4], 2400);
     if (logs < 1 || qsos < 0) return usage();
-    return writeContest(argv[2], static_cast<int>(logs), static_cast<int>(qsos), argv[5],
-                        argc == 7);
+    bool faults = false;
+    std::optional<LogFormat> format;
+    for (int i = 6; i < argc; ++i) {
+      const std::string word = argv[i];
+      if (word == "faults" && !faults) {
+        faults = true;
+      } else if (!format && (word == "cabrillo" || word == "adif" || word == "mixed")) {
+        format = word == "cabrillo" ? LogFormat::kCabrillo
+                 : word == "adif"   ? LogFormat::kAdif
+                                    : LogFormat::kMixed;
+      } else {
+        return usage();
+      }
+    }
+    return writeContest(argv[2], static_cast<int>(logs), static_cast<int>(qsos), argv[5], faults,
+                        format.value_or(LogFormat::kKmr));
   }
   return usage();
 }

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "log/crosscheck/close_calls.h"
+#include "log/input/log_input.h"
 #include "log/rules/call_prefix.h"
 #include "log/rules/reference_tables.h"
 
@@ -454,6 +455,78 @@ std::string simulatedProfileText(const CrossLog& log) {
             std::string(sent[2].view()) + "\n";
   } else if (isParty(log.contest)) {
     text += "EXCHANGE: " + std::string(sent[0].view()) + "\n";
+  }
+  return text;
+}
+
+namespace {
+
+// A frequency of the band, in kHz, as loggers write it.
+constexpr std::string_view kBandKilohertz[] = {"",     "28025", "21025", "14025", "7025",
+                                               "3525", "1825",  "50",    "144"};
+constexpr std::string_view kAdifBands[] = {"",    "10m",  "15m", "20m", "40m",
+                                           "80m", "160m", "6m",  "2m"};
+
+std::string isoDate(std::int64_t minute, bool dashes) {
+  const CivilDate date = civilFromDays(minute / (24 * 60));
+  const std::string sep = dashes ? "-" : "";
+  return std::to_string(date.year) + sep + twoDigits(date.month) + sep + twoDigits(date.day);
+}
+
+std::string hhmm(std::int64_t minute) {
+  const auto ofDay = static_cast<int>(minute % (24 * 60));
+  return twoDigits(ofDay / 60) + twoDigits(ofDay % 60);
+}
+
+std::string exchangeText(const CrossExchange& exchange) {
+  std::string text;
+  for (const ShortCode& field : exchange) {
+    if (!field.empty()) text += " " + std::string(field.view());
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string simulatedCabrilloText(const CrossLog& log) {
+  std::string text = "START-OF-LOG: 3.0\nCONTEST: " +
+                     std::string(contestId({log.contest->contest, log.contest->mode})) +
+                     "\nCALLSIGN: " + log.call + "\nCATEGORY-OPERATOR: SINGLE-OP\n";
+  for (const CrossQso& q : log.qsos) {
+    const bool wpx = !isSweepstakes(log.contest) && !isParty(log.contest);
+    const std::string rst = wpx ? (q.phone ? " 59" : " 599") : "";
+    text += std::string(q.xQso ? "X-QSO: " : "QSO: ") +
+            std::string(kBandKilohertz[static_cast<std::size_t>(q.band)]) + " " +
+            (q.phone ? "PH" : "CW") + " " + isoDate(q.minute, true) + " " + hhmm(q.minute) + " " +
+            log.call + rst + " " + std::to_string(q.sentSerial) + exchangeText(q.sent) + " " +
+            q.call + rst + " " + std::to_string(q.rcvdSerial) + exchangeText(q.rcvd) + "\n";
+  }
+  return text + "END-OF-LOG:\n";
+}
+
+std::string simulatedAdifText(const CrossLog& log) {
+  const auto field = [](std::string_view name, std::string_view value) {
+    return "<" + std::string(name) + ":" + std::to_string(value.size()) + ">" + std::string(value) +
+           " ";
+  };
+  std::string text = "Simulated log\n" + field("ADIF_VER", "3.1.4") + "<EOH>\n";
+  const std::string contest(contestId({log.contest->contest, log.contest->mode}));
+  for (const CrossQso& q : log.qsos) {
+    text += field("CALL", q.call) + field("QSO_DATE", isoDate(q.minute, false)) +
+            field("TIME_ON", hhmm(q.minute)) +
+            field("BAND", kAdifBands[static_cast<std::size_t>(q.band)]) +
+            field("MODE", q.phone ? "SSB" : "CW") + field("STATION_CALLSIGN", log.call) +
+            field("CONTEST_ID", contest) + field("STX", std::to_string(q.sentSerial)) +
+            field("SRX", std::to_string(q.rcvdSerial));
+    if (isSweepstakes(log.contest)) {
+      text += field("STX_STRING", std::to_string(q.sentSerial) + exchangeText(q.sent)) +
+              field("PRECEDENCE", q.rcvd[0].view()) + field("CHECK", q.rcvd[1].view()) +
+              field("ARRL_SECT", q.rcvd[2].view());
+    } else if (isParty(log.contest)) {
+      text += field("STX_STRING", std::to_string(q.sentSerial) + exchangeText(q.sent)) +
+              field("SRX_STRING", std::to_string(q.rcvdSerial) + exchangeText(q.rcvd));
+    }
+    text += "<EOR>\n";
   }
   return text;
 }

@@ -122,5 +122,10 @@ class SimulatedContest {
 /// profile, for runs of the program itself.
 std::string simulatedKmrText(const CrossLog& log);
 std::string simulatedProfileText(const CrossLog& log);
+/// The same log as a Cabrillo 3.0 file (QSOs flagged xQso as X-QSO: lines)
+/// and as an ADIF 3 file, each naming its own call and contest, as a
+/// logger writes them: the line of QSO k is k + 4 in the Cabrillo file.
+std::string simulatedCabrilloText(const CrossLog& log);
+std::string simulatedAdifText(const CrossLog& log);
 
 }  // namespace korval

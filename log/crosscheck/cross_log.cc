@@ -1,6 +1,7 @@
 #include "log/crosscheck/cross_log.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "log/contests/contest_behaviour.h"
 #include "log/export/export_codes.h"
@@ -62,10 +63,76 @@ std::string_view receivedPartyQth(const Qso& q, bool inCalifornia) {
   return trim(q.exchange());
 }
 
+// A Sweepstakes section in one spelling for both sides: a section of the
+// 1-77 numbering by its table entry (Quebec's QC as PQ, as the loader
+// numbers it), one of today's as given.
+std::string_view crossSection(std::string_view code) {
+  const int number = sectionNumberOf(code == "QC" ? "PQ" : code);
+  return number > 0 ? kArrlSections[static_cast<std::size_t>(number)] : code;
+}
+
+// What a station sent, as the cross-check compares it.
+CrossExchange sentExchange(ExchangeKind kind, char precedence, std::string_view check,
+                           std::string_view section, std::string_view qth) {
+  CrossExchange sent;
+  if (kind == ExchangeKind::kSweepstakes) {
+    sent[0] = std::string_view(&precedence, precedence == ' ' ? 0 : 1);
+    sent[1] = check;
+    sent[2] = crossSection(section);
+  } else if (kind == ExchangeKind::kPartyMultiplier && !qth.empty()) {
+    sent[0] = partyQth(qth);
+  }
+  return sent;
+}
+
+// What a QSO line sent, each field it leaves out as the fallback has it.
+CrossExchange withFallback(CrossExchange sent, const CrossExchange& fallback) {
+  for (std::size_t f = 0; f < sent.size(); ++f) {
+    if (sent[f].empty()) sent[f] = fallback[f];
+  }
+  return sent;
+}
+
+// A UTC minute of a full date, when the date and time are real.
+std::optional<std::int64_t> fullMinute(const CivilDate& date, int time) {
+  if (time < 0 || time > 2359 || time % 100 > 59 || !isValidDate(date)) return std::nullopt;
+  return absoluteMinute(date, time / 100, time % 100);
+}
+
+// An X-QSO: line of a Cabrillo log: never scored for its own log (it has no
+// QSO number), but it confirms the other station's QSO.
+CrossQso extraQso(const InputQso& x, ExchangeKind kind, const CrossExchange& sentBefore) {
+  CrossQso c;
+  c.qso = 0;
+  c.line = x.line;
+  c.call = upperCase(x.call);
+  if (const auto minute = fullMinute(x.date, x.time)) {
+    c.minute = *minute;
+    c.dated = true;
+  }
+  c.band = static_cast<std::int8_t>(x.band);
+  c.phone = x.isPhone;
+  c.xQso = true;
+  c.sentSerial = x.sentSerial;
+  c.rcvdSerial = x.rcvdSerial;
+  c.sent = withFallback(sentExchange(kind, x.sentPrecedence, x.sentCheck, x.sentSection, x.sentQth),
+                        sentBefore);
+  if (kind == ExchangeKind::kSweepstakes) {
+    c.rcvd[0] = std::string_view(&x.precedence, x.precedence == ' ' ? 0 : 1);
+    c.rcvd[1] = x.check;
+    c.rcvd[2] = crossSection(x.section);
+  } else if (kind == ExchangeKind::kPartyMultiplier) {
+    c.rcvd[0] = partyQth(x.qth);
+  }
+  return c;
+}
+
 }  // namespace
 
 int crossLogYear(const Context& context, const StationProfile& profile) {
   if (profile.year) return std::stoi(profile.year->value);
+  // A Cabrillo or ADIF log dates its QSOs in full.
+  if (context.isInputLog() && context.input.year > 0) return context.input.year;
   const int digit = context.qsoCount() > 0 && context.qso(1).hasDate ? context.qso(1).yearDigit : 0;
   return 1990 + digit;
 }
@@ -84,16 +151,13 @@ CrossLog crossLogFromContext(const Context& context, const StationProfile& profi
   const bool sweepstakes = log.contest->exchange == ExchangeKind::kSweepstakes;
   const bool party = log.contest->exchange == ExchangeKind::kPartyMultiplier;
 
-  CrossExchange sent;
-  if (sweepstakes) {
-    sent[0] = std::string_view(&profile.sent.precedence, profile.sent.precedence == ' ' ? 0 : 1);
-    sent[1] = std::string_view(profile.sent.check);
-    const int number = sectionNumberOf(profile.sent.section);
-    sent[2] = number > 0 ? kArrlSections[static_cast<std::size_t>(number)]
-                         : std::string_view(profile.sent.section);
-  } else if (party && !profile.sent.qth.empty()) {
-    sent[0] = partyQth(profile.sent.qth);
-  }
+  // What the profile says was sent; a Cabrillo or ADIF log says it on
+  // each QSO line, and a line that says it wins.
+  const CrossExchange profileSent =
+      sentExchange(log.contest->exchange, profile.sent.precedence, profile.sent.check,
+                   profile.sent.section, profile.sent.qth);
+  const InputLogFacts& input = context.input;
+  const bool fromFile = context.isInputLog();
 
   const int n = context.qsoCount();
   log.qsos.resize(static_cast<std::size_t>(n));
@@ -102,7 +166,9 @@ CrossLog crossLogFromContext(const Context& context, const StationProfile& profi
     const Qso& q = context.qso(k);
     CrossQso& c = log.qsos[static_cast<std::size_t>(k - 1)];
     c.qso = k;
-    c.line = k + 1;
+    c.line = fromFile && static_cast<std::size_t>(k) <= input.qsoLines.size()
+                 ? input.qsoLines[static_cast<std::size_t>(k - 1)]
+                 : k + 1;
     c.call = upperCase(q.call());
     if (const auto minute = qsoMinute(q, decade)) {
       c.minute = *minute;
@@ -113,12 +179,20 @@ CrossLog crossLogFromContext(const Context& context, const StationProfile& profi
     c.xQso = !q.codeValid || !rules.bands[static_cast<std::size_t>(q.band)];
     c.sentSerial = q.sentSerial;
     c.rcvdSerial = q.rcvdSerial;
-    c.sent = sent;
+    c.sent = profileSent;
+    if (const InputLogFacts::SentExchange* line = fromFile ? input.sentOf(k) : nullptr) {
+      c.sent = withFallback(sentExchange(log.contest->exchange, line->precedence, line->check,
+                                         line->section, line->qth),
+                            profileSent);
+    }
     if (sweepstakes) {
       c.rcvd[0] = std::string_view(&q.precedence, q.precedence == ' ' ? 0 : 1);
       c.rcvd[1] = trim(q.check());
-      c.rcvd[2] = q.sectionValid ? kArrlSections[static_cast<std::size_t>(q.section)]
-                                 : trim(q.exchange().substr(3, 2));
+      const std::string_view todays = fromFile ? input.sectionOf(k) : std::string_view();
+      c.rcvd[2] = q.sectionValid    ? kArrlSections[static_cast<std::size_t>(q.section)]
+                  : !todays.empty() ? todays
+                                    : trim(q.exchange().substr(3, 2));
+      if (!todays.empty()) c.multiplier = todays;
       if (q.sectionValid) c.multiplier = kArrlSections[static_cast<std::size_t>(q.section)];
     } else if (party) {
       c.rcvd[0] = receivedPartyQth(q, context.inCalifornia);
@@ -131,6 +205,22 @@ CrossLog crossLogFromContext(const Context& context, const StationProfile& profi
   }
   const std::vector<int> earlier = findDupes(dupeFields, rules.dupeRule);
   for (std::size_t i = 0; i < earlier.size(); ++i) log.qsos[i].dupe = earlier[i] >= 0;
+
+  // A Cabrillo log's X-QSO: lines, in their places by line.
+  if (fromFile && !input.extraQsos.empty()) {
+    const auto claimed = static_cast<std::ptrdiff_t>(log.qsos.size());
+    for (const InputQso& x : input.extraQsos) {
+      // What the QSO line before it sent, when the X-QSO: line says nothing.
+      const auto after =
+          std::upper_bound(log.qsos.begin(), log.qsos.begin() + claimed, x.line,
+                           [](int line, const CrossQso& c) { return line < c.line; });
+      const CrossExchange sentBefore =
+          after != log.qsos.begin() ? std::prev(after)->sent : profileSent;
+      log.qsos.push_back(extraQso(x, log.contest->exchange, sentBefore));
+    }
+    std::stable_sort(log.qsos.begin(), log.qsos.end(),
+                     [](const CrossQso& a, const CrossQso& b) { return a.line < b.line; });
+  }
   return log;
 }
 

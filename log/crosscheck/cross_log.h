@@ -2,8 +2,8 @@
 
 // One log as the cross-check reads it: its own call, its contest and year,
 // and its QSOs in a form that does not depend on the file format the log
-// came from. crossLogFromContext builds it from a loaded KMR log and its
-// station profile; a reader of another format fills the same fields.
+// came from. crossLogFromContext builds it from a loaded log (KMR,
+// Cabrillo or ADIF) and its station profile.
 
 #include <array>
 #include <cstdint>
@@ -48,7 +48,8 @@ inline constexpr std::size_t kCrossExchangeFields = 3;
 using CrossExchange = std::array<ShortCode, kCrossExchangeFields>;
 
 struct CrossQso {
-  /// 1 for the first QSO of the log, as --check counts them.
+  /// 1 for the first QSO of the log, as --check counts them; 0 for a
+  /// Cabrillo X-QSO: line, which --check does not count.
   int qso = 0;
   /// Where the QSO stands in its file: the line of a Cabrillo or ADIF file,
   /// the record of a KMR file (the header is record 1).
@@ -99,14 +100,19 @@ struct CrossLog {
 /// The names of the contest's compared fields, the serial first.
 std::vector<std::string_view> crossFieldNames(const ContestRules& contest);
 
-/// The contest year of a KMR log: the profile's YEAR (which --year sets),
-/// else 199Y by the first QSO's year digit (1990 for a log without QSOs).
+/// The contest year of a log: the profile's YEAR (which --year sets); else
+/// for a Cabrillo or ADIF log the year of its first QSO, for a KMR log 199Y
+/// by the first QSO's year digit (1990 for a log without QSOs).
 int crossLogYear(const Context& context, const StationProfile& profile);
 
-/// The cross-check's view of a loaded KMR log. The own call and the sent
-/// exchange come from the station profile (the log holds neither), the year
-/// as crossLogYear says; dupes are marked by the sponsor's rule of that
-/// year, and QSOs on a band the contest does not have are x-QSOs.
+/// The cross-check's view of a loaded log. The own call comes from the
+/// station profile (for a KMR log LOGID.STN; a Cabrillo or ADIF log stands
+/// for its own); the sent exchange from the profile, unless a Cabrillo or
+/// ADIF QSO line gives what it sent; the year as crossLogYear says. Dupes
+/// are marked by the sponsor's rule of that year; QSOs on a band the contest
+/// does not have and a Cabrillo log's X-QSO: lines (QSO number 0, in their
+/// places by line) are x-QSOs. The line of each QSO is its file line, a KMR
+/// log's record number.
 CrossLog crossLogFromContext(const Context& context, const StationProfile& profile, int year);
 
 }  // namespace korval

@@ -120,15 +120,13 @@ HourlyTable hourlyTable(const Context& context) {
   }
   // The data files' counting: each QSO under its own band-mode code, in the
   // hour the breakdown puts it in (before hour 1 in hour 1, after the last
-  // tallied hour in that hour), dupes apart.
-  const ContestRules& rules = context.rules();
-  for (const Qso& q : context.qsos) {
-    const int minutes = q.minuteStamp - rules.hourOneStartMinute;
-    const int h = std::clamp((minutes >= 0 ? minutes / 60 : -((-minutes + 59) / 60)) + 1, 1,
-                             rules.lastTalliedHour);
-    if (h > table.hours) continue;
+  // tallied hour in that hour), dupes apart; the tally pass counted them.
+  for (int h = 1; h <= table.hours; ++h) {
     HourRow& row = table.rows[static_cast<std::size_t>(h)];
-    ++(q.isDupe ? row.dupesByCode : row.qsosByCode)[static_cast<std::size_t>(q.code)];
+    for (std::size_t code = 1; code <= 16; ++code) {
+      row.qsosByCode[code] = t.hourCodeQsos[static_cast<std::size_t>(h)][code];
+      row.dupesByCode[code] = t.hourCodeDupes[static_cast<std::size_t>(h)][code];
+    }
   }
   table.totalQsoPoints = t.totalQsoPoints;
   table.pointsPerQso = pointsPerQso(t.totalQsoPoints, context.qsoCount());

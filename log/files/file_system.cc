@@ -587,81 +587,107 @@ int linkUnnamedFile(int fd, const std::string& directory, std::string& temporary
 
 }  // namespace
 
-CommitResult HostFileSystem::commitFiles(const std::vector<FileToWrite>& files) {
-  CommitResult result;
-  result.files.resize(files.size());
-  std::vector<PendingFile> pending(files.size());
-  DirectoryEntries entries;
-  const mode_t newFileMode = 0666 & ~currentUmask();
-  // An unnamed file is given its name through /proc/self/fd.
-  const bool unnamedFiles = ::access("/proc/self/fd", X_OK) == 0;
-  TerminationSignalsBlocked blocked;
+namespace {
 
-  // Works out where each file goes and writes it in full to a temporary file
-  // of its own in that directory. Every file is tried, so that each failure is
-  // reported with its own reason.
-  std::optional<std::size_t> firstFailure;
-  auto fail = [&](std::size_t i, FileFailure failure) {
-    if (failure.hostPath.empty()) failure.hostPath = result.files[i].hostPath;
-    result.files[i].failure = std::move(failure);
-    if (!firstFailure) firstFailure = i;
-  };
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const FileToWrite& file = files[i];
-    PendingFile& p = pending[i];
+// One commit of outputs, phase by phase: each file placed and written in
+// full to a temporary file of its own, every temporary file flushed, then
+// (when all of that went well) the renames over the old files and one flush
+// of each directory. A failure before the renames leaves every old file as
+// it was and no temporary file.
+class CommitRun {
+ public:
+  CommitRun(const HostFileSystem& host, const HostFileSystem::SystemCalls& calls,
+            const std::vector<FileToWrite>& files)
+      : host_(host), calls_(calls), files_(files), pending_(files.size()) {
+    result_.files.resize(files.size());
+  }
+
+  CommitResult run() {
+    // Every file is tried, so that each failure is reported with its own
+    // reason.
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+      if (placeFile(i)) writeTemporary(i);
+    }
+    flushTemporaries();
+    closeTemporaries();
+    result_.cause = firstFailure_;
+    if (firstFailure_) return abandon();
+    flushDirectories(renameAll());
+    return std::move(result_);
+  }
+
+ private:
+  void fail(std::size_t i, FileFailure failure) {
+    if (failure.hostPath.empty()) failure.hostPath = result_.files[i].hostPath;
+    result_.files[i].failure = std::move(failure);
+    if (!firstFailure_) firstFailure_ = i;
+  }
+
+  // Works out where file i goes, the name a new file gets and the mode;
+  // false (and the failure noted) when it cannot be written there.
+  bool placeFile(std::size_t i) {
+    const FileToWrite& file = files_[i];
+    PendingFile& p = pending_[i];
     std::string path;
     if (!file.directory.empty()) {
       std::string found;
-      if (auto failure = entries.find(file.directory, file.name, found)) {
-        result.files[i].hostPath = joinPath(file.directory, file.name);
+      if (auto failure = entries_.find(file.directory, file.name, found)) {
+        result_.files[i].hostPath = joinPath(file.directory, file.name);
         fail(i, *failure);
-        continue;
+        return false;
       }
       path = joinPath(file.directory, found.empty() ? file.name : found);
-    } else if (auto failure = resolvePath(file.name, false, path)) {
-      result.files[i].hostPath = failure->hostPath;
+    } else if (auto failure = host_.resolvePath(file.name, false, path)) {
+      result_.files[i].hostPath = failure->hostPath;
       fail(i, *failure);
-      continue;
+      return false;
     }
-    result.files[i].hostPath = path;
+    result_.files[i].hostPath = path;
     p.directory = hostDirectoryOf(path);
     std::string finalName =
         path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
     if (finalName.empty() || (!path.empty() && path.back() == '/')) {
       fail(i, FileFailure{FileError::kOther, "no file name given", path});
-      continue;
+      return false;
     }
     struct stat old;
     if (::stat(path.c_str(), &old) == 0) {
       if (S_ISDIR(old.st_mode)) {
         fail(i, FileFailure{FileError::kOther, reasonForErrno(EISDIR), path});
-        continue;
+        return false;
       }
       if (isWriteProtected(path, old)) {
         fail(i, FileFailure{FileError::kOther, reasonForErrno(EACCES), path});
-        continue;
+        return false;
       }
       p.mode = old.st_mode & 07777;
     } else if (errno != ENOENT) {
       fail(i, failureFromErrno(errno, path));
-      continue;
+      return false;
     } else {
       // A new file gets the upper-case name, as DOS would store it.
       for (char& c : finalName) c = upper(c);
       path = joinPath(p.directory == "." && path.find('/') == std::string::npos ? "" : p.directory,
                       finalName);
-      result.files[i].hostPath = path;
-      p.mode = newFileMode;
+      result_.files[i].hostPath = path;
+      p.mode = newFileMode_;
     }
     p.path = path;
+    return true;
+  }
 
+  // Writes file i in full to its temporary file.
+  void writeTemporary(std::size_t i) {
+    const FileToWrite& file = files_[i];
+    PendingFile& p = pending_[i];
+    const std::string& path = p.path;
     // An unnamed file where the file system has them: a run that is killed
     // before the renames then leaves nothing behind. Otherwise, and when it
     // is given a name just before the renames, the temporary name is short
     // and of its own, so that any name the file system accepts can be
     // written.
     removeStaleTemporaries(p.directory);
-    if (unnamedFiles) p.fd = ::open(p.directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (unnamedFiles_) p.fd = ::open(p.directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (p.fd < 0) {
       std::string pattern = joinPath(p.directory, ".kvXXXXXX");
       p.fd = ::mkostemp(pattern.data(), O_CLOEXEC);
@@ -670,7 +696,7 @@ CommitResult HostFileSystem::commitFiles(const std::vector<FileToWrite>& files) 
         FileFailure failure = failureFromErrno(error, path);
         if (failure.error == FileError::kFileNotFound) failure.error = FileError::kPathNotFound;
         fail(i, failure);
-        continue;
+        return;
       }
       p.temporary = pattern;
     }
@@ -679,11 +705,11 @@ CommitResult HostFileSystem::commitFiles(const std::vector<FileToWrite>& files) 
     p.lockFd = ::fcntl(p.fd, F_DUPFD_CLOEXEC, 0);
     if (p.lockFd < 0 || ::flock(p.lockFd, LOCK_EX | LOCK_NB) != 0) {
       fail(i, failureFromErrno(errno, path));
-      continue;
+      return;
     }
     if (::fchmod(p.fd, p.mode) != 0) {
       fail(i, failureFromErrno(errno, path));
-      continue;
+      return;
     }
     std::size_t written = 0;
     int error = 0;
@@ -707,77 +733,109 @@ CommitResult HostFileSystem::commitFiles(const std::vector<FileToWrite>& files) 
   // (measured faster than fsync alone and as fast as one syncfs, which would
   // also wait for every other program's data on the file system). fsync, not
   // fdatasync: the mode set on the temporary file must reach the disk too.
-  for (std::size_t i = 0; i < files.size() && !firstFailure; ++i) {
-    ::sync_file_range(pending[i].fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-  }
-  for (std::size_t i = 0; i < files.size() && !firstFailure; ++i) {
-    if (calls_.fsync(pending[i].fd) != 0) fail(i, failureFromErrno(errno, pending[i].path));
-  }
-  for (std::size_t i = 0; i < files.size() && !firstFailure; ++i) {
-    PendingFile& p = pending[i];
-    if (p.temporary.empty()) {
-      if (const int error = linkUnnamedFile(p.fd, p.directory, p.temporary); error != 0) {
-        fail(i, failureFromErrno(error, p.path));
+  // An unnamed file is then given its temporary name.
+  void flushTemporaries() {
+    for (std::size_t i = 0; i < files_.size() && !firstFailure_; ++i) {
+      ::sync_file_range(pending_[i].fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+    for (std::size_t i = 0; i < files_.size() && !firstFailure_; ++i) {
+      if (calls_.fsync(pending_[i].fd) != 0) fail(i, failureFromErrno(errno, pending_[i].path));
+    }
+    for (std::size_t i = 0; i < files_.size() && !firstFailure_; ++i) {
+      PendingFile& p = pending_[i];
+      if (p.temporary.empty()) {
+        if (const int error = linkUnnamedFile(p.fd, p.directory, p.temporary); error != 0) {
+          fail(i, failureFromErrno(error, p.path));
+        }
       }
     }
   }
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    PendingFile& p = pending[i];
-    if (p.fd >= 0 && ::close(p.fd) != 0 && !firstFailure) fail(i, failureFromErrno(errno, p.path));
-    p.fd = -1;
+
+  void closeTemporaries() {
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+      PendingFile& p = pending_[i];
+      if (p.fd >= 0 && ::close(p.fd) != 0 && !firstFailure_) {
+        fail(i, failureFromErrno(errno, p.path));
+      }
+      p.fd = -1;
+    }
   }
 
-  result.cause = firstFailure;
-  if (firstFailure) {
-    // Nothing has been renamed: every old file is as it was.
-    const WrittenFile& failed = result.files[*firstFailure];
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      if (!pending[i].temporary.empty()) ::unlink(pending[i].temporary.c_str());
-      if (pending[i].lockFd >= 0) ::close(pending[i].lockFd);
-      if (!result.files[i].failure) {
-        result.files[i].failure = FileFailure{
+  // Nothing has been renamed: every old file is as it was, and no
+  // temporary file is left.
+  CommitResult abandon() {
+    const WrittenFile& failed = result_.files[*firstFailure_];
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+      if (!pending_[i].temporary.empty()) ::unlink(pending_[i].temporary.c_str());
+      if (pending_[i].lockFd >= 0) ::close(pending_[i].lockFd);
+      if (!result_.files[i].failure) {
+        result_.files[i].failure = FileFailure{
             FileError::kOther, "left as it was, since " + failed.hostPath + " could not be written",
-            result.files[i].hostPath};
+            result_.files[i].hostPath};
       }
     }
-    return result;
+    return std::move(result_);
   }
 
-  std::vector<std::string> directories;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    PendingFile& p = pending[i];
-    if (calls_.rename(p.temporary.c_str(), p.path.c_str()) != 0) {
-      const int error = errno;
-      ::unlink(p.temporary.c_str());
+  // The renames; returns the directories renamed into.
+  std::vector<std::string> renameAll() {
+    std::vector<std::string> directories;
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+      PendingFile& p = pending_[i];
+      if (calls_.rename(p.temporary.c_str(), p.path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(p.temporary.c_str());
+        ::close(p.lockFd);
+        result_.files[i].failure = failureFromErrno(error, p.path);
+        if (!result_.cause) result_.cause = i;
+        continue;
+      }
       ::close(p.lockFd);
-      result.files[i].failure = failureFromErrno(error, p.path);
-      if (!result.cause) result.cause = i;
-      continue;
+      p.renamed = true;
+      if (std::find(directories.begin(), directories.end(), p.directory) == directories.end()) {
+        directories.push_back(p.directory);
+      }
     }
-    ::close(p.lockFd);
-    p.renamed = true;
-    if (std::find(directories.begin(), directories.end(), p.directory) == directories.end()) {
-      directories.push_back(p.directory);
-    }
+    return directories;
   }
 
   // Flushes each directory once, so that the renames themselves are on disk.
-  for (const std::string& directory : directories) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const int error = fd < 0 ? errno : calls_.fsync(fd) != 0 ? errno : 0;
-    if (fd >= 0) ::close(fd);
-    if (error == 0) continue;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      if (pending[i].renamed && pending[i].directory == directory) {
-        if (!result.cause) result.cause = i;
-        result.files[i].failure = FileFailure{
-            classifyErrno(error),
-            "written, but its directory could not be flushed to disk: " + reasonForErrno(error),
-            pending[i].path};
+  void flushDirectories(const std::vector<std::string>& directories) {
+    for (const std::string& directory : directories) {
+      const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      const int error = fd < 0 ? errno : calls_.fsync(fd) != 0 ? errno : 0;
+      if (fd >= 0) ::close(fd);
+      if (error == 0) continue;
+      for (std::size_t i = 0; i < files_.size(); ++i) {
+        if (pending_[i].renamed && pending_[i].directory == directory) {
+          if (!result_.cause) result_.cause = i;
+          result_.files[i].failure = FileFailure{
+              classifyErrno(error),
+              "written, but its directory could not be flushed to disk: " + reasonForErrno(error),
+              pending_[i].path};
+        }
       }
     }
   }
-  return result;
+
+  const HostFileSystem& host_;
+  const HostFileSystem::SystemCalls& calls_;
+  const std::vector<FileToWrite>& files_;
+  CommitResult result_;
+  std::vector<PendingFile> pending_;
+  DirectoryEntries entries_;
+  const mode_t newFileMode_ = 0666 & ~currentUmask();
+  // An unnamed file is given its name through /proc/self/fd.
+  const bool unnamedFiles_ = ::access("/proc/self/fd", X_OK) == 0;
+  std::optional<std::size_t> firstFailure_;
+};
+
+}  // namespace
+
+CommitResult HostFileSystem::commitFiles(const std::vector<FileToWrite>& files) {
+  CommitRun run(*this, calls_, files);
+  TerminationSignalsBlocked blocked;
+  return run.run();
 }
 
 }  // namespace korval

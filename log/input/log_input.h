@@ -115,6 +115,30 @@ struct InputLogFacts {
   LineFaults faults;
   /// The X-QSO: lines, left out of every figure.
   std::vector<int> extraLines;
+  /// The X-QSO: lines as read: they confirm the other station's QSO in a
+  /// cross-check.
+  std::vector<InputQso> extraQsos;
+  /// What the station sent, from the QSO lines: each entry holds from its
+  /// QSO number (1-based) on, until the next; most logs have one, a mobile
+  /// in the QSO party one per county. Empty when no line gives it.
+  struct SentExchange {
+    int fromQso = 1;
+    char precedence = ' ';
+    std::string check;
+    std::string section;
+    std::string qth;
+    friend bool operator==(const SentExchange&, const SentExchange&) = default;
+  };
+  std::vector<SentExchange> sentExchanges;
+  /// The sent exchange of QSO k's line, or null when no line gives one.
+  const SentExchange* sentOf(int qso) const {
+    const SentExchange* found = nullptr;
+    for (const SentExchange& sent : sentExchanges) {
+      if (sent.fromQso > qso) break;
+      found = &sent;
+    }
+    return found;
+  }
   /// The QSO number k (1-based) of the log stood on this line of the file.
   std::vector<int> qsoLines;
   /// The calls longer than a record's ten characters, by QSO number

@@ -51,6 +51,10 @@ struct Context {
   StationData* stationData = nullptr;
   /// A Cabrillo or ADIF log's headers, faults and notes.
   InputLogFacts input;
+  /// Keep a WPX QSO whose call has no country in the country file, with 0
+  /// points, instead of leaving its line out as a fault: the cross-check
+  /// judges such a call itself (most are busted calls).
+  bool keepCallsWithoutCountry = false;
   /// True for a log read from a Cabrillo or ADIF file.
   bool isInputLog() const { return logFormat != LogFormat::kKmr; }
 

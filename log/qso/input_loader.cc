@@ -95,6 +95,23 @@ std::string sentExchangeOf(const InputLog& log, const LogContest& contest) {
   return {};
 }
 
+// Keeps what QSO number stored sent, when its line gives it and it is not
+// what the QSO before sent.
+void noteSentExchange(InputLogFacts& facts, const InputQso& qso, int stored) {
+  if (qso.sentPrecedence == ' ' && qso.sentCheck.empty() && qso.sentSection.empty() &&
+      qso.sentQth.empty()) {
+    return;
+  }
+  InputLogFacts::SentExchange sent{stored, qso.sentPrecedence, qso.sentCheck, qso.sentSection,
+                                   qso.sentQth};
+  if (!facts.sentExchanges.empty()) {
+    InputLogFacts::SentExchange last = facts.sentExchanges.back();
+    last.fromQso = stored;
+    if (last == sent) return;
+  }
+  facts.sentExchanges.push_back(std::move(sent));
+}
+
 }  // namespace
 
 InputBuild buildInputLog(Context& context, std::string_view bytes, LogFormat format,
@@ -111,7 +128,9 @@ InputBuild buildInputLog(Context& context, std::string_view bytes, LogFormat for
 
   // The X-QSO: lines are read and then left out.
   for (const InputQso& qso : log.qsos) {
-    if (qso.isExtra) facts.extraLines.push_back(qso.line);
+    if (!qso.isExtra) continue;
+    facts.extraLines.push_back(qso.line);
+    facts.extraQsos.push_back(qso);
   }
   std::erase_if(log.qsos, [](const InputQso& qso) { return qso.isExtra; });
 
@@ -191,12 +210,14 @@ InputBuild buildInputLog(Context& context, std::string_view bytes, LogFormat for
       case Contest::kWpx: {
         if (!dupe && ownCountry) {
           const auto worked = countries->countryOf(qso.call);
-          if (!worked) {
+          if (!worked && !context.keepCallsWithoutCountry) {
             facts.faults.push_back(
                 {qso.line, "call '" + qso.call + "' has no country in the country file"});
             continue;
           }
-          points = wpxQsoPoints(*ownCountry, *worked, qso.band, sponsor.sameCountryScoresZero);
+          if (worked) {
+            points = wpxQsoPoints(*ownCountry, *worked, qso.band, sponsor.sameCountryScoresZero);
+          }
         }
         // The new-prefix mark: the first QSO that is not a dupe of each
         // prefix.
@@ -227,6 +248,7 @@ InputBuild buildInputLog(Context& context, std::string_view bytes, LogFormat for
     record.qsoPoints = static_cast<char>('0' + points);
     context.logStore[static_cast<std::size_t>(++stored)] = record;
     facts.qsoLines.push_back(qso.line);
+    noteSentExchange(facts, qso, stored);
   }
   context.recordCount = stored + 1;
   if (prefixCount > kMaxInputPrefixes) return {InputOutcome::kTooManyPrefixes, prefixCount};

@@ -60,6 +60,7 @@ void tallyPass(Context& context, Progress& progress) {
     }
     HourBandTable& hours = behaviour.inSecondHourTable(q) ? t.partyCwHourBandQsos : t.hourBandQsos;
     addTo(hours[h][q.band], 1);
+    addTo((q.isDupe ? t.hourCodeDupes : t.hourCodeQsos)[h][q.code], 1);
   }
 
   behaviour.finishTallies(t, tables, progress);

@@ -62,6 +62,10 @@ struct LoadTallies {
   std::vector<OffGap> offGaps;
 
   HourBandTable hourBandQsos{};
+  /// Per contest hour and band-mode code: the QSOs that are no dupes and
+  /// the dupes, each under its own code (the data files' counting).
+  std::array<std::array<std::int16_t, 17>, kMaxContestHours + 1> hourCodeQsos{};
+  std::array<std::array<std::int16_t, 17>, kMaxContestHours + 1> hourCodeDupes{};
   HourBandTable partyCwHourBandQsos{};  // hours 1..30 used
   std::array<std::int16_t, kMaxContestHours + 1> wpxHourPoints{};
   std::array<std::int16_t, kMaxContestHours + 1> wpxHourPrefixes{};

@@ -95,6 +95,9 @@ struct ContestRules {
   DupeSheets dupeSheets = DupeSheets::kOneSheet;
   /// A sheet of the worked prefixes (.PFX) is written with the dupe sheets.
   bool prefixSheet = false;
+  /// A QSO's points follow from the countries of the two stations (so the
+  /// check can recompute them from a country file).
+  bool pointsByCountry = false;
   /// DX-Base's "delete USA" goes by the points digit 0 (the log's own mark
   /// of a same-country QSO) instead of the call.
   bool usaByZeroPoints = false;

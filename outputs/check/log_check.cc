@@ -121,6 +121,8 @@ class Checker final : public FindingSink {
   std::int64_t cachedDays_ = 0;
   int previousMinuteQso_ = 0;
   int previousSent_ = 0;
+  /// The next X-QSO: line of a Cabrillo log not yet passed.
+  std::size_t nextExtra_ = 0;
   const ContestBehaviour* behaviour_ = nullptr;
   std::unique_ptr<ExchangeCheck> exchangeCheck_;
 };
@@ -255,6 +257,14 @@ void Checker::checkSerials(int k, const Qso& r) {
             r.rcvdSerial == 0 ? std::string("no received serial")
                               : "received serial " + std::to_string(r.rcvdSerial) + " is below 1");
     number(finding, "rcvd_serial", r.rcvdSerial);
+  }
+  // The X-QSO: lines before this QSO's line used their serials.
+  if (context_.isInputLog() && static_cast<std::size_t>(k) <= context_.input.qsoLines.size()) {
+    const auto& extras = context_.input.extraQsos;
+    const int line = context_.input.qsoLines[static_cast<std::size_t>(k - 1)];
+    for (; nextExtra_ < extras.size() && extras[nextExtra_].line < line; ++nextExtra_) {
+      if (extras[nextExtra_].sentSerial == previousSent_ + 1) ++previousSent_;
+    }
   }
   const int sent = r.sentSerial;
   const int expected = previousSent_ + 1;
@@ -533,7 +543,7 @@ void Checker::checkInputLines() {
 }
 
 void Checker::checkWpxPoints() {
-  if (report_.contest->contest != Contest::kWpx) return;
+  if (!report_.contest->pointsByCountry) return;
   // The points of a Cabrillo or ADIF log were worked out from the country
   // file at load: only a KMR log's digits are the logger's own.
   if (context_.isInputLog()) return;

@@ -91,9 +91,11 @@ std::vector<WrongField> wrongFields(const Reader& r, const CrossQso& q, const Cr
 // 0012 20m CW W6XYZ sent 12 rcvd 5".
 std::string otherQsoText(const Reader& r, const CrossOutcome& o) {
   const CrossQso& q = r.otherQso(o);
-  std::string text = r.other(o).call + " QSO " + std::to_string(q.qso) + " (line " +
-                     std::to_string(q.line) + "): " + timeText(q) + " " + bandText(q) + " " +
-                     modeText(q) + " " + q.call + " sent " + std::to_string(q.sentSerial);
+  // An X-QSO: line has no QSO number.
+  const std::string which = q.qso > 0 ? " QSO " + std::to_string(q.qso) : " X-QSO";
+  std::string text = r.other(o).call + which + " (line " + std::to_string(q.line) +
+                     "): " + timeText(q) + " " + bandText(q) + " " + modeText(q) + " " + q.call +
+                     " sent " + std::to_string(q.sentSerial);
   for (const ShortCode& field : q.sent) {
     if (!field.empty()) text += " " + std::string(field.view());
   }
@@ -182,7 +184,8 @@ std::string crossReportText(const CrossReportSubject& subject) {
            padded("Finding", 16) + " Evidence\n";
       any = true;
     }
-    t += "  " + padded(std::to_string(q.qso), 5, true) + " " +
+    // An X-QSO: line has no QSO number.
+    t += "  " + padded(q.qso > 0 ? std::to_string(q.qso) : "-", 5, true) + " " +
          padded(std::to_string(q.line), 6, true) + "  " + padded(q.call + " ", 12) +
          padded(bandText(q), 5) + padded(modeText(q), 5) + padded(timeText(q), 16) + " " +
          padded(statusText(o.status), 16) + " " + evidence(r, q, o) + "\n";

@@ -1,13 +1,17 @@
 #include "app/cross_check_mode.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/batch.h"
 #include "support/fake_file_system.h"
 #include "support/fixture.h"
 #include "tools/kmr_text.h"
@@ -51,7 +55,8 @@ RunResult run(FakeFileSystem& files, std::vector<std::string> arguments) {
   std::ostringstream out;
   std::ostringstream err;
   RunResult r;
-  r.status = runCrossCheck(invocation, files, out, err, nullptr);
+  // No call is known: the findings do not hang on the host's MASTER.SCP.
+  r.status = runCrossCheck(invocation, files, out, err, [](std::string_view) { return false; });
   r.out = out.str();
   r.err = err.str();
   return r;
@@ -117,6 +122,299 @@ TEST(CrossCheckMode, KmrLogsOfASimulatedContestGetExactlyTheirFaults) {
       }
     }
   }
+}
+
+// A country file of every call stem the simulated contests use.
+constexpr char kSimulatedCty[] =
+    "United States: 05: 08: NA: 37.60: 91.87: 5.0: K:\n    AA,K,N,W;\n"
+    "Canada: 05: 09: NA: 44.35: 78.75: 5.0: VE:\n    VE;\n"
+    "Fed. Rep. of Germany: 14: 28: EU: 51.00: -10.00: -1.0: DL:\n    DL;\n"
+    "Japan: 25: 45: AS: 36.40: -138.38: -9.0: JA:\n    JA;\n"
+    "England: 14: 27: EU: 52.77: 1.47: 0.0: G:\n    G;\n"
+    "Finland: 15: 18: EU: 63.78: -27.08: -2.0: OH:\n    OH;\n"
+    "Poland: 15: 28: EU: 52.28: -18.67: -1.0: SP:\n    SP;\n"
+    "Italy: 15: 28: EU: 42.82: -12.58: -1.0: I:\n    I;\n"
+    "Spain: 14: 37: EU: 40.37: 4.88: -1.0: EA:\n    EA;\n"
+    "European Russia: 16: 29: EU: 53.65: -41.37: -4.0: UA:\n    UA;\n"
+    "Brazil: 11: 15: SA: -10.00: 53.00: 3.0: PY:\n    PY;\n"
+    "South Africa: 38: 57: AF: -29.07: -22.63: -2.0: ZS:\n    ZS;\n"
+    "Australia: 30: 59: OC: -23.70: -132.33: -10.0: VK:\n    VK;\n"
+    "Argentina: 13: 14: SA: -34.80: 65.92: 3.0: LU:\n    LU;\n"
+    "Czech Republic: 15: 28: EU: 50.00: -16.00: -1.0: OK:\n    OK;\n";
+
+enum class LogForm { kKmr, kCabrillo, kAdif };
+
+// Each log of the contest in the form of its turn: C:\KMR\L<n>.KMR with its
+// .STN, L<n>.LOG in Cabrillo, L<n>.ADI in ADIF.
+void addContestAs(FakeFileSystem& files, const std::vector<CrossLog>& logs,
+                  const std::vector<LogForm>& forms) {
+  files.files["C:\\KMR\\CTY.DAT"] = kSimulatedCty;
+  for (std::size_t l = 0; l < logs.size(); ++l) {
+    const CrossLog& log = logs[l];
+    switch (forms[l % forms.size()]) {
+      case LogForm::kKmr:
+        files.files["C:\\KMR\\" + log.logId + ".KMR"] = binaryOf(simulatedKmrText(log));
+        files.files["C:\\KMR\\" + log.logId + ".STN"] = simulatedProfileText(log);
+        break;
+      case LogForm::kCabrillo:
+        files.files["C:\\KMR\\" + log.logId + ".LOG"] = simulatedCabrilloText(log);
+        break;
+      case LogForm::kAdif:
+        files.files["C:\\KMR\\" + log.logId + ".ADI"] = simulatedAdifText(log);
+        break;
+    }
+  }
+}
+
+// The logs of a simulated contest in today's formats (and mixed with KMR
+// logs) find exactly their faults, with each QSO's file line; a QSO the
+// log gives as an X-QSO: line is an x-qso of its own log (QSO number 0)
+// and still confirms the other station's QSO.
+TEST(CrossCheckMode, CabrilloAndAdifLogsOfASimulatedContestGetExactlyTheirFaults) {
+  const std::vector<std::vector<LogForm>> runs = {
+      {LogForm::kCabrillo}, {LogForm::kAdif}, {LogForm::kCabrillo, LogForm::kKmr, LogForm::kAdif}};
+  for (const ContestRules* c : {kWpxCw, kSsCw, kParty}) {
+    for (std::size_t run_ = 0; run_ < runs.size(); ++run_) {
+      SCOPED_TRACE(std::string(c->title) + " run " + std::to_string(run_));
+      const bool cabrilloOnly = run_ == 0;
+      SimulationSpec spec;
+      spec.contest = c;
+      const bool once = c == kSsCw;
+      spec.entrants = once ? 30 : 8;
+      spec.nonEntrants = 8;
+      spec.qsosPerLog = once ? 20 : 50;
+      spec.closeCallPairs = 1;
+      spec.seed = 43;
+      SimulatedContest contest(spec);
+      contest.slowClock(5, 7);
+      for (int l = 2; l < 8; ++l) {
+        ASSERT_TRUE(contest.bustCall(l));
+        ASSERT_TRUE(contest.bustExchange(l, c == kWpxCw ? 0 : 1));
+        ASSERT_TRUE(contest.dropOtherSide(l));
+        ASSERT_TRUE(contest.addDupe(l));
+      }
+      ASSERT_TRUE(contest.bustOntoEntrant(0));
+      std::vector<CrossLog> logs = contest.logs();
+      auto expected = contest.expected();
+      // Log 1 (no dupes, no faults) gives a confirmed QSO as an X-QSO: line
+      // (in the Cabrillo run only).
+      std::size_t extra = SIZE_MAX;
+      if (cabrilloOnly) {
+        for (std::size_t k = 1; k < expected[1].size(); ++k) {
+          if (expected[1][k].status == CrossStatus::kConfirmed) {
+            extra = k;
+            break;
+          }
+        }
+        ASSERT_NE(extra, SIZE_MAX);
+        logs[1].qsos[extra].xQso = true;
+        expected[1][extra].status = CrossStatus::kXQso;
+      }
+      FakeFileSystem files;
+      addContestAs(files, logs, runs[run_]);
+      std::vector<std::string> names = {"--cty=C:\\KMR\\CTY.DAT"};
+      for (const CrossLog& log : logs) names.push_back(log.logId);
+      const RunResult r = run(files, names);
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+      for (std::size_t l = 0; l < logs.size(); ++l) {
+        ASSERT_TRUE(files.files.count("C:\\KMR\\" + logs[l].logId + ".LCR.JSON")) << r.err;
+        const auto report =
+            nlohmann::json::parse(files.files.at("C:\\KMR\\" + logs[l].logId + ".LCR.JSON"));
+        EXPECT_EQ(report["call"], logs[l].call);
+        EXPECT_EQ(report["clock_offset_minutes"], contest.expectedOffsets()[l]);
+        ASSERT_EQ(report["qsos"].size(), expected[l].size());
+        const LogForm form = runs[run_][l % runs[run_].size()];
+        int number = 0;
+        for (std::size_t k = 0; k < expected[l].size(); ++k) {
+          const auto& qso = report["qsos"][k];
+          EXPECT_EQ(qso["status"], std::string(crossStatusName(expected[l][k].status)))
+              << logs[l].call << " " << qso.dump();
+          if (expected[l][k].status == CrossStatus::kBustedCall) {
+            EXPECT_EQ(qso["worked"], expected[l][k].worked) << qso.dump();
+          }
+          const bool isExtra = l == 1 && k == extra && cabrilloOnly;
+          EXPECT_EQ(qso["qso"], isExtra ? 0 : ++number);
+          // Four header lines before the QSO lines, two before the ADIF
+          // records (one a line); the KMR's header is record 1.
+          const int line = form == LogForm::kCabrillo ? static_cast<int>(k) + 5
+                           : form == LogForm::kKmr    ? static_cast<int>(k) + 2
+                                                      : static_cast<int>(k) + 3;
+          EXPECT_EQ(qso["line"], line);
+        }
+      }
+      if (cabrilloOnly) {
+        // The other side of the X-QSO: line is confirmed by it.
+        const std::string id = logs[1].logId;
+        const auto report = nlohmann::json::parse(files.files.at("C:\\KMR\\" + id + ".LCR.JSON"));
+        const auto& x = report["qsos"][extra];
+        ASSERT_TRUE(x.contains("other")) << x.dump();
+        const std::string otherLog = x["other"]["log"];
+        const auto other =
+            nlohmann::json::parse(files.files.at("C:\\KMR\\" + otherLog + ".LCR.JSON"));
+        bool found = false;
+        for (const auto& q : other["qsos"]) {
+          if (q.contains("other") && q["other"]["log"] == id && q["other"]["qso"] == 0) {
+            EXPECT_EQ(q["status"], "confirmed");
+            found = true;
+          }
+        }
+        EXPECT_TRUE(found);
+        const std::string lcr = files.files.at("C:\\KMR\\" + id + ".LCR");
+        EXPECT_NE(lcr.find("\n      - " + std::string(6 - std::to_string(extra + 5).size(), ' ') +
+                           std::to_string(extra + 5) + "  "),
+                  std::string::npos)
+            << lcr;
+      }
+    }
+  }
+}
+
+// What a Cabrillo log sent is read from each QSO line: a QSO party mobile
+// that moves county is compared county by county; a Sweepstakes log's
+// today's section (not in the 1-77 numbering) and Quebec's QC compare as
+// sent; the own call and year come from the log without a LOGID.STN.
+TEST(CrossCheckMode, TheSentExchangeOfEachCabrilloLine) {
+  FakeFileSystem files;
+  files.files["C:\\KMR\\MOBILE.LOG"] =
+      "START-OF-LOG: 3.0\nCONTEST: CA-QSO-PARTY\nCALLSIGN: W6AAA/M\n"
+      "QSO: 7025 CW 2024-10-05 1600 W6AAA/M 1 ALAM K1BBB 1 MA\n"
+      "QSO: 14025 CW 2024-10-05 1700 W6AAA/M 2 MARN K1BBB 2 MA\n"
+      "END-OF-LOG:\n";
+  files.files["C:\\KMR\\K1BBB.LOG"] =
+      "START-OF-LOG: 3.0\nCONTEST: CA-QSO-PARTY\nCALLSIGN: K1BBB\n"
+      "QSO: 7025 CW 2024-10-05 1601 K1BBB 1 MA W6AAA/M 1 ALAM\n"
+      "QSO: 14025 CW 2024-10-05 1701 K1BBB 2 MA W6AAA/M 2 MARN\n"
+      "END-OF-LOG:\n";
+  const RunResult party = run(files, {"MOBILE", "K1BBB"});
+  EXPECT_EQ(party.status, 0) << party.err;
+  EXPECT_EQ(party.err, "");
+  for (const char* name : {"MOBILE", "K1BBB"}) {
+    const auto report =
+        nlohmann::json::parse(files.files.at("C:\\KMR\\" + std::string(name) + ".LCR.JSON"));
+    EXPECT_EQ(report["year"], 2024);
+    EXPECT_EQ(report["totals"]["confirmed"], 2) << report.dump();
+  }
+
+  files.files["C:\\KMR\\VE2.LOG"] =
+      "START-OF-LOG: 3.0\nCONTEST: ARRL-SS-CW\nCALLSIGN: VE2CCC\n"
+      "QSO: 14025 CW 2024-11-02 2200 VE2CCC 1 A 88 QC K3DDD 1 B 70 ONE\n"
+      "END-OF-LOG:\n";
+  files.files["C:\\KMR\\K3.LOG"] =
+      "START-OF-LOG: 3.0\nCONTEST: ARRL-SS-CW\nCALLSIGN: K3DDD\n"
+      "QSO: 14025 CW 2024-11-02 2200 K3DDD 1 B 70 ONE VE2CCC 1 A 88 QC\n"
+      "END-OF-LOG:\n";
+  const RunResult ss = run(files, {"VE2", "K3"});
+  EXPECT_EQ(ss.status, 0) << ss.err;
+  for (const char* name : {"VE2", "K3"}) {
+    const auto report =
+        nlohmann::json::parse(files.files.at("C:\\KMR\\" + std::string(name) + ".LCR.JSON"));
+    EXPECT_EQ(report["totals"]["confirmed"], 1) << report.dump();
+    EXPECT_EQ(report["score"]["checked"], 2) << report.dump();
+  }
+}
+
+// --scp names the list of known calls: a call no other log worked is
+// unverified when it lists it, else unique; a list that cannot be read is
+// said and the check goes on without it.
+TEST(CrossCheckMode, TheScpOptionNamesTheKnownCalls) {
+  FakeFileSystem files;
+  files.files["C:\\KMR\\A.LOG"] =
+      "START-OF-LOG: 3.0\nCONTEST: CQ-WPX-CW\nCALLSIGN: W1AAA\n"
+      "QSO: 14025 CW 2024-05-25 0100 W1AAA 599 1 W9ZZZ 599 5\n"
+      "QSO: 14025 CW 2024-05-25 0101 W1AAA 599 2 W8YYY 599 7\nEND-OF-LOG:\n";
+  files.files["C:\\KMR\\CTY.DAT"] = kSimulatedCty;
+  files.files["C:\\KMR\\MASTER.SCP"] = "# known\nW9ZZZ\n";
+  const auto statuses = [&](const std::string& scp, std::string& err) {
+    const Invocation invocation = parseCommandLine(
+        {"--cross-check", "--jobs=1", "--cty=C:\\KMR\\CTY.DAT", "--scp=" + scp, "A"});
+    EXPECT_EQ(invocation.error, "");
+    std::ostringstream out;
+    std::ostringstream errors;
+    EXPECT_EQ(runCrossCheck(invocation, files, out, errors, nullptr), 0);
+    err = errors.str();
+    const auto report = nlohmann::json::parse(files.files.at("C:\\KMR\\A.LCR.JSON"));
+    return report["qsos"][0]["status"].get<std::string>() + " " +
+           report["qsos"][1]["status"].get<std::string>();
+  };
+  std::string err;
+  EXPECT_EQ(statuses("C:\\KMR\\MASTER.SCP", err), "unverified unique");
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(statuses("C:\\KMR\\NONE.SCP", err), "unique unique");
+  EXPECT_EQ(err, "korval: C:\\KMR\\NONE.SCP: file not found\n");
+}
+
+// A WPX call copied into a prefix of no country is what the cross-check is
+// for: the log is checked with that QSO (a busted call here), not refused.
+TEST(CrossCheckMode, AWpxCallOfNoCountryIsJudgedNotRefused) {
+  FakeFileSystem files;
+  files.files["C:\\KMR\\CTY.DAT"] = kSimulatedCty;
+  files.files["C:\\KMR\\A.LOG"] =
+      "START-OF-LOG: 3.0\nCONTEST: CQ-WPX-CW\nCALLSIGN: W1AAA\n"
+      "QSO: 14025 CW 2024-05-25 0100 W1AAA 599 1 Q2BBB 599 5\nEND-OF-LOG:\n";
+  files.files["C:\\KMR\\B.LOG"] =
+      "START-OF-LOG: 3.0\nCONTEST: CQ-WPX-CW\nCALLSIGN: W2BBB\n"
+      "QSO: 14025 CW 2024-05-25 0101 W2BBB 599 5 W1AAA 599 1\nEND-OF-LOG:\n";
+  const RunResult r = run(files, {"--cty=C:\\KMR\\CTY.DAT", "A", "B"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  ASSERT_TRUE(files.files.count("C:\\KMR\\A.LCR.JSON"));
+  const auto a = nlohmann::json::parse(files.files.at("C:\\KMR\\A.LCR.JSON"));
+  EXPECT_EQ(a["qsos"][0]["status"], "busted-call") << a.dump();
+  EXPECT_EQ(a["qsos"][0]["worked"], "W2BBB");
+  EXPECT_EQ(a["qsos"][0]["line"], 4);
+}
+
+// A log named LOGID.LCR (or .LCR.JSON) is never replaced by its own
+// report: that report fails as batch mode's outputs do, the other is
+// written, exit 1.
+TEST(CrossCheckMode, NoReportReplacesItsLog) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("korval-cross-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string log =
+      "START-OF-LOG: 3.0\nCONTEST: CQ-WPX-CW\nCALLSIGN: W1AAA\n"
+      "QSO: 14025 CW 2024-05-25 0100 W1AAA 599 1 W2BBB 599 5\nEND-OF-LOG:\n";
+  std::ofstream(dir / "W1AAA.LCR", std::ios::binary) << log;
+  {
+    HostFileSystem files;
+    const std::string cty = (dir / "cty.dat").string();
+    std::ofstream(cty, std::ios::binary) << kSimulatedCty;
+    const Invocation invocation = parseCommandLine(
+        {"--cross-check", "--jobs=1", "--cty=" + cty, (dir / "W1AAA.LCR").string()});
+    ASSERT_EQ(invocation.error, "");
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runCrossCheck(invocation, files, out, err, [](std::string_view) { return false; }),
+              kExitWriteFailed);
+    EXPECT_EQ(err.str(), "korval: cannot write " + (dir / "W1AAA.LCR").string() +
+                             ": would replace the log it was made from\n");
+  }
+  std::ifstream in(dir / "W1AAA.LCR", std::ios::binary);
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, log);
+  EXPECT_TRUE(fs::exists(dir / "W1AAA.LCR.JSON"));
+  fs::remove_all(dir);
+}
+
+// A Cabrillo log that names no own call anywhere is refused by name; the
+// others are checked.
+TEST(CrossCheckMode, ACabrilloLogWithoutItsOwnCallIsRefused) {
+  FakeFileSystem files;
+  files.files["C:\\KMR\\A.LOG"] =
+      "START-OF-LOG: 3.0\nCONTEST: ARRL-SS-CW\n"
+      "END-OF-LOG:\n";
+  files.files["C:\\KMR\\B.LOG"] =
+      "START-OF-LOG: 3.0\nCONTEST: ARRL-SS-CW\nCALLSIGN: K3DDD\n"
+      "QSO: 14025 CW 2024-11-02 2200 K3DDD 1 B 70 ONE VE2CCC 1 A 88 QC\n"
+      "END-OF-LOG:\n";
+  const RunResult r = run(files, {"A", "B"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "korval: C:\\KMR\\A.LOG: the log names no own call (no CALLSIGN: header, no own call "
+            "on its QSO lines); the cross-check needs it\n");
+  EXPECT_TRUE(files.files.count("C:\\KMR\\B.LCR"));
 }
 
 TEST(CrossCheckMode, ReportsReadAsTheSponsorsReportsRead) {
@@ -333,7 +631,9 @@ TEST(CrossCheckMode, TheSuperCheckPartialListFromKorvalScp) {
     file << "# MASTER.SCP\r\nW1AAA\r\n  k2bbb \r\n\r\n#W3CCC\r\n";
   }
   ::setenv("KORVAL_SCP", name.c_str(), 1);
-  const KnownCallCheck known = masterScpCheck();
+  HostFileSystem host;
+  StationData data{host, {}, processEnvironment(), hostFileExists()};
+  const KnownCallCheck known = masterScpCheck(data);
   EXPECT_FALSE(known("W3CCC"));  // the file is read here, and never again
   std::remove(name.c_str());
   ::unsetenv("KORVAL_SCP");

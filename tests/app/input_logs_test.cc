@@ -530,6 +530,36 @@ TEST_F(InputLogsDir, CheckReportsBadLinesExtraLinesAndCallsNotInScp) {
       << text;
 }
 
+// A Cabrillo log without LOGID.STN stands for its own profile in the check
+// too: its CATEGORY-OPERATOR decides the hour limit; and an X-QSO: line's
+// sent serial is one the log used, so the next QSO's is no jump.
+TEST_F(InputLogsDir, CheckTakesTheCabrilloHeaderAndTheSerialsOfXQsoLines) {
+  write("P.LOG",
+        "START-OF-LOG: 3.0\nCONTEST: CA-QSO-PARTY\nCALLSIGN: N6ABC\n"
+        "CATEGORY-OPERATOR: SINGLE-OP\n"
+        "X-QSO: 14036 CW 2024-10-05 1600 N6ABC 1 SCLA W2QQ 4 NY\n"
+        "QSO:  7036 CW 2024-10-05 1601 N6ABC 2 SCLA K1XYZ 1 MA\n"
+        "QSO:  7036 CW 2024-10-05 1605 N6ABC 3 SCLA K1XYY 1 MA\n"
+        "X-QSO: 14036 CW 2024-10-05 1620 N6ABC 4 SCLA W2QQ 4 NY\n"
+        "X-QSO: 14036 CW 2024-10-05 1621 N6ABC 5 SCLA W2QR 4 NY\n"
+        "QSO: 21036 CW 2024-10-05 1630 N6ABC 6 SCLA W2QQ 5 NY\n"
+        "QSO: 21036 CW 2024-10-05 1631 N6ABC 8 SCLA W2QT 5 NY\n"
+        "END-OF-LOG:\n");
+  HostFileSystem files(noEnvironment);
+  std::ostringstream out;
+  std::ostringstream err;
+  runCheck({"--check", "--scp=" + path("none"), path("P.LOG")}, files, out, err);
+  const std::string text = out.str();
+  EXPECT_EQ(text.find("no CATEGORY-OPERATOR"), std::string::npos) << text;
+  EXPECT_NE(text.find("hour limit: 24 hours for single operators"), std::string::npos) << text;
+  // Only the real jump, 8 after 6, is said.
+  EXPECT_EQ(text.find("first sent serial"), std::string::npos) << text;
+  EXPECT_EQ(text.find("follows 3"), std::string::npos) << text;
+  EXPECT_NE(text.find("P.LOG:QSO 4: warning: sent serial 8 follows 6 (expected 7) [sent-serial]"),
+            std::string::npos)
+      << text;
+}
+
 // Today's sections, which the records' 1-77 numbering has no number for,
 // are not lost: the exports write them and the check credits them.
 TEST_F(InputLogsDir, TodaysSectionsSurviveTheExportsAndTheCheck) {

@@ -30,12 +30,26 @@ def main():
     passed = 0
     # No super check partial list: the unique calls depend on the logs alone.
     env = dict(os.environ, KORVAL_SCP=os.devnull)
-    for contest in CONTESTS:
+    # KMR logs, and the three formats in turn (a Cabrillo or ADIF WPX log
+    # needs Debian's country file).
+    runs = [(c, "kmr") for c in CONTESTS] + [(c, "mixed") for c in CONTESTS]
+    if not os.path.exists("/usr/share/hamradio-files/cty.dat"):
+        runs = [r for r in runs if r[1] == "kmr" or not r[0].startswith("wpx")]
+    for contest, form in runs:
         with tempfile.TemporaryDirectory() as work:
             # The Sweepstakes works each station once: more logs, fewer QSOs.
             size = ["30", "20"] if contest.startswith("ss") else ["12", "60"]
-            subprocess.run([kmrgen, "contest", contest] + size + [work, "faults"], check=True)
-            logs = sorted(glob.glob(os.path.join(work, "*.KMR")))
+            extra = [] if form == "kmr" else [form]
+            subprocess.run([kmrgen, "contest", contest] + size + [work, "faults"] + extra,
+                           check=True)
+            logs = sorted(glob.glob(os.path.join(work, "L*.*")))
+            logs = [l for l in logs if os.path.splitext(l)[1] in (".KMR", ".LOG", ".ADI")]
+            # One QSO line of the first Cabrillo log given as an X-QSO: line
+            # (QSO number 0 in the report).
+            cabrillo = [l for l in logs if l.endswith(".LOG")]
+            if cabrillo:
+                text = pathlib.Path(cabrillo[0]).read_text()
+                pathlib.Path(cabrillo[0]).write_text(text.replace("\nQSO: ", "\nX-QSO: ", 1))
             run = subprocess.run([korval, "--cross-check", "--format=json"] + logs,
                                  capture_output=True, text=True, env=env)
             problems = []
@@ -61,11 +75,12 @@ def main():
                 if any(totals[k] != counted.get(k, 0) for k in totals):
                     problems.append("%s: totals %s, listed %s" % (stem, totals, dict(counted)))
                 found.update(totals)
-            for finding in ("not-in-log", "busted-call", "busted-exchange", "dupe"):
+            wanted = ["not-in-log", "busted-call", "busted-exchange", "dupe"]
+            for finding in wanted + (["x-qso"] if form == "mixed" else []):
                 if found[finding] == 0:
                     problems.append("no %s among the faults put in" % finding)
             for problem in problems:
-                print("%s: %s" % (contest, problem))
+                print("%s (%s): %s" % (contest, form, problem))
             failures += 1 if problems else 0
             passed += 0 if problems else 1
     print("%d passed, %d failed" % (passed, failures))
