@@ -102,7 +102,10 @@ std::string writeAdif(const ExportLog& log, const Context& context, std::string_
   b += "<EOH>\r\n";
   for (const ExportQso& q : log.qsos) {
     field(b, "CALL", q.call);
-    field(b, "QSO_DATE", q.adifDate);
+    const std::string_view date = q.date;  // yyyy-mm-dd
+    const char adifDate[8] = {date[0], date[1], date[2], date[3],
+                              date[5], date[6], date[8], date[9]};
+    field(b, "QSO_DATE", std::string_view(adifDate, sizeof adifDate));
     field(b, "TIME_ON", q.time);
     field(b, "BAND", q.band);
     field(b, "MODE", q.isPhone ? "SSB" : "CW");
