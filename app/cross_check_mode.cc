@@ -43,6 +43,9 @@ struct NamedLog {
   bool loaded = false;
   /// Checked under an earlier name (the same file named twice).
   bool sameAsEarlier = false;
+  /// A Cabrillo or ADIF log without QSOs and without --year or YEAR: its
+  /// year is that of the other logs.
+  bool yearUnknown = false;
   CrossLog log;
   /// What the report line says of it once its log has gone to the check.
   std::size_t qsoCount = 0;
@@ -104,6 +107,7 @@ int loadOne(const Invocation& options, const std::string& name, FileSystem& file
     }
     profile = profileFromLog(context.input, out.shown);
     applyOverrides(*profile, overrides, faults);
+    checkYearAgainstLog(*profile, profileFacts(context), faults);
     if (!faults.empty()) profile.reset();
   } else {
     profile =
@@ -114,6 +118,7 @@ int loadOne(const Invocation& options, const std::string& name, FileSystem& file
     for (const std::string& line : faultLines(faults)) text += shownLine(line) + "\n";
     return refuse(text);
   }
+  out.yearUnknown = context.isInputLog() && context.input.year == 0 && !profile->year;
   out.log = crossLogFromContext(context, *profile, crossLogYear(context, *profile));
   out.qsoCount = out.log.qsos.size();
   out.contest = out.log.contest;
@@ -214,6 +219,14 @@ int runCrossCheck(const Invocation& options, FileSystem& files, std::ostream& ou
   std::vector<std::size_t> checked;
   for (std::size_t i = 0; i < count; ++i) {
     if (named[i].loaded && !named[i].sameAsEarlier) checked.push_back(i);
+  }
+  // A log that dates nothing is of the others' year.
+  for (std::size_t i : checked) {
+    if (named[i].yearUnknown) continue;
+    for (std::size_t j : checked) {
+      if (named[j].yearUnknown) named[j].log.year = named[i].log.year;
+    }
+    break;
   }
   // Logs of another contest, mode or year than the first: nothing is
   // written for any.

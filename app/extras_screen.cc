@@ -9,6 +9,7 @@
 #include "app/profile_form.h"
 #include "app/shell.h"
 #include "console/shorten.h"
+#include "log/files/same_file.h"
 #include "outputs/ascii/ascii_log.h"
 #include "outputs/check/log_check.h"
 
@@ -76,6 +77,13 @@ void showWriteError(Console& console, const std::string& name, const std::string
   showWriteErrorBox(console, name, reason, "the extras screen");
 }
 
+// The box of a file that would land on the log it was made from.
+void showReplacesLog(Console& console, const std::string& name) {
+  showErrorBox(console, "Cannot write the file " + name,
+               "It would replace the log. Press any key to return to the extras screen.",
+               "  FILE WRITE ERROR!!  ");
+}
+
 // The first fault in the box, with how many more there are. A fault longer
 // than the box's row goes on in its second row, so that the file's name and
 // the reason are both seen whole; any key still returns.
@@ -100,11 +108,28 @@ void showProfileFaults(Console& console, const ProfileFaults& faults) {
 
 // Writes the files as one commit; the first that cannot be written is shown
 // in the write-error box, and rows 22 and 23 then name what was written:
-// the first file by its path, the others by their names.
-void writeFiles(Console& console, const Context& context, FileSystem& files,
-                const OutputFiles& outputs) {
-  if (outputs.empty()) return;
-  const CommitResult result = files.commitFiles(context.filesToWrite(outputs));
+// the first file by its path, the others by their names. A file that would
+// land on the log it was made from (a Cabrillo log read from LOGID.LOG, an
+// ADIF log from LOGID.ADI) is not written: its box is shown and the others
+// are written. Returns the names of the files written.
+std::vector<std::string> writeFiles(Console& console, const Context& context, FileSystem& files,
+                                    OutputFiles outputs) {
+  if (outputs.empty()) return {};
+  std::vector<FileToWrite> toWrite = context.filesToWrite(outputs);
+  for (std::size_t i = 0; i < toWrite.size();) {
+    if (!wouldReplaceFile(toWrite[i], context.logHostPath)) {
+      ++i;
+      continue;
+    }
+    showReplacesLog(console, context.outputName(outputs[i].extension));
+    toWrite.erase(toWrite.begin() + static_cast<std::ptrdiff_t>(i));
+    outputs.erase(outputs.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  if (outputs.empty()) {
+    eraseMessages(console);
+    return {};
+  }
+  const CommitResult result = files.commitFiles(toWrite);
   if (result.cause) {
     const std::size_t failed = *result.cause;
     showWriteError(console, context.outputName(outputs[failed].extension),
@@ -112,11 +137,13 @@ void writeFiles(Console& console, const Context& context, FileSystem& files,
   }
   std::string first;
   std::string others;
+  std::vector<std::string> names;
   for (std::size_t i = 0; i < result.files.size(); ++i) {
     if (result.files[i].failure) continue;
     const std::string path = result.files[i].hostPath.empty()
                                  ? context.outputName(outputs[i].extension)
                                  : result.files[i].hostPath;
+    names.push_back(fileNameOf(path));
     if (first.empty()) {
       first = path;
     } else {
@@ -124,9 +151,10 @@ void writeFiles(Console& console, const Context& context, FileSystem& files,
     }
   }
   eraseMessages(console);
-  if (first.empty()) return;
+  if (first.empty()) return names;
   showMessage(console, 22, "Written: " + first);
   if (!others.empty()) showMessage(console, 23, "and " + others);
+  return names;
 }
 
 // The profile file: the one --station names, else LOGID.STN beside the log.
@@ -149,17 +177,60 @@ bool readProfile(Console& console, const Context& context, FileSystem& files,
   return true;
 }
 
+bool profileFileThere(const Context& context, FileSystem& files) {
+  std::unique_ptr<ReadableFile> file;
+  return files.openForReading(context.stationProfileName(), file) == FileError::kNone;
+}
+
+// A Cabrillo or ADIF log without a profile file stands for its own profile,
+// as in batch mode: its CALLSIGN, the year of its QSOs, the sent exchange of
+// its QSO lines and its header lines, the options on top.
+bool standsForOwnProfile(const Context& context, FileSystem& files, const ExtrasOptions& options) {
+  return context.isInputLog() && options.stationFile.empty() && !profileFileThere(context, files);
+}
+
+std::string logName(const Context& context) {
+  return !context.logHostPath.empty() ? context.logHostPath : context.logFileName();
+}
+
+// The log's own profile with the options on top; faults are appended.
+StationProfile ownProfile(const Context& context, const ExtrasOptions& options,
+                          ProfileFaults& faults) {
+  StationProfile profile = profileFromLog(context.input, logName(context));
+  applyOverrides(profile, options.overrides, faults);
+  checkAgainstLog(profile, profileFacts(context), faults);
+  return profile;
+}
+
+// A profile's values as the lines of a profile file, for the form to start
+// from and to save.
+std::string profileLines(const StationProfile& profile) {
+  std::string text;
+  if (profile.callSign) text += "CALLSIGN: " + profile.callSign->value + "\n";
+  if (profile.year) text += "YEAR: " + profile.year->value + "\n";
+  if (profile.exchange) text += "EXCHANGE: " + profile.exchange->value + "\n";
+  for (const CabrilloTag& tag : profile.cabrilloTags) {
+    text += tag.tag + (tag.value.empty() ? ":" : ": " + tag.value) + "\n";
+  }
+  return text;
+}
+
 // The profile for the data files and the chart: read as batch mode reads
-// it when LOGID.STN is there. False after a fault has been shown.
+// it when LOGID.STN is there, or the log's own when it is sound. False
+// after a fault has been shown.
 bool profileIfGiven(Console& console, const Context& context, FileSystem& files,
                     const ExtrasOptions& options, std::optional<StationProfile>& profile) {
   const ProfileOverrides& o = options.overrides;
-  std::unique_ptr<ReadableFile> file;
-  if (options.stationFile.empty() && !o.call && !o.year && !o.exchange &&
-      files.openForReading(context.stationProfileName(), file) != FileError::kNone) {
+  if (standsForOwnProfile(context, files, options)) {
+    ProfileFaults faults;
+    StationProfile own = ownProfile(context, options, faults);
+    if (faults.empty()) profile = std::move(own);
     return true;
   }
-  file.reset();
+  if (options.stationFile.empty() && !o.call && !o.year && !o.exchange &&
+      !profileFileThere(context, files)) {
+    return true;
+  }
   ProfileFaults faults;
   profile = readStationProfile(files, {options.stationFile, context.stationProfileName()}, o,
                                profileFacts(context), faults);
@@ -220,36 +291,66 @@ void saveProfile(const Context& context, Console& console, FileSystem& files,
   } else {
     toWrite.push_back(FileToWrite{options.stationFile, text, {}});
   }
+  if (wouldReplaceFile(toWrite[0], context.logHostPath)) {
+    showReplacesLog(console, name);
+    return;
+  }
   const CommitResult saved = files.commitFiles(toWrite);
   if (saved.cause) showWriteError(console, name, saved.files[0].failure->reason);
 }
 
+// The operator's last answers in the form, kept while the extras screen is
+// open: a profile not saved (declined, or the file could not be written)
+// is not typed again. They stand only for the text they were made from.
+struct FormAnswers {
+  std::string startText;
+  std::string completedText;
+  bool given = false;
+};
+
 // The profile for the Cabrillo and ADIF files: LOGID.STN when it gives all
 // the exports need; else the form, and the offer to save what it gave.
 std::optional<StationProfile> exportProfile(const Context& context, Console& console,
-                                            FileSystem& files, const ExtrasOptions& options) {
+                                            FileSystem& files, const ExtrasOptions& options,
+                                            FormAnswers& answers) {
   const std::string name = profileName(context, options);
   ProfileFile read;
   ProfileFaults faults;
-  if (!readProfile(console, context, files, options, read, faults)) return std::nullopt;
+  const bool own = standsForOwnProfile(context, files, options);
+  if (own) {
+    // The log's own profile, when it gives all the exports need; else the
+    // form starts from what it gives. The options are the form's fields.
+    StationProfile whole = ownProfile(context, options, faults);
+    if (faults.empty()) return whole;
+    faults.clear();
+    read.text = profileLines(profileFromLog(context.input, logName(context)));
+    read.parsed = parseStationProfile(name, read.text, faults);
+    read.parsed.missingFileName = name;
+  } else if (!readProfile(console, context, files, options, read, faults)) {
+    return std::nullopt;
+  }
   StationProfile& profile = read.parsed;
   applyOverrides(profile, options.overrides, faults);
   if (faults.empty()) checkAgainstLog(profile, profileFacts(context), faults);
   if (faults.empty()) return profile;
   // A fault on a line of the file, or of an option, is the operator's to
-  // mend there; only fields that neither gives are asked for.
+  // mend there; only fields that neither gives are asked for. The log's own
+  // profile has no file to mend: its fields are all the form's.
   for (const ProfileFault& fault : faults) {
-    if (fault.line != 0 || fault.fromOption) {
+    if ((fault.line != 0 && !own) || fault.fromOption) {
       showProfileFaults(console, faults);
       return std::nullopt;
     }
   }
   const Screen extras = console.screen();
-  const ProfileText text{read.text, read.parsed.missingFileName.empty()};
+  const bool again = answers.given && answers.startText == read.text;
+  const ProfileText text{again ? answers.completedText : read.text,
+                         read.parsed.missingFileName.empty()};
   std::optional<CompletedProfile> completed =
       runProfileForm(console, context, name, text, options.overrides);
   restoreScreen(console, extras);
   if (!completed) return std::nullopt;
+  answers = FormAnswers{read.text, completed->text, true};
   saveProfile(context, console, files, options, name, completed->text);
   eraseMessages(console);
   return std::move(completed->profile);
@@ -291,21 +392,25 @@ Finding exportWarning(const std::string& message) {
   return finding;
 }
 
-// The files are written; their warnings are offered as a list, and the
-// screen shows what was written again afterwards.
-void offerWarnings(const Context& context, Console& console,
+// The files are written; their warnings are offered as a list, titled with
+// the files written, and the screen shows what was written again
+// afterwards. Rows 22 and 23 hold only the question while it is asked.
+void offerWarnings(const Context& context, Console& console, const std::vector<std::string>& names,
                    const std::vector<std::string>& messages) {
   const Screen written = console.screen();
   const std::string count =
       std::to_string(messages.size()) + (messages.size() == 1 ? " warning" : " warnings");
   console.setColor(kLightGrey, kBlack);
   console.blank(22, kMessageColumn, kMessageBlanks);
+  console.blank(23, kMessageColumn, kMessageBlanks);
   if (console.askYesNo(" " + count + " about the QSO lines; list them (Y/N)?:Y", Answer::kYes) ==
       Answer::kYes) {
     std::vector<Finding> findings;
     for (const std::string& message : messages) findings.push_back(exportWarning(message));
-    runFindingsList(console, "Warnings of " + context.logId + ".LOG and " + context.logId + ".ADI",
-                    findings, " " + count + "; the files are written as the warnings say",
+    std::string files;
+    for (const std::string& name : names) files += (files.empty() ? "" : " and ") + name;
+    runFindingsList(console, "Warnings of " + files, findings,
+                    " " + count + "; the files are written as the warnings say",
                     asciiLines(context));
   }
   restoreScreen(console, written);
@@ -313,13 +418,14 @@ void offerWarnings(const Context& context, Console& console,
 }
 
 void runExports(const Context& context, Console& console, FileSystem& files,
-                const ExtrasOptions& extras) {
+                const ExtrasOptions& extras, FormAnswers& answers) {
   if (console.askYesNo(" Create Cabrillo and ADIF files (Y/N)?:Y", Answer::kYes) == Answer::kNo) {
     eraseMessages(console);
     return;
   }
   eraseMessages(console);
-  const std::optional<StationProfile> profile = exportProfile(context, console, files, extras);
+  const std::optional<StationProfile> profile =
+      exportProfile(context, console, files, extras, answers);
   if (!profile) return;
   OutputOptions options;
   options.profile = &*profile;
@@ -339,8 +445,10 @@ void runExports(const Context& context, Console& console, FileSystem& files,
     showErrorBox(console, first, first == last ? std::string(kReturnText) : last,
                  "  FILES NOT WRITTEN!!  ");
   }
-  writeFiles(console, context, files, outputs);
-  if (!report.failed && !report.messages.empty()) offerWarnings(context, console, report.messages);
+  const std::vector<std::string> written = writeFiles(console, context, files, outputs);
+  if (!report.failed && !report.messages.empty() && !written.empty()) {
+    offerWarnings(context, console, written, report.messages);
+  }
 }
 
 // The check's settings as check mode takes them from the profile file, when
@@ -352,6 +460,12 @@ bool checkSettings(const Context& context, Console& console, FileSystem& files,
   ProfileFaults faults;
   if (!readProfile(console, context, files, options, read, faults)) return false;
   StationProfile& profile = read.parsed;
+  if (standsForOwnProfile(context, files, options)) {
+    // The log's headers say the categories; its year is the QSOs' own,
+    // which the check already takes.
+    profile = profileFromLog(context.input, logName(context));
+    profile.year.reset();
+  }
   // Only the year matters to the check, besides the operator category.
   applyOverrides(profile, {std::nullopt, options.overrides.year, std::nullopt}, faults);
   checkYearAgainstLog(profile, profileFacts(context), faults);
@@ -377,6 +491,12 @@ void runCheckList(const Context& context, Console& console, FileSystem& files,
   }
   eraseMessages(console);
   CheckSettings settings;
+  if (context.isInputLog()) {
+    // A Cabrillo or ADIF log dates its QSOs in full, and names its station.
+    settings.year = context.input.year;
+    settings.yearSource = YearSource::kLogDate;
+    settings.ownCall = context.input.ownCall;
+  }
   if (!checkSettings(context, console, files, extras, settings)) return;
   showMessage(console, 22, "Checking the log . . .");
   const CheckReport report = checkLog(context, settings);
@@ -418,6 +538,7 @@ void drawExtrasScreen(Console& console, const Context& context) {
 void runExtrasScreen(const Context& context, Console& console, FileSystem& files,
                      const ExtrasOptions& options) {
   const Screen menu = console.screen();
+  FormAnswers answers;
   drawExtrasScreen(console, context);
   for (;;) {
     console.locate(kSelectionRow, kSelectionColumn);
@@ -431,7 +552,7 @@ void runExtrasScreen(const Context& context, Console& console, FileSystem& files
     switch (c) {
       case 'C':
       case 'c':
-        runExports(context, console, files, options);
+        runExports(context, console, files, options, answers);
         break;
       case 'K':
       case 'k':

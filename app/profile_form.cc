@@ -299,10 +299,16 @@ std::optional<CompletedProfile> runProfileForm(Console& console, const Context& 
   const int last = static_cast<int>(fields.size()) - 1;
   int at = 0;
   for (;;) {
-    Move move =
-        moveFor(editFormField(console, fields[static_cast<std::size_t>(at)], kFirstFieldRow + at));
+    const FieldExitCode code =
+        editFormField(console, fields[static_cast<std::size_t>(at)], kFirstFieldRow + at);
+    Move move = moveFor(code);
     if (move == Move::kCancel) return std::nullopt;
-    if (move == Move::kNext && at == last) move = Move::kDone;
+    // Enter on the last field ends the form; Tab and arrow down stay there,
+    // so that moving through the fields never ends it unasked.
+    if (move == Move::kNext && at == last) {
+      if (code != FieldExitCode::kEnter) continue;
+      move = Move::kDone;
+    }
     if (move == Move::kNext) ++at;
     if (move == Move::kPrevious && at > 0) --at;
     if (move != Move::kDone) continue;

@@ -30,12 +30,11 @@ struct CompletedProfile {
 
 /// Shows the form over the whole screen, each field filled with what the
 /// file gives or its default. Enter, Tab and arrow down go to the next field,
-/// Shift-Tab and arrow up to the one before; Enter on the last field or F10
-/// ends the form. A value the profile refuses puts its reason on row 23 and
-/// the cursor back in its field. Returns nothing when the operator leaves
-/// with Esc or F1.
-/// overrides are the command line's fields: they fill their fields in place
-/// of the file's values.
+/// Shift-Tab and arrow up to the one before (Tab and arrow down stay on the
+/// last field); Enter on the last field or F10 ends the form. A value the profile refuses puts its
+/// reason on row 23 and the cursor back in its field. Returns nothing when the operator leaves with
+/// Esc or F1. overrides are the command line's fields: they fill their fields in place of the
+/// file's values.
 std::optional<CompletedProfile> runProfileForm(Console& console, const Context& context,
                                                const std::string& fileName,
                                                const ProfileText& original,

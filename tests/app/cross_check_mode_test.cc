@@ -398,6 +398,39 @@ TEST(CrossCheckMode, NoReportReplacesItsLog) {
   fs::remove_all(dir);
 }
 
+// --year must fit a Cabrillo log's QSO dates, as in batch mode: 2023 for a
+// log of 2024 is refused, not checked by the rules of another year.
+TEST(CrossCheckMode, AYearOptionTheCabrilloDatesDoNotFitIsRefused) {
+  FakeFileSystem files;
+  files.files["C:\\KMR\\A.LOG"] =
+      "START-OF-LOG: 3.0\nCONTEST: ARRL-SS-CW\nCALLSIGN: K3DDD\n"
+      "QSO: 14025 CW 2024-11-02 2200 K3DDD 1 B 70 ONE VE2CCC 1 A 88 QC\nEND-OF-LOG:\n";
+  const RunResult r = run(files, {"--year=2023", "A"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "korval: --year=2023: year 2023 ends in 3 but the log's first QSO is dated in a year "
+            "ending in 4\n");
+  EXPECT_FALSE(files.files.count("C:\\KMR\\A.LCR"));
+  EXPECT_EQ(run(files, {"--year=2024", "A"}).status, 0);
+}
+
+// A Cabrillo log of no QSOs dates nothing: it is of the other logs' year,
+// and the QSOs with its station are not in its log.
+TEST(CrossCheckMode, ACabrilloLogWithoutQsosIsOfTheOthersYear) {
+  FakeFileSystem files;
+  files.files["C:\\KMR\\EMPTY.LOG"] =
+      "START-OF-LOG: 3.0\nCONTEST: ARRL-SS-CW\nCALLSIGN: W7EMP\nEND-OF-LOG:\n";
+  files.files["C:\\KMR\\K3.LOG"] =
+      "START-OF-LOG: 3.0\nCONTEST: ARRL-SS-CW\nCALLSIGN: K3DDD\n"
+      "QSO: 14025 CW 2024-11-02 2200 K3DDD 1 B 70 ONE W7EMP 1 A 88 OR\nEND-OF-LOG:\n";
+  const RunResult r = run(files, {"EMPTY", "K3"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const auto empty = nlohmann::json::parse(files.files.at("C:\\KMR\\EMPTY.LCR.JSON"));
+  EXPECT_EQ(empty["year"], 2024);
+  const auto k3 = nlohmann::json::parse(files.files.at("C:\\KMR\\K3.LCR.JSON"));
+  EXPECT_EQ(k3["qsos"][0]["status"], "not-in-log");
+}
+
 // A Cabrillo log that names no own call anywhere is refused by name; the
 // others are checked.
 TEST(CrossCheckMode, ACabrilloLogWithoutItsOwnCallIsRefused) {

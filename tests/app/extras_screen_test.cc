@@ -289,6 +289,49 @@ TEST_F(ExtrasScreenTest, TheFormAsksWhatTheProfileLacksAndSavesIt) {
   EXPECT_EQ(written(), (std::set<std::string>{"C:\\KMR\\93SS.LOG", "C:\\KMR\\93SS.ADI"}));
 }
 
+TEST_F(ExtrasScreenTest, MovingDownThroughTheFormNeverEndsIt) {
+  addLog(kSsLog);
+  for (const Key& key : {kDown, kKeyTab}) {
+    SCOPED_TRACE(key);
+    // From the call down past the last of the seven fields.
+    std::vector<Key> keys = {Key("e"), Key("c"), kKeyEnter};
+    for (int i = 0; i < 8; ++i) keys.push_back(key);
+    ASSERT_EQ(run(keys), -1);
+    EXPECT_EQ(screenRow(3), row({{26, "S T A T I O N   P R O F I L E"}}));
+    EXPECT_EQ(console_.screen().cursorRow(), 15);
+  }
+}
+
+TEST_F(ExtrasScreenTest, AnswersNotSavedAreOfferedAgainWhileTheScreenIsOpen) {
+  addLog(kSsLog);
+  const std::vector<Key> filled = {Key("e"),  Key("c"),  kKeyEnter,       Key("w6xyz"),
+                                   kKeyEnter, kKeyEnter, Key("a 74 scv"), kF10};
+  // Declined, then asked for again: the form shows the answers.
+  std::vector<Key> keys = filled;
+  for (const Key& key : {Key("n"), Key("n"), Key("c"), kKeyEnter}) keys.push_back(key);
+  ASSERT_EQ(run(keys), -1);
+  EXPECT_TRUE(file(".STN").empty());
+  EXPECT_NE(file(".LOG").find("CALLSIGN: W6XYZ"), std::string::npos);
+  EXPECT_EQ(screenRow(9).substr(33, 12), "W6XYZ       ");
+  EXPECT_EQ(screenRow(11).substr(33, 20), "A 74 SCV            ");
+  // F10 takes them as they are; now saved.
+  keys.push_back(kF10);
+  keys.push_back(kKeyEnter);
+  ASSERT_EQ(run(keys), -1);
+  EXPECT_NE(file(".STN").find("CALLSIGN: W6XYZ\nYEAR: 1993\nEXCHANGE: A 74 SCV\n"),
+            std::string::npos)
+      << file(".STN");
+  // A new visit of the screen starts from the file again.
+  files_.files.erase("C:\\KMR\\93SS.STN");
+  keys = filled;
+  for (const Key& key : {Key("n"), Key("n"), kKeyEsc, Key("e"), Key("c"), kKeyEnter}) {
+    keys.push_back(key);
+  }
+  ASSERT_EQ(run(keys), -1);
+  EXPECT_EQ(screenRow(3), row({{26, "S T A T I O N   P R O F I L E"}}));
+  EXPECT_EQ(screenRow(9).substr(33, 12), "            ");
+}
+
 TEST_F(ExtrasScreenTest, TheFormKeepsTheFilesOtherLinesAndRefusesBadValuesInPlace) {
   addLog(kSsLog);
   // A profile without the exchange: the form shows what the file gives.
@@ -552,6 +595,7 @@ TEST_F(ExtrasScreenTest, TheExportsWarningsAreOfferedAsAList) {
   const std::vector<Key> keys = {Key("e"), Key("c"), kKeyEnter};
   ASSERT_EQ(run(keys), -1);
   EXPECT_EQ(screenRow(22), row({{15, " 1 warning about the QSO lines; list them (Y/N)?:Y"}}));
+  EXPECT_EQ(screenRow(23), row({}));  // no half of the list of files written
   EXPECT_EQ(written(), (std::set<std::string>{"C:\\KMR\\93SS.LOG", "C:\\KMR\\93SS.ADI"}));
 
   std::vector<Key> listed = keys;

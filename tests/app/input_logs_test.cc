@@ -14,8 +14,10 @@
 
 #include "app/batch.h"
 #include "app/check_mode.h"
+#include "app/command_line.h"
 #include "app/exports.h"
 #include "app/generators.h"
+#include "app/shell.h"
 #include "log/export/export_codes.h"
 #include "log/export/export_fields.h"
 #include "log/qso/input_loader.h"
@@ -475,6 +477,70 @@ TEST_F(InputLogsDir, NoOutputReplacesItsLog) {
   }
   EXPECT_TRUE(fs::exists(dir_ / "SS2.ASC"));
   EXPECT_TRUE(fs::exists(dir_ / "LINKED.ASC"));
+}
+
+// The full-screen program on a log in the directory: the log named on the
+// command line and accepted, then the keys (a string is typed key by key).
+// Returns the screen when the keys ran out or the program ended.
+std::string runScreens(const std::string& log, const std::vector<Key>& keys) {
+  HostFileSystem files(noEnvironment);
+  ScriptedDevice device;
+  Console console(device);
+  Context context;
+  device.push(kKeyEnter);
+  for (const Key& key : keys) {
+    if (key.size() > 1 && !isExtended(key)) {
+      device.type(key);
+    } else {
+      device.push(key);
+    }
+  }
+  try {
+    runInteractive(context, console, files, normalizeCommandLine(log), log);
+  } catch (const ScriptExhausted&) {
+  }
+  return console.screen().text();
+}
+
+// The row of the screen that names the first file written, or "".
+std::string writtenRow(const std::string& screen) {
+  const std::size_t at = screen.find("Written: ");
+  if (at == std::string::npos) return {};
+  return screen.substr(at, screen.find('\n', at) - at);
+}
+
+TEST_F(InputLogsDir, ExtrasScreenNeitherReplacesTheLogNorAsksWhatItGives) {
+  // SS.LOG is the log and the Cabrillo file's own name; the log gives the
+  // call and the sent exchange, so the profile form is not needed.
+  write("SS.LOG", kSweepstakesLog);
+  std::string screen = runScreens(path("SS.LOG"), {"e", "c", kKeyEnter});
+  EXPECT_NE(screen.find("Cannot write the file"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("It would replace the log."), std::string::npos) << screen;
+  EXPECT_EQ(read("SS.LOG"), kSweepstakesLog);
+  screen = runScreens(path("SS.LOG"), {"e", "c", kKeyEnter, "x", "n"});
+  EXPECT_NE(writtenRow(screen).find("/SS.ADI"), std::string::npos) << screen;
+  EXPECT_EQ(read("SS.LOG"), kSweepstakesLog);
+  EXPECT_NE(read("SS.ADI").find("<STATION_CALLSIGN:5>K1ABC"), std::string::npos);
+  // The warnings' list names the file written, not the one refused.
+  screen = runScreens(path("SS.LOG"), {"e", "c", kKeyEnter, "x", kKeyEnter});
+  EXPECT_EQ(screen.substr(0, screen.find('\n')).find("Warnings of SS.ADI "), 1u) << screen;
+
+  // Beside a log of another name the Cabrillo file is written from the
+  // log's own profile, without the form.
+  write("SS.CBR", kSweepstakesLog);
+  screen = runScreens(path("SS.CBR"), {"e", "c", kKeyEnter, "n"});
+  EXPECT_EQ(screen.find("S T A T I O N   P R O F I L E"), std::string::npos) << screen;
+  EXPECT_NE(writtenRow(screen).find("/SS.LOG"), std::string::npos) << screen;
+  EXPECT_NE(read("SS.LOG").find("CALLSIGN: K1ABC\r\n"), std::string::npos) << read("SS.LOG");
+  EXPECT_EQ(read("SS.CBR"), kSweepstakesLog);
+
+  // The data files take the log's own call too.
+  runScreens(path("SS.CBR"), {"e", "j", kKeyEnter});
+  EXPECT_NE(read("SS.JSON").find("K1ABC"), std::string::npos) << read("SS.JSON");
+
+  // The check dates the QSOs by the log's own dates.
+  screen = runScreens(path("SS.CBR"), {"e", "k", kKeyEnter});
+  EXPECT_NE(screen.find("rules of 1994"), std::string::npos) << screen;
 }
 
 TEST_F(InputLogsDir, UnknownContestAndContestOption) {
