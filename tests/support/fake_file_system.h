@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@ namespace korval::testing {
 /// An in-memory file system keyed by whole names, with failures that can be
 /// queued for the next operations. A name is found as spelt, else as the one
 /// key that matches it without regard to case (two such keys are ambiguous),
-/// as the host file system finds each component of a path.
+/// as the host file system finds each component of a path. Batch mode works
+/// on several logs at once, so every operation holds the fake's lock.
 class FakeFileSystem final : public FileSystem {
  public:
   std::map<std::string, std::string> files;
@@ -47,6 +49,7 @@ class FakeFileSystem final : public FileSystem {
 
   std::optional<FileFailure> openFile(const std::string& name,
                                       std::unique_ptr<ReadableFile>& file) override {
+    const std::lock_guard lock(lock_.mutex);
     ++opens;
     ++opensOf[name];
     if (!openFailures.empty()) {
@@ -68,6 +71,7 @@ class FakeFileSystem final : public FileSystem {
   /// The key a name finds (empty for none), or the failure of an ambiguous
   /// name.
   std::optional<FileFailure> find(const std::string& name, std::string& key) const {
+    const std::lock_guard lock(lock_.mutex);
     key.clear();
     if (files.count(name)) {
       key = name;
@@ -94,6 +98,7 @@ class FakeFileSystem final : public FileSystem {
   }
 
   CommitResult commitFiles(const std::vector<FileToWrite>& toWrite) override {
+    const std::lock_guard lock(lock_.mutex);
     CommitResult result;
     std::vector<std::string> names;
     const WriteFailure* flushFailure = nullptr;
@@ -143,6 +148,7 @@ class FakeFileSystem final : public FileSystem {
     FileError read(std::uint64_t offset, std::size_t count, std::uint8_t* out,
                    std::size_t& got) override {
       got = 0;
+      const std::lock_guard lock(owner_.lock_.mutex);
       if (!owner_.readFailures.empty()) {
         const FileError error = owner_.readFailures.front();
         owner_.readFailures.pop_front();
@@ -160,6 +166,15 @@ class FakeFileSystem final : public FileSystem {
     std::string bytes_;
     std::string hostPath_;
   };
+
+  // A copy of the fake gets a lock of its own.
+  struct Lock {
+    Lock() = default;
+    Lock(const Lock&) {}
+    Lock& operator=(const Lock&) { return *this; }
+    std::recursive_mutex mutex;
+  };
+  mutable Lock lock_;
 };
 
 }  // namespace korval::testing
