@@ -6,6 +6,9 @@
 //                                  writes a made-up log of that contest
 //   kmrgen samples QSOS COUNT DIR  writes COUNT made-up logs DIR/L0001.KMR ...,
 //                                  the contests taken in turn
+//   kmrgen cabrillo CODE QSOS OUT.LOG
+//                                  writes a large Cabrillo log of today (CODE
+//                                  WPXCW or "SS CW", up to 20000 QSOs)
 //   kmrgen contest ID LOGS QSOS DIR [faults] [cabrillo|adif|mixed]
 //                                  writes a simulated contest (ID wpx-cw,
 //                                  wpx-phone, ss-cw, ss-phone or qso-party):
@@ -36,6 +39,7 @@ int usage() {
                "       kmrgen decode IN.KMR\n"
                "       kmrgen sample CODE QSOS VARIANT OUT.KMR\n"
                "       kmrgen samples QSOS COUNT DIR\n"
+               "       kmrgen cabrillo CODE QSOS OUT.LOG\n"
                "       kmrgen contest ID LOGS QSOS DIR [faults] [cabrillo|adif|mixed]\n";
   return 2;
 }
@@ -173,6 +177,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+  }
+  if (command == "cabrillo" && argc == 5) {
+    const long long qsos = number(argv[3], 20000);
+    if (qsos < 0) return usage();
+    const std::string text = korval::sampleCabrilloText(argv[2], static_cast<int>(qsos));
+    if (text.empty()) return usage();
+    return writeFile(argv[4], text) ? 0 : 1;
   }
   if (command == "decode" && argc == 3) {
     std::string binary;

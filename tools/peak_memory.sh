@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Peak resident memory of a full batch run on a log of 2400 QSO records
-# (1000 of them WPX prefixes), against the 8 MiB goal; with --valgrind also a
-# leak check of the same run.
+# (1000 of them WPX prefixes), against the 8 MiB goal, and of a 20,000-QSO
+# Cabrillo log through every output, against 32 MiB; with --valgrind also a
+# leak check of the first run.
 #
 #   tools/peak_memory.sh [--valgrind] [BUILD_DIR]     (BUILD_DIR: build)
 #
@@ -46,6 +47,25 @@ echo "peak resident memory: $peak KiB ($outputs outputs written; goal under $lim
 
 status=0
 [ "$peak" -lt "$limit_kib" ] || { echo "peak_memory: over the goal" >&2; status=1; }
+
+# A Cabrillo log of today's size: 20,000 WPX QSOs through every output, the
+# exports and their read-back included; goal 32 MiB. WPX needs the country
+# file of hamradio-files.
+big_limit_kib=32768
+if [ -r /usr/share/hamradio-files/cty.dat ] || [ -n "${KORVAL_CTY:-}" ]; then
+  "$build/kmrgen" cabrillo WPXCW 20000 "$work/BIG.CBR"
+  /usr/bin/time -v "$build/korval" --batch --outputs=all --call=K1ABC "$work/BIG.CBR" \
+      2>"$work/time-big.txt" || {
+    cat "$work/time-big.txt" >&2
+    exit 1
+  }
+  big=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time-big.txt")
+  echo "peak resident memory, 20,000-QSO WPX Cabrillo log, --outputs=all: $big KiB" \
+       "(goal under $big_limit_kib KiB)"
+  [ "$big" -lt "$big_limit_kib" ] || { echo "peak_memory: over the goal" >&2; status=1; }
+else
+  echo "peak_memory: no country file; the 20,000-QSO WPX run is skipped"
+fi
 
 if [ "$valgrind" = yes ]; then
   if valgrind --leak-check=full --show-leak-kinds=definite,indirect,possible \

@@ -119,7 +119,6 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
     out.isPhone = qso.isPhone;
     (qso.isPhone ? anyPhone : anyCw) = true;
     out.date = dateText(year, qso.month, qso.day, '-');
-    out.adifDate = dateText(year, qso.month, qso.day);
     out.time = zeroPadded(qso.time, 4);
     out.frequency = kBandCodes[qso.band].frequency;
     out.band = kBandCodes[qso.band].adif;

@@ -50,17 +50,16 @@ struct ExportQso {
   /// Not a band of the contest: written as an X-QSO: line.
   bool isExtra = false;
   bool isDupe = false;
-  std::string date;      // yyyy-mm-dd
-  std::string adifDate;  // yyyymmdd
-  std::string time;      // hhmm
+  std::string date;  // yyyy-mm-dd; the ADIF date is it without the dashes
+  std::string time;  // hhmm
   std::string_view frequency;
   std::string_view band;  // ADIF BAND
   bool isPhone = false;
   std::string call;
   std::string sentSerial;  // Cabrillo text
   std::string rcvdSerial;
-  std::string sentRst;  // WPX only
-  std::string rcvdRst;
+  std::string_view sentRst;  // WPX only: "599" or "59"
+  std::string_view rcvdRst;
   // The received exchange as the Cabrillo line writes it.
   std::string precedence;
   std::string check;

@@ -634,15 +634,34 @@ std::vector<std::string> faultLines(const ProfileFaults& faults) {
   return lines;
 }
 
+// The free texts of a log's header (names, addresses, the soapbox), which
+// are kept byte for byte as the log gives them, UTF-8 or Latin-1 alike.
+bool isHeaderText(std::string_view tag) {
+  return tag == "NAME" || tag == "CLUB" || tag == "SOAPBOX" || tag.starts_with("ADDRESS");
+}
+
 StationProfile profileFromLog(const InputLogFacts& log, std::string_view origin) {
   std::string text;
+  // The lines of the text whose value is such a free text with bytes
+  // outside ASCII: the line is read with a stand-in and given its value
+  // afterwards.
+  std::vector<std::pair<int, std::string>> givenTexts;
+  int lines = 0;
   const auto line = [&](std::string_view tag, std::string_view value) {
     // One line at a time, so that a value a profile refuses drops that
     // line only.
+    const bool given = isHeaderText(tag) && !isPlainAscii(value) &&
+                       std::none_of(value.begin(), value.end(), [](char c) {
+                         const auto u = static_cast<unsigned char>(c);
+                         return u < 0x20 || u == 0x7f;
+                       });
     ProfileFaults faults;
-    const std::string candidate = std::string(tag) + ": " + std::string(value) + "\n";
+    const std::string candidate = std::string(tag) + ": " + std::string(given ? "-" : value) + "\n";
     parseStationProfile(origin, candidate, faults);
-    if (faults.empty()) text += candidate;
+    if (!faults.empty()) return;
+    text += candidate;
+    ++lines;
+    if (given) givenTexts.emplace_back(lines, std::string(value));
   };
   if (!log.ownCall.empty()) line("CALLSIGN", log.ownCall);
   if (log.year >= 1930) line("YEAR", std::to_string(log.year));
@@ -657,6 +676,11 @@ StationProfile profileFromLog(const InputLogFacts& log, std::string_view origin)
   }
   ProfileFaults faults;
   StationProfile profile = parseStationProfile(origin, text, faults);
+  for (CabrilloTag& tag : profile.cabrilloTags) {
+    for (const auto& [at, value] : givenTexts) {
+      if (tag.line == at) tag.value = value;
+    }
+  }
   profile.fileName.clear();
   return profile;
 }

@@ -31,6 +31,11 @@
 namespace korval {
 
 constexpr int kRecordSize = 26;
+/// The width of a record's call field.
+constexpr std::size_t kCallFieldWidth = 10;
+/// The longest call a Cabrillo or ADIF log may hold (VE3/K1ABC/QRP); the
+/// normalised QSO keeps it whole where the record's field cannot.
+constexpr std::size_t kLongestCall = 13;
 /// The log store holds at most this many QSO records besides the header.
 constexpr int kMaxQsoRecords = 2400;
 /// Room for WPX prefixes.

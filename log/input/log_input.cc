@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "log/export/export_codes.h"
+#include "log/format/log_format.h"
 #include "log/text/text_lines.h"
 
 namespace korval {
@@ -148,8 +149,9 @@ struct FieldReader {
         return fail(std::string(what) + " " + quoted(text) + " holds " + quoted({&c, 1}));
       }
     }
-    if (text.size() > 10) {
-      return fail(std::string(what) + " " + quoted(text) + " is longer than 10 characters");
+    if (text.size() > kLongestCall) {
+      return fail(std::string(what) + " " + quoted(text) + " is longer than " +
+                  std::to_string(kLongestCall) + " characters");
     }
     out = upper(text);
     return true;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "log/rules/contest_rules.h"
@@ -140,6 +141,9 @@ struct InputLogFacts {
   }
   /// The QSO number k (1-based) of the log stood on this line of the file.
   std::vector<int> qsoLines;
+  /// The calls longer than a record's ten characters, by QSO number
+  /// (1-based), in QSO order; the tally pass puts them into the QSOs.
+  std::vector<std::pair<int, std::string>> longCalls;
   /// Every WPX points value was worked out from the country file.
   bool pointsFromCountryFile = false;
   /// Sweepstakes: the received section of QSO k (1-based) when it is one of

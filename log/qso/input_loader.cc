@@ -201,6 +201,7 @@ InputBuild buildInputLog(Context& context, std::string_view bytes, LogFormat for
     record.qsoTime = static_cast<std::int16_t>(qso.time);
     record.bandModeCode = static_cast<std::int16_t>(qso.band + (qso.isPhone ? 8 : 0));
     putText(record.callSign, qso.call);
+    if (qso.call.size() > kCallFieldWidth) facts.longCalls.emplace_back(stored + 1, qso.call);
     record.sentSerial = static_cast<std::int16_t>(qso.sentSerial > 0 ? qso.sentSerial : i + 1);
     record.rcvdSerial = static_cast<std::int16_t>(qso.rcvdSerial);
     const bool dupe = dupes[static_cast<std::size_t>(i)] >= 0;

@@ -19,13 +19,13 @@ Qso::Qso(const QsoRecord& record, int recordNumber, ExchangeKind exchange)
       code(clampedCode(record.bandModeCode)),
       band(bandIndex(code)),
       isPhone(isPhoneCode(code)),
-      rawCall(record.callSign),
       sentSerial(record.sentSerial),
       rcvdSerial(record.rcvdSerial),
       exchangeChars(record.exchange),
       pointsDigit(record.qsoPoints),
       points(pointsValue(record.qsoPoints)),
       isDupe(points == 0) {
+  std::copy(record.callSign.begin(), record.callSign.end(), rawCall.begin());
   if (hasDate) {
     month = rawDate / 1000;
     day = rawDate / 10 % 100;

@@ -5,7 +5,8 @@
 // the file codec; the raw fields an output prints as they stand (the call's
 // ten characters, the exchange's five, the points character) are kept
 // beside their decoded values so that a checker can tell a bad value from a
-// good one.
+// good one. A call longer than the record's field (a Cabrillo or ADIF log's)
+// is set by the tally pass from the log's facts.
 
 #include <array>
 #include <cstdint>
@@ -49,10 +50,19 @@ struct Qso {
   int band = 7;  // 1..8: 10, 15, 20, 40, 80, 160, 6, 2 m
   bool isPhone = false;
 
-  /// The ten characters of the call as stored; call() is the call without
-  /// its leading and trailing blanks.
-  std::array<char, 10> rawCall{};
+  /// The ten characters of the call as stored, then three blanks; the call
+  /// of a Cabrillo or ADIF log that is longer than ten characters runs on
+  /// into them. call() is the call without its leading and trailing blanks;
+  /// fieldCall() what a page prints in the call's ten columns: the ten
+  /// characters as stored, or a longer call whole.
+  std::array<char, kLongestCall> rawCall{' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                         ' ', ' ', ' ', ' ', ' ', ' '};
   std::string_view call() const { return trim({rawCall.data(), rawCall.size()}); }
+  std::string_view fieldCall() const {
+    std::size_t length = rawCall.size();
+    while (length > kCallFieldWidth && rawCall[length - 1] == ' ') --length;
+    return {rawCall.data(), length};
+  }
 
   int sentSerial = 0;
   int rcvdSerial = 0;

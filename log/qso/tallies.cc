@@ -1,6 +1,7 @@
 #include "log/qso/tallies.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "log/contests/contest_behaviour.h"
@@ -26,6 +27,14 @@ void tallyPass(Context& context, Progress& progress) {
   context.qsos = count > 0
                      ? normaliseLog(context.logStore.data() + 1, count, rules.exchange, t.dayNumber)
                      : std::vector<Qso>{};
+  // A Cabrillo or ADIF log's calls that the record's field cannot hold.
+  for (const auto& [number, call] : context.input.longCalls) {
+    if (number < 1 || number > count) continue;
+    std::array<char, kLongestCall>& field =
+        context.qsos[static_cast<std::size_t>(number - 1)].rawCall;
+    std::copy_n(call.begin(), std::min(call.size(), field.size()), field.begin());
+  }
+
   if (count > 0) behaviour.startTallies(tables, context.inCalifornia);
 
   for (const Qso& q : context.qsos) {

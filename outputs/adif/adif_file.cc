@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 #include "log/contests/contest_behaviour.h"
@@ -101,7 +102,10 @@ std::string writeAdif(const ExportLog& log, const Context& context, std::string_
   b += "<EOH>\r\n";
   for (const ExportQso& q : log.qsos) {
     field(b, "CALL", q.call);
-    field(b, "QSO_DATE", q.adifDate);
+    const std::string_view date = q.date;  // yyyy-mm-dd
+    const char adifDate[8] = {date[0], date[1], date[2], date[3],
+                              date[5], date[6], date[8], date[9]};
+    field(b, "QSO_DATE", std::string_view(adifDate, sizeof adifDate));
     field(b, "TIME_ON", q.time);
     field(b, "BAND", q.band);
     field(b, "MODE", q.isPhone ? "SSB" : "CW");
@@ -227,19 +231,28 @@ std::vector<AdifReadBackFault> checkAdif(std::string_view bytes, const ExportLog
                                          const Context& context, const StationProfile& profile) {
   std::vector<AdifReadBackFault> faults;
   LineFaults readFaults;
-  const AdifFile file = readAdif(bytes, readFaults);
+  // Each record is compared as it is read and not kept: a large log's
+  // records would otherwise all be held at once beside the file.
+  ExpectedRecord expected(context, log, profile);
+  std::vector<AdifReadBackFault> recordFaults;
+  const bool sameCount = log.qsos.size() == context.qsos.size();
+  std::size_t next = 0;
+  const AdifFile file = readAdif(bytes, readFaults, [&](const AdifRecord& record) {
+    if (sameCount && next < context.qsos.size()) {
+      compareRecord(record, expected.of(context.qsos[next], log.qsos[next]), recordFaults);
+    }
+    ++next;
+  });
   for (const LineFault& f : readFaults) faults.push_back({f.line, "format", f.reason});
   checkHeader(file, faults);
-  if (file.records.size() != context.qsos.size() || log.qsos.size() != context.qsos.size()) {
-    faults.push_back({file.records.empty() ? 0 : file.records.back().line, "records",
-                      std::to_string(file.records.size()) + " records read back for " +
+  if (file.recordCount != context.qsos.size() || !sameCount) {
+    faults.push_back({file.lastRecordLine, "records",
+                      std::to_string(file.recordCount) + " records read back for " +
                           std::to_string(context.qsos.size()) + " QSOs"});
     return faults;
   }
-  ExpectedRecord expected(context, log, profile);
-  for (std::size_t i = 0; i < file.records.size(); ++i) {
-    compareRecord(file.records[i], expected.of(context.qsos[i], log.qsos[i]), faults);
-  }
+  faults.insert(faults.end(), std::make_move_iterator(recordFaults.begin()),
+                std::make_move_iterator(recordFaults.end()));
   return faults;
 }
 

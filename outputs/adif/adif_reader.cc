@@ -77,7 +77,9 @@ namespace {
 // field and its value.
 class AdifParser {
  public:
-  AdifParser(std::string_view bytes, LineFaults& faults) : bytes_(bytes), faults_(faults) {}
+  AdifParser(std::string_view bytes, LineFaults& faults,
+             const std::function<void(const AdifRecord&)>* onRecord = nullptr)
+      : bytes_(bytes), faults_(faults), onRecord_(onRecord) {}
 
   AdifFile parse() {
     readHeaderText();
@@ -178,7 +180,7 @@ class AdifParser {
   }
 
   void openRecord(std::size_t lt) {
-    const std::size_t expected = file_.records.empty() ? 0 : file_.records.back().fields.size();
+    const std::size_t expected = lastFieldCount_;
     current_ = AdifRecord{lineAt(lt), {}};
     current_.fields.reserve(expected);
     namesSeen_ = 0;
@@ -197,7 +199,14 @@ class AdifParser {
       inHeader_ = false;
     } else {
       if (inHeader_) faults_.push_back({lineAt(spec.lt), "<EOR> in the header"});
-      file_.records.push_back(std::move(current_));
+      ++file_.recordCount;
+      file_.lastRecordLine = current_.line;
+      lastFieldCount_ = current_.fields.size();
+      if (onRecord_ != nullptr) {
+        (*onRecord_)(current_);
+      } else {
+        file_.records.push_back(std::move(current_));
+      }
     }
     current_ = AdifRecord{};
     open_ = false;
@@ -258,6 +267,8 @@ class AdifParser {
   std::size_t counted_ = 0;
   int countedLine_ = 1;
   bool inHeader_ = false;
+  const std::function<void(const AdifRecord&)>* onRecord_;
+  std::size_t lastFieldCount_ = 0;
   AdifRecord current_;
   bool open_ = false;
   std::uint64_t namesSeen_ = 0;
@@ -267,6 +278,11 @@ class AdifParser {
 
 AdifFile readAdif(std::string_view bytes, LineFaults& faults) {
   return AdifParser(bytes, faults).parse();
+}
+
+AdifFile readAdif(std::string_view bytes, LineFaults& faults,
+                  const std::function<void(const AdifRecord&)>& onRecord) {
+  return AdifParser(bytes, faults, &onRecord).parse();
 }
 
 }  // namespace korval

@@ -12,6 +12,8 @@
 //
 // What is read refers to the bytes (no copies): keep them while using it.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,10 +44,20 @@ struct AdifFile {
   bool hasHeader = false;
   std::string_view headerText;
   AdifRecord header;
+  /// Every record, unless a record sink took them one at a time.
   std::vector<AdifRecord> records;
+  /// The records read and the line of the last one's first specifier.
+  std::size_t recordCount = 0;
+  int lastRecordLine = 0;
 };
 
 /// Reads a whole file; every fault found is appended.
 AdifFile readAdif(std::string_view bytes, LineFaults& faults);
+
+/// The same, handing each record to onRecord as soon as its <EOR> is read
+/// instead of keeping it, so that a large file's records need no room all
+/// at once; records stays empty.
+AdifFile readAdif(std::string_view bytes, LineFaults& faults,
+                  const std::function<void(const AdifRecord&)>& onRecord);
 
 }  // namespace korval

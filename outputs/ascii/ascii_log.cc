@@ -15,7 +15,8 @@ namespace {
 //   WPX preceded by "599" or "59"), the exchange and, for the QSO party and
 //   Sweepstakes, the new-multiplier number, and last the points digit.
 // Lines are 65 (QSO party), 72 (Sweepstakes), 68 (WPX CW) or 66 (WPX phone)
-// characters long.
+// characters long; the line of a call longer than ten characters (a Cabrillo
+// or ADIF log's) is as much longer.
 
 constexpr std::string_view kLineEnd = "\r\n";
 
@@ -52,7 +53,7 @@ class AsciiLogWriter {
     out += offTime ? "*ON" : "   ";
     appendTimeText(out, qso.time);
     out += offTime ? "* " : "  ";
-    out.append(qso.rawCall.data(), qso.rawCall.size());
+    out += qso.fieldCall();
     out += "  ";
     appendSerial(out, qso.sentSerial, qso.isPhone);
     out += "   ";

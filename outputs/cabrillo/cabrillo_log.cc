@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <iterator>
 
 #include "log/export/export_codes.h"
 #include "outputs/cabrillo/cabrillo_reader.h"
@@ -291,29 +292,38 @@ std::vector<ReadBackFault> checkCabrillo(std::string_view bytes, const ExportLog
                                          const Context& context, const StationProfile& profile) {
   std::vector<ReadBackFault> faults;
   Comparer compare(faults);
-  LineFaults readFaults;
-  const CabrilloFile file = readCabrillo(bytes, readFaults);
-  for (const LineFault& f : readFaults) compare.fault(f.line, "format", f.reason);
-  checkHeader(file, compare, context, profile);
-  if (file.qsos.size() != context.qsos.size() || log.qsos.size() != context.qsos.size()) {
-    compare.fault(file.qsos.empty() ? 0 : file.qsos.back().line, "QSO lines",
-                  std::to_string(file.qsos.size()) + " QSO lines read back for " +
-                      std::to_string(context.qsos.size()) + " QSOs");
-    return faults;
-  }
   // The lines must hold the log's QSOs in time order, those of one minute
-  // in log order.
+  // in log order. Each line is compared as it is read and not kept: a large
+  // log's lines would otherwise all be held at once beside the file.
   std::vector<long long> keys;
   keys.reserve(context.qsos.size());
   for (const Qso& qso : context.qsos) {
     keys.push_back(static_cast<long long>(qsoDateNumber(qso, profile)) * 10000 + qso.time);
   }
   const std::vector<std::size_t> order = timeOrder(keys);
-  QsoLineCheck lines(compare, log, context, profile);
-  for (std::size_t j = 0; j < file.qsos.size(); ++j) {
-    const std::size_t i = order[j];
-    lines.check(file.qsos[j], context.qsos[i], log.qsos[i]);
+  std::vector<ReadBackFault> lineFaults;
+  Comparer lineCompare(lineFaults);
+  QsoLineCheck lines(lineCompare, log, context, profile);
+  const bool sameCount = log.qsos.size() == context.qsos.size();
+  std::size_t next = 0;
+  LineFaults readFaults;
+  const CabrilloFile file = readCabrillo(bytes, readFaults, [&](const CabrilloQsoLine& line) {
+    if (sameCount && next < order.size()) {
+      const std::size_t i = order[next];
+      lines.check(line, context.qsos[i], log.qsos[i]);
+    }
+    ++next;
+  });
+  for (const LineFault& f : readFaults) compare.fault(f.line, "format", f.reason);
+  checkHeader(file, compare, context, profile);
+  if (file.qsoCount != context.qsos.size() || !sameCount) {
+    compare.fault(file.lastQsoLine, "QSO lines",
+                  std::to_string(file.qsoCount) + " QSO lines read back for " +
+                      std::to_string(context.qsos.size()) + " QSOs");
+    return faults;
   }
+  faults.insert(faults.end(), std::make_move_iterator(lineFaults.begin()),
+                std::make_move_iterator(lineFaults.end()));
   if (!file.ended) compare.fault(0, "END-OF-LOG", "no END-OF-LOG: line");
   return faults;
 }

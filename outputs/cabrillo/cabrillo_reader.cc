@@ -39,7 +39,9 @@ namespace {
 // The Cabrillo file line by line; each fault names its line.
 class CabrilloParser {
  public:
-  explicit CabrilloParser(LineFaults& faults) : faults_(faults) {}
+  explicit CabrilloParser(LineFaults& faults,
+                          const std::function<void(const CabrilloQsoLine&)>* onQso = nullptr)
+      : faults_(faults), onQso_(onQso) {}
 
   CabrilloFile parse(std::string_view bytes) {
     std::size_t start = 0;
@@ -66,8 +68,15 @@ class CabrilloParser {
 
   // One line without its CR LF: its syntax, then what its tag says.
   void readLine(std::string_view line) {
-    if (!std::all_of(line.begin(), line.end(), [](char c) {
-          return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f;
+    // The free texts of the header (names, addresses, the soapbox) are
+    // written as the log gave them, UTF-8 or Latin-1; every other line is
+    // printable ASCII.
+    const std::string head = upperCase(line.substr(0, line.find(':')));
+    const bool freeText =
+        head == "NAME" || head == "CLUB" || head == "SOAPBOX" || head.starts_with("ADDRESS");
+    if (!std::all_of(line.begin(), line.end(), [freeText](char c) {
+          const auto u = static_cast<unsigned char>(c);
+          return (u >= 0x20 && u < 0x7f) || (freeText && u >= 0x80);
         })) {
       fault("a character that is not printable ASCII");
       return;
@@ -109,7 +118,14 @@ class CabrilloParser {
       file_.ended = true;
       if (!value.empty()) fault("END-OF-LOG: takes no value");
     } else if (tag == "QSO" || tag == "X-QSO") {
-      file_.qsos.push_back({lineNumber_, tag == "X-QSO", rawValue, splitOnBlanks(value)});
+      CabrilloQsoLine qso{lineNumber_, tag == "X-QSO", rawValue, splitOnBlanks(value)};
+      ++file_.qsoCount;
+      file_.lastQsoLine = lineNumber_;
+      if (onQso_ != nullptr) {
+        (*onQso_)(qso);
+      } else {
+        file_.qsos.push_back(std::move(qso));
+      }
     } else {
       if (const auto* values = cabrilloValueList(tag)) {
         if (std::find(values->begin(), values->end(), value) == values->end()) {
@@ -121,6 +137,7 @@ class CabrilloParser {
   }
 
   LineFaults& faults_;
+  const std::function<void(const CabrilloQsoLine&)>* onQso_;
   CabrilloFile file_;
   int lineNumber_ = 0;
   bool started_ = false;
@@ -130,6 +147,11 @@ class CabrilloParser {
 
 CabrilloFile readCabrillo(std::string_view bytes, LineFaults& faults) {
   return CabrilloParser(faults).parse(bytes);
+}
+
+CabrilloFile readCabrillo(std::string_view bytes, LineFaults& faults,
+                          const std::function<void(const CabrilloQsoLine&)>& onQso) {
+  return CabrilloParser(faults, &onQso).parse(bytes);
 }
 
 bool checkQsoLayout(const CabrilloQsoLine& qso, QsoLineLayout layout, LineFaults& faults) {

@@ -12,6 +12,8 @@
 // The QSO lines refer to the bytes read (no copies): keep them while using
 // what was read.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +41,11 @@ struct CabrilloQsoLine {
 struct CabrilloFile {
   std::string version;
   std::vector<CabrilloHeaderLine> header;
+  /// Every QSO line, unless a line sink took them one at a time.
   std::vector<CabrilloQsoLine> qsos;
+  /// The QSO lines read and the last one's line.
+  std::size_t qsoCount = 0;
+  int lastQsoLine = 0;
   bool ended = false;
 
   /// The first header line with that tag, or null.
@@ -49,6 +55,12 @@ struct CabrilloFile {
 /// Reads a whole file; every fault found is appended (the reader goes on
 /// after one where it can).
 CabrilloFile readCabrillo(std::string_view bytes, LineFaults& faults);
+
+/// The same, handing each QSO line to onQso as it is read instead of keeping
+/// it, so that a large file's lines need no room all at once; qsos stays
+/// empty.
+CabrilloFile readCabrillo(std::string_view bytes, LineFaults& faults,
+                          const std::function<void(const CabrilloQsoLine&)>& onQso);
 
 /// Checks one QSO line against a layout: as many tokens as columns, and the
 /// text exactly the tokens padded and aligned to their columns. Appends a

@@ -288,6 +288,28 @@ std::string writeCheckJson(const CheckReport& report) {
                   {"multipliers", s.multipliers},
                   {"score", s.score}}},
                 {"claimed", report.claimedScore}};
+  // The checks that need a file of station data: what they did, so that a
+  // program tells a clean log from one that was not looked at.
+  ordered_json points;
+  if (report.pointsChecked) {
+    points["status"] = "checked";
+    points["reason"] = nullptr;
+  } else if (!report.pointsCheckSkipped.empty()) {
+    points["status"] = "skipped";
+    points["reason"] = report.pointsCheckSkipped;
+  } else {
+    points["status"] = "does-not-apply";
+    points["reason"] = nullptr;
+  }
+  j["points_check"] = std::move(points);
+  ordered_json scp;
+  scp["read"] = report.checkPartialRead;
+  if (report.checkPartialRead) {
+    scp["calls_not_in_list"] = report.callsNotInCheckPartial;
+  } else {
+    scp["calls_not_in_list"] = nullptr;
+  }
+  j["master_scp"] = std::move(scp);
   // Messages show odd bytes of the log as \xNN; the log's name comes from
   // the command line and may hold bytes that are not UTF-8, which are
   // replaced rather than thrown on.

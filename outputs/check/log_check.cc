@@ -561,6 +561,7 @@ void Checker::checkWpxPoints() {
     report_.pointsCheckSkipped = "the own call " + settings_.ownCall + " has no country";
     return;
   }
+  report_.pointsChecked = true;
   const bool zero = report_.rules->sameCountryScoresZero;
   for (int k = 1; k <= context_.qsoCount(); ++k) {
     const Qso& q = context_.qso(k);

@@ -109,6 +109,9 @@ struct CheckReport {
   /// WPX: why the points digits were not checked against the country file
   /// (empty when they were, or for another contest).
   std::string pointsCheckSkipped;
+  /// WPX: the points digits were checked against the country file (a KMR
+  /// log's; a Cabrillo or ADIF log's points came from that file).
+  bool pointsChecked = false;
   /// The calls MASTER.SCP does not list, when it was read.
   bool checkPartialRead = false;
   int callsNotInCheckPartial = 0;

@@ -186,7 +186,7 @@ std::string crossReportText(const CrossReportSubject& subject) {
     }
     // An X-QSO: line has no QSO number.
     t += "  " + padded(q.qso > 0 ? std::to_string(q.qso) : "-", 5, true) + " " +
-         padded(std::to_string(q.line), 6, true) + "  " + padded(q.call, 12) +
+         padded(std::to_string(q.line), 6, true) + "  " + padded(q.call + " ", 12) +
          padded(bandText(q), 5) + padded(modeText(q), 5) + padded(timeText(q), 16) + " " +
          padded(statusText(o.status), 16) + " " + evidence(r, q, o) + "\n";
   }

@@ -9,13 +9,15 @@ namespace {
 
 // A call sheet is 7 calls of 10 characters per line, a prefix sheet 15
 // prefixes of 5 characters; no separators, no heading, CR LF line ends.
+// A call longer than 10 characters (a Cabrillo or ADIF log's) widens its
+// line.
 constexpr int kCallsPerLine = 7;
 constexpr std::size_t kCallWidth = 10;
 constexpr int kPrefixesPerLine = 15;
 constexpr std::size_t kPrefixWidth = 5;
 constexpr std::string_view kLineEnd = "\r\n";
 
-// Strictly greater as 10 unsigned bytes, first character first; no branch
+// Strictly greater as 13 unsigned bytes, first character first; no branch
 // between the two halves, as the sort of a full sheet compares some 160000
 // times.
 bool slotGreater(const CallSlot& a, const CallSlot& b) {
@@ -28,8 +30,16 @@ std::string callSheetBytes(const std::vector<CallSlot>& callWork, int n) {
   bytes.reserve(static_cast<std::size_t>(n) * kCallWidth +
                 static_cast<std::size_t>(lines) * kLineEnd.size());
   for (int i = 1; i <= n; ++i) {
-    const std::array<char, 10> call = callWork[i].text();
-    bytes.append(call.data(), call.size());
+    const std::array<char, kLongestCall> call = callWork[i].text();
+    bytes.append(call.data(), kCallWidth);
+    // A longer call of a Cabrillo or ADIF log widens its slot, and a blank
+    // keeps it apart from the next.
+    std::size_t length = call.size();
+    while (length > kCallWidth && call[length - 1] == ' ') --length;
+    if (length > kCallWidth) {
+      bytes.append(call.data() + kCallWidth, length - kCallWidth);
+      bytes += ' ';
+    }
     if (i % kCallsPerLine == 0 || i == n) bytes.append(kLineEnd);
   }
   return bytes;
@@ -58,20 +68,21 @@ std::string sheetLabel(BandModeCode code) {
 
 }  // namespace
 
-CallSlot CallSlot::fromCall(const std::array<char, 10>& callSign) {
+CallSlot CallSlot::fromCall(const std::array<char, kLongestCall>& call) {
   CallSlot slot;
-  for (int i = 0; i < 8; ++i)
-    slot.leading = slot.leading << 8 | static_cast<unsigned char>(callSign[i]);
-  slot.trailing = static_cast<std::uint16_t>(static_cast<unsigned char>(callSign[8]) << 8 |
-                                             static_cast<unsigned char>(callSign[9]));
+  for (std::size_t i = 0; i < 8; ++i)
+    slot.leading = slot.leading << 8 | static_cast<unsigned char>(call[i]);
+  for (std::size_t i = 8; i < kLongestCall; ++i)
+    slot.trailing = slot.trailing << 8 | static_cast<unsigned char>(call[i]);
+  slot.trailing <<= 8 * (16 - kLongestCall);
   return slot;
 }
 
-std::array<char, 10> CallSlot::text() const {
-  std::array<char, 10> call;
-  for (int i = 0; i < 8; ++i) call[i] = static_cast<char>(leading >> (56 - 8 * i) & 0xFF);
-  call[8] = static_cast<char>(trailing >> 8);
-  call[9] = static_cast<char>(trailing & 0xFF);
+std::array<char, kLongestCall> CallSlot::text() const {
+  std::array<char, kLongestCall> call;
+  for (std::size_t i = 0; i < 8; ++i) call[i] = static_cast<char>(leading >> (56 - 8 * i) & 0xFF);
+  for (std::size_t i = 8; i < kLongestCall; ++i)
+    call[i] = static_cast<char>(trailing >> (56 - 8 * (i - 8)) & 0xFF);
   return call;
 }
 

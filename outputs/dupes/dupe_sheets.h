@@ -18,15 +18,17 @@ OutputFiles buildDupeSheets(const Context& context, Progress& progress);
 /// The extension of the call sheet of a band-mode code 1..16, e.g. ".16S".
 std::string dupeSheetExtension(BandModeCode code);
 
-/// One call of a sheet: the 10 characters of a record's callSign, held as
-/// two numbers whose order is the order of the characters as unsigned bytes,
-/// first character first, so the sort compares and moves them cheaply.
+/// One call of a sheet: the 13 characters of a QSO's call (a record's ten
+/// characters and three blanks, or a longer call of a Cabrillo or ADIF log),
+/// held as two numbers whose order is the order of the characters as
+/// unsigned bytes, first character first, so the sort compares and moves
+/// them cheaply.
 struct CallSlot {
   std::uint64_t leading = 0;   // characters 1-8, character 1 in the high byte
-  std::uint16_t trailing = 0;  // characters 9-10
+  std::uint64_t trailing = 0;  // characters 9-13 in the high five bytes
 
-  static CallSlot fromCall(const std::array<char, 10>& callSign);
-  std::array<char, 10> text() const;
+  static CallSlot fromCall(const std::array<char, kLongestCall>& call);
+  std::array<char, kLongestCall> text() const;
   friend bool operator==(const CallSlot&, const CallSlot&) = default;
 };
 

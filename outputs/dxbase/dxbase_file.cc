@@ -14,6 +14,8 @@ namespace {
 //      38 "N"   39-68 comment " IMPORT FROM " + logId + ".KMR"
 //   69-70 "YY"  71-73 blanks  74-77 "NNNN"  78-92 blanks
 constexpr std::size_t kCallWidth = 11;
+constexpr std::size_t kCallAndBlanksWidth = 17;
+static_assert(kLongestCall < kCallAndBlanksWidth, "a call leaves a blank before the band");
 constexpr std::size_t kCommentWidth = 30;
 constexpr std::size_t kLineWidth = 92;
 constexpr std::string_view kLineEnd = "\r\n";
@@ -63,8 +65,12 @@ OutputFile buildDxBaseFile(const Context& context, const DxBaseOptions& options,
 
     const bool phone = qso.isPhone;
     std::string& out = file.bytes;
-    appendPadded(out, call, kCallWidth);
-    out.append(6, ' ');
+    // A call longer than its eleven columns (a Cabrillo or ADIF log's) runs
+    // on into the blanks after it, so that the line keeps its width and every
+    // other field its columns.
+    const std::size_t callColumns = std::max(kCallWidth, call.size());
+    appendPadded(out, call, callColumns);
+    out.append(kCallAndBlanksWidth - callColumns, ' ');
     out += kDxBaseBandCodes[qso.band];
     out += phone ? '3' : '1';
     out += 'N';

@@ -240,6 +240,138 @@ TEST(InputLogs, TwentyThousandQsosThroughEveryOutput) {
   }
 }
 
+// Every output of a loaded Cabrillo or ADIF log, by extension, with the
+// reports of the builds that failed or warned.
+std::map<std::string, std::string> everyOutput(const Context& context,
+                                               const StationProfile& profile,
+                                               std::vector<std::string>& failures) {
+  OutputOptions options;
+  options.profile = &profile;
+  options.exports = kBothExports;
+  SilentProgress progress;
+  std::map<std::string, std::string> files;
+  for (OutputId id : {OutputId::kDupes, OutputId::kAscii, OutputId::kDxBase, OutputId::kSummary,
+                      OutputId::kJson, OutputId::kCsv, OutputId::kChart, OutputId::kCabrillo}) {
+    OutputReport report;
+    for (OutputFile& file : outputRow(id).build(OutputRequest{context, options, progress, &report}))
+      files[file.extension] = std::move(file.bytes);
+    if (report.failed)
+      failures.insert(failures.end(), report.messages.begin(), report.messages.end());
+  }
+  return files;
+}
+
+std::vector<std::string> crLfLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < bytes.size();) {
+    std::size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) end = bytes.size();
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// Calls of 11 to 13 characters, as today's logs carry them, stay whole in
+// every output: the fixed call columns of the dupe sheet and the ASCII log
+// widen the lines of those calls only, the DX-Base line keeps its width (the
+// call runs on into the blanks after its columns), and the exports write
+// them, read them back and load again to the same pages.
+TEST(InputLogs, LongCallsThroughEveryOutputTheCheckAndTheReadBack) {
+  constexpr std::string_view kLog =
+      "START-OF-LOG: 3.0\r\nCONTEST: ARRL-SS-CW\r\nCALLSIGN: K1ABC\r\n"
+      "CATEGORY-OPERATOR: SINGLE-OP\r\nCATEGORY-POWER: LOW\r\n"
+      "QSO:  7000 CW 1994-11-05 2100 K1ABC 1 A 74 CT W6XYZ 12 B 80 SCV\r\n"
+      "QSO: 14000 CW 1994-11-05 2105 K1ABC 2 A 74 CT VE3/K1ABC/QRP 13 Q 99 ON\r\n"
+      "QSO: 14000 CW 1994-11-05 2110 K1ABC 3 A 74 CT KH6/W1ABC/P 14 A 01 PAC\r\n"
+      "QSO: 21000 CW 1994-11-05 2115 K1ABC 4 A 74 CT VE3/W1ABCD/P 15 U 55 ON\r\n"
+      "END-OF-LOG:\r\n";
+  Context context;
+  SilentProgress progress;
+  const LoadResult loaded = loadLogBytes(context, std::string(kLog), std::nullopt, progress);
+  ASSERT_EQ(loaded.outcome, LoadOutcome::kLoaded) << loaded.message;
+  ASSERT_EQ(context.qsoCount(), 4);
+  EXPECT_EQ(context.qso(2).call(), "VE3/K1ABC/QRP");
+  EXPECT_EQ(context.qso(1).fieldCall(), "W6XYZ     ");
+
+  StationProfile profile = profileFromLog(context.input, "LONG.LOG");
+  ProfileFaults faults;
+  checkAgainstLog(profile, profileFacts(context), faults);
+  ASSERT_TRUE(faults.empty()) << faults.front().text();
+  std::vector<std::string> failures;
+  const auto files = everyOutput(context, profile, failures);
+  EXPECT_TRUE(failures.empty()) << failures.front();
+  for (const char* extension : {".DUP", ".ASC", ".SDF", ".SUM", ".BRK", ".LOG", ".ADI"})
+    ASSERT_TRUE(files.contains(extension)) << extension;
+
+  EXPECT_EQ(files.at(".DUP"), "KH6/W1ABC/P VE3/K1ABC/QRP VE3/W1ABCD/P W6XYZ     \r\n");
+  const std::vector<std::string> ascii = crLfLines(files.at(".ASC"));
+  ASSERT_EQ(ascii.size(), 4u);
+  const std::size_t lengths[] = {72, 75, 73, 74};
+  const std::string_view calls[] = {"W6XYZ     ", "VE3/K1ABC/QRP", "KH6/W1ABC/P", "VE3/W1ABCD/P"};
+  for (std::size_t i = 0; i < ascii.size(); ++i) {
+    SCOPED_TRACE(ascii[i]);
+    EXPECT_EQ(ascii[i].size(), lengths[i]);
+    EXPECT_EQ(ascii[i].substr(27, calls[i].size() + 2), std::string(calls[i]) + "  ");
+  }
+  const std::vector<std::string> dxBase = crLfLines(files.at(".SDF"));
+  ASSERT_EQ(dxBase.size(), 4u);
+  for (const std::string& line : dxBase) EXPECT_EQ(line.size(), 92u) << line;
+  EXPECT_EQ(dxBase[1].substr(0, 20), "VE3/K1ABC/QRP    201");
+  EXPECT_EQ(dxBase[2].substr(0, 20), "KH6/W1ABC/P      201");
+
+  const std::string& cabrillo = files.at(".LOG");
+  EXPECT_NE(cabrillo.find(" VE3/K1ABC/QRP   13 Q 99 ON\r\n"), std::string::npos) << cabrillo;
+  EXPECT_NE(files.at(".ADI").find("<CALL:13>VE3/K1ABC/QRP"), std::string::npos);
+
+  // Both exports load again to the same pages.
+  const auto pages = designOutputs(context);
+  for (const char* extension : {".LOG", ".ADI"}) {
+    SCOPED_TRACE(extension);
+    Context again;
+    const LoadResult reloaded = loadLogBytes(again, files.at(extension), std::nullopt, progress);
+    ASSERT_EQ(reloaded.outcome, LoadOutcome::kLoaded) << reloaded.message;
+    EXPECT_EQ(designOutputs(again), pages);
+  }
+
+  const CheckReport check = checkLog(context, {});
+  for (const Finding& finding : check.findings) {
+    EXPECT_NE(finding.rule, "call") << finding.text;
+    EXPECT_NE(finding.rule, "input-line") << finding.text;
+  }
+}
+
+// A WPX log's long call keeps its country, its prefix and its points.
+TEST(InputLogs, LongCallsOfWpxKeepTheirCountryAndPrefix) {
+  if (!haveCountryFile()) GTEST_SKIP() << "hamradio-files is not installed";
+  HostFileSystem files(noEnvironment);
+  StationDataSettings settings;
+  settings.countryFileOption = kDebianCty;
+  StationData stationData(files, settings, noEnvironment, hostFileExists());
+  Context context;
+  context.stationData = &stationData;
+  SilentProgress progress;
+  const LoadResult loaded =
+      loadLogBytes(context,
+                   "START-OF-LOG: 3.0\nCONTEST: CQ-WPX-CW\nCALLSIGN: K1ABC\n"
+                   "QSO: 14000 CW 1994-05-28 0001 K1ABC 599 1 VE3/JA1XY/QRP 599 1\n"
+                   "QSO: 14000 CW 1994-05-28 0002 K1ABC 599 2 KH6/W1ABC/P 599 2\nEND-OF-LOG:\n",
+                   std::nullopt, progress);
+  ASSERT_EQ(loaded.outcome, LoadOutcome::kLoaded) << loaded.message;
+  EXPECT_EQ(context.qso(1).call(), "VE3/JA1XY/QRP");
+  EXPECT_EQ(context.qso(1).wpxPrefix(), "VE3");
+  EXPECT_GT(context.qso(1).points, 0);  // Canada has a country in the file
+  EXPECT_EQ(context.qso(2).wpxPrefix(), "KH6");
+  std::vector<std::string> failures;
+  StationProfile profile = profileFromLog(context.input, "LONG.LOG");
+  const auto outputs = everyOutput(context, profile, failures);
+  EXPECT_TRUE(failures.empty()) << failures.front();
+  EXPECT_EQ(outputs.at(".20C"), "KH6/W1ABC/P VE3/JA1XY/QRP \r\n");
+  EXPECT_NE(outputs.at(".ASC").find("  VE3/JA1XY/QRP  599   1   599   1    VE3    1\r\n"),
+            std::string::npos)
+      << outputs.at(".ASC");
+}
+
 // A directory of its own for the runs of the program's batch mode.
 class InputLogsDir : public ::testing::Test {
  protected:
@@ -295,6 +427,27 @@ TEST_F(InputLogsDir, BatchRefusesBadLinesAndWritesNothing) {
       << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 21);
   EXPECT_FALSE(fs::exists(dir_ / "SS1.ASC"));
+}
+
+// The free texts of a log's header, UTF-8 or Latin-1, reach the Cabrillo
+// export byte for byte (and pass its read-back); the other headers stay
+// ASCII.
+TEST_F(InputLogsDir, HeaderTextsKeepTheirBytesInTheExport) {
+  const std::string texts[] = {"NAME: J\xC3\xBCrgen M\xFCller\r\n",  // UTF-8, then Latin-1
+                               "ADDRESS: Stra\xDF"
+                               "e 1\r\n",  // Latin-1
+                               "ADDRESS-CITY: K\xC3\xB6ln\r\n", "CLUB: Club \xC3\xA9t\xC3\xA9\r\n",
+                               "SOAPBOX: 73 \xE2\x82\xAC\r\n"};  // a sign CP437 lacks
+  std::string log(kSweepstakesLog);
+  for (const std::string& text : texts) log.insert(log.find("QSO:"), text);
+  log.insert(log.find("QSO:"), "CATEGORY-OPERATOR: SINGLE-OP\r\nCATEGORY-POWER: LOW\r\n");
+  write("U.CBR", log);
+  std::string err;
+  ASSERT_EQ(batch({"--outputs=cabrillo", path("U.CBR")}, err), kExitOk) << err;
+  const std::string exported = read("U.LOG");
+  for (const std::string& text : texts) {
+    EXPECT_NE(exported.find("\r\n" + text), std::string::npos) << text;
+  }
 }
 
 TEST_F(InputLogsDir, NameLookupOrderAndTypedExtension) {

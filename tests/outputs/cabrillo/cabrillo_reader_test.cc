@@ -53,8 +53,14 @@ TEST(CabrilloReader, NamesTheLineOfEachFault) {
        "1: the first line is not START-OF-LOG:\n"},
       {"after end", "START-OF-LOG: 3.0\r\nEND-OF-LOG:\r\nQSO: 1\r\n",
        "3: a line after END-OF-LOG:\n"},
-      {"not ascii", "START-OF-LOG: 3.0\r\nNAME: J\xfcrgen\r\nEND-OF-LOG:\r\n",
+      // The free texts of the header (NAME, ADDRESS, CLUB, SOAPBOX) keep a
+      // log's UTF-8 or Latin-1; no other line holds a byte outside ASCII, and
+      // none a control character.
+      {"not ascii", "START-OF-LOG: 3.0\r\nOPERATORS: J\xfcrgen\r\nEND-OF-LOG:\r\n",
        "2: a character that is not printable ASCII\n"},
+      {"control in a name", "START-OF-LOG: 3.0\r\nNAME: J\xfcr\x7fgen\r\nEND-OF-LOG:\r\n",
+       "2: a character that is not printable ASCII\n"},
+      {"latin-1 name", "START-OF-LOG: 3.0\r\nNAME: J\xfcrgen\r\nEND-OF-LOG:\r\n", ""},
       {"no tag", "START-OF-LOG: 3.0\r\njust text\r\nEND-OF-LOG:\r\n", "2: not a TAG: value line\n"},
       {"bad category", "START-OF-LOG: 3.0\r\nCATEGORY-MODE: PH\r\nEND-OF-LOG:\r\n",
        "2: CATEGORY-MODE: 'PH' is not a Cabrillo 3.0 value\n"},

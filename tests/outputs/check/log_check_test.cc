@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "log/stations/check_partial.h"
+#include "log/stations/country_file.h"
 #include "outputs/check/check_report.h"
 #include "tests/support/fixture.h"
 
@@ -426,6 +428,68 @@ TEST(CheckReport, TextLinesAndJsonFields) {
   EXPECT_EQ(json["operating_minutes"]["sponsor"], 2);
   EXPECT_EQ(json["score"]["sponsor"]["score"], 2);
   EXPECT_EQ(json["score"]["claimed"], 4);
+}
+
+// The JSON form says what the text form's block says of the checks that
+// need station data: the points check done, skipped (and why) or not one of
+// this contest's, and the count of calls MASTER.SCP does not list.
+TEST(CheckReport, PointsCheckAndMasterScpInBothForms) {
+  LineFaults faults;
+  const CountryFile countries = CountryFile::read(
+      "United States: 05: 08: NA: 37.60: 91.87: 5.0: K:\n    K,N,W;\n"
+      "Japan: 25: 45: AS: 36.40: -138.38: -9.0: JA:\n    JA;\n",
+      faults);
+  const CheckPartialList scp = CheckPartialList::read("JA1XYZ\n", faults);
+  ASSERT_TRUE(faults.empty()) << faults.front().reason;
+  const std::string wpx =
+      "header|WPXCW\n05293|0000|3|JA1XYZ|1|5|JA1|3\n05293|0001|3|K6AAA|2|5|K6|3\n";
+  const std::string ss = "header|SS CW\n11063|2100|3|W1AW|1|1|A7305|2\n";
+  struct Row {
+    std::string log;
+    const CountryFile* countries;
+    std::string ownCall;
+    const CheckPartialList* scp;
+    const char* status;
+    const char* reason;  // also the text's "points check: skipped (...)"
+    int notInScp;        // -1: MASTER.SCP not read
+  };
+  const Row rows[] = {
+      {wpx, nullptr, "", nullptr, "skipped", "no country file", -1},
+      {wpx, &countries, "", &scp, "skipped",
+       "the own call is not known: give CALLSIGN in the station profile", 1},
+      {wpx, &countries, "K1ABC", &scp, "checked", nullptr, 1},
+      {ss, &countries, "K1ABC", &scp, "does-not-apply", nullptr, 1},
+      {ss, nullptr, "", nullptr, "does-not-apply", nullptr, -1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.log + " " + row.status);
+    CheckSettings settings = year(1993);
+    settings.countries = row.countries;
+    settings.ownCall = row.ownCall;
+    settings.checkPartial = row.scp;
+    const CheckReport report = checkLog(loadFixture(row.log), settings);
+    const std::string text = writeCheckText(report);
+    const nlohmann::json json = nlohmann::json::parse(writeCheckJson(report));
+    EXPECT_EQ(json["points_check"]["status"], row.status);
+    if (row.reason != nullptr) {
+      EXPECT_EQ(json["points_check"]["reason"], row.reason);
+      EXPECT_NE(text.find("points check: skipped (" + std::string(row.reason) + ")\n"),
+                std::string::npos)
+          << text;
+    } else {
+      EXPECT_TRUE(json["points_check"]["reason"].is_null());
+      EXPECT_EQ(text.find("points check:"), std::string::npos) << text;
+    }
+    EXPECT_EQ(json["master_scp"]["read"], row.notInScp >= 0);
+    if (row.notInScp >= 0) {
+      EXPECT_EQ(json["master_scp"]["calls_not_in_list"], row.notInScp);
+      EXPECT_NE(text.find("MASTER.SCP: " + std::to_string(row.notInScp) + " call"),
+                std::string::npos)
+          << text;
+    } else {
+      EXPECT_TRUE(json["master_scp"]["calls_not_in_list"].is_null());
+    }
+  }
 }
 
 TEST(CheckReport, TheBlockSpeaksOfThisLog) {

@@ -182,7 +182,7 @@ TEST(DupeSheetsTest, ProgressNamesEachSheet) {
 }
 
 CallSlot slot(std::string_view call) {
-  std::array<char, 10> text;
+  std::array<char, kLongestCall> text;
   text.fill(' ');
   std::copy(call.begin(), call.end(), text.begin());
   return CallSlot::fromCall(text);
@@ -200,7 +200,8 @@ TEST(ShellSortCallsTest, OrdersByUnsignedByteWithBlanksFirst) {
 }
 
 TEST(CallSlotTest, KeepsEveryByteOfTheCall) {
-  std::array<char, 10> call{'K', '6', '\x00', '\xFF', 'A', '\x80', ' ', '/', '\x7F', '\xC8'};
+  std::array<char, kLongestCall> call{'K', '6',    '\x00', '\xFF', 'A',    '\x80', ' ',
+                                      '/', '\x7F', '\xC8', '\x01', '\xFE', 'Z'};
   EXPECT_EQ(CallSlot::fromCall(call).text(), call);
 }
 
@@ -224,8 +225,8 @@ TEST(ShellSortCallsTest, SortsLargeSheetsWithManyDuplicates) {
   }
   std::vector<CallSlot> expected(callWork.begin() + 1, callWork.end());
   std::sort(expected.begin(), expected.end(), [](const CallSlot& a, const CallSlot& b) {
-    const std::array<char, 10> textA = a.text();
-    const std::array<char, 10> textB = b.text();
+    const std::array<char, kLongestCall> textA = a.text();
+    const std::array<char, kLongestCall> textB = b.text();
     return std::memcmp(textA.data(), textB.data(), textA.size()) < 0;
   });
   shellSortCalls(callWork, 2400);
