@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "log/qso/contest_log.h"
@@ -300,63 +301,45 @@ LoadResult loadInputLog(Context& context, const std::string& bytes, LogFormat fo
 
 }  // namespace
 
-LoadResult loadLog(Context& context, FileSystem& files, LoadHost& host) {
-  context.startOver = false;
-  if (context.firstLoad) {
-    context.tables.fill();
-    context.firstLoad = false;
-  }
-  std::unique_ptr<ReadableFile> file;
-  context.logHostPath.clear();
+namespace {
 
-  const bool reopen = host.reopensTheLog();
-
-  // The header.
+// A log without a KMR header: a Cabrillo or ADIF log, told by its bytes,
+// else a KMR log of an older format.
+LoadResult loadOtherFormat(Context& context, FileSystem& files, LoadHost& host,
+                           std::unique_ptr<ReadableFile>& file, const std::string& header,
+                           bool reopen) {
   if (reopen) {
     if (auto failed = openLog(context, files, host, file)) return *failed;
   }
-  if (auto failed = openLog(context, files, host, file)) return *failed;
-  std::string header;
-  if (auto failed = readBytes(context, host, *file, kRecordSize, header)) return *failed;
-  if (reopen) file.reset();
-  context.headerBuffer = LogHeader{};
-  std::memcpy(context.headerBuffer.bytes.data(), header.data(), header.size());
-
-  context.logFormat = LogFormat::kKmr;
-  context.input = InputLogFacts{};
-  const HeaderInfo info = detectContest(context.headerBuffer);
-  applyHeader(context, info);
-  if (info.contest == Contest::kOldFormat) {
-    // Not a KMR header: a Cabrillo or ADIF log is told by its bytes.
-    if (reopen) {
-      if (auto failed = openLog(context, files, host, file)) return *failed;
-    }
-    std::uint64_t length = 0;
-    if (auto failed = withRetry(context, host, [&] { return file->length(length); })) {
-      failed->failure = failureOf(*file, failed->error);
-      return *failed;
-    }
-    // Far beyond a log of 20,000 QSOs in either format.
-    constexpr std::uint64_t kLongestInputLog = std::uint64_t{64} << 20;
-    std::string bytes;
-    if (auto failed =
-            readBytes(context, host, *file,
-                      static_cast<std::size_t>(std::min(length, kLongestInputLog)), bytes))
-      return *failed;
-    file.reset();
-    const LogFormat format = formatOfBytes(bytes);
-    if (format == LogFormat::kKmr) {
-      LoadResult result{LoadOutcome::kOldFormat};
-      if (header.size() < kRecordSize) result.shortFileBytes = header.size();
-      return result;
-    }
-    if (length > kLongestInputLog) {
-      LoadResult refused{LoadOutcome::kInputRefused};
-      refused.message = "too long for a log (over 64 MiB)";
-      return refused;
-    }
-    return loadInputLog(context, bytes, format, host);
+  std::uint64_t length = 0;
+  if (auto failed = withRetry(context, host, [&] { return file->length(length); })) {
+    failed->failure = failureOf(*file, failed->error);
+    return *failed;
   }
+  // Far beyond a log of 20,000 QSOs in either format.
+  constexpr std::uint64_t kLongestInputLog = std::uint64_t{64} << 20;
+  std::string bytes;
+  if (auto failed = readBytes(context, host, *file,
+                              static_cast<std::size_t>(std::min(length, kLongestInputLog)), bytes))
+    return *failed;
+  file.reset();
+  const LogFormat format = formatOfBytes(bytes);
+  if (format == LogFormat::kKmr) {
+    LoadResult result{LoadOutcome::kOldFormat};
+    if (header.size() < kRecordSize) result.shortFileBytes = header.size();
+    return result;
+  }
+  if (length > kLongestInputLog) {
+    LoadResult refused{LoadOutcome::kInputRefused};
+    refused.message = "too long for a log (over 64 MiB)";
+    return refused;
+  }
+  return loadInputLog(context, bytes, format, host);
+}
+
+// Where the header does not say whether the station was in California, the
+// host says it. Returns the outcome when the load ends there.
+std::optional<LoadResult> takeLocation(Context& context, const HeaderInfo& info, LoadHost& host) {
   if (context.rules().hasLocation && info.location == StationLocation::kNotRecorded) {
     switch (host.askLocation(context)) {
       case LocationAnswer::kInCalifornia:
@@ -366,16 +349,20 @@ LoadResult loadLog(Context& context, FileSystem& files, LoadHost& host) {
         context.inCalifornia = false;
         break;
       case LocationAnswer::kUnknown:
-        return {LoadOutcome::kLocationUnknown};
+        return LoadResult{LoadOutcome::kLocationUnknown};
       case LocationAnswer::kStartOver:
         context.startOver = true;
-        return {LoadOutcome::kStartOver};
+        return LoadResult{LoadOutcome::kStartOver};
       case LocationAnswer::kQuit:
-        return {LoadOutcome::kQuit};
+        return LoadResult{LoadOutcome::kQuit};
     }
   }
-  host.contestKnown(context);
+  return std::nullopt;
+}
 
+// The QSO records after the header, stored and tallied.
+LoadResult loadRecords(Context& context, FileSystem& files, LoadHost& host,
+                       std::unique_ptr<ReadableFile>& file, bool reopen) {
   // The records, refused by the file's length alone when there are more
   // than the store holds.
   if (reopen) {
@@ -409,6 +396,42 @@ LoadResult loadLog(Context& context, FileSystem& files, LoadHost& host) {
   }
   tallyPass(context, progress);
   return {LoadOutcome::kLoaded};
+}
+
+}  // namespace
+
+LoadResult loadLog(Context& context, FileSystem& files, LoadHost& host) {
+  context.startOver = false;
+  if (context.firstLoad) {
+    context.tables.fill();
+    context.firstLoad = false;
+  }
+  std::unique_ptr<ReadableFile> file;
+  context.logHostPath.clear();
+
+  const bool reopen = host.reopensTheLog();
+
+  // The header.
+  if (reopen) {
+    if (auto failed = openLog(context, files, host, file)) return *failed;
+  }
+  if (auto failed = openLog(context, files, host, file)) return *failed;
+  std::string header;
+  if (auto failed = readBytes(context, host, *file, kRecordSize, header)) return *failed;
+  if (reopen) file.reset();
+  context.headerBuffer = LogHeader{};
+  std::memcpy(context.headerBuffer.bytes.data(), header.data(), header.size());
+
+  context.logFormat = LogFormat::kKmr;
+  context.input = InputLogFacts{};
+  const HeaderInfo info = detectContest(context.headerBuffer);
+  applyHeader(context, info);
+  if (info.contest == Contest::kOldFormat) {
+    return loadOtherFormat(context, files, host, file, header, reopen);
+  }
+  if (std::optional<LoadResult> ended = takeLocation(context, info, host)) return *ended;
+  host.contestKnown(context);
+  return loadRecords(context, files, host, file, reopen);
 }
 
 namespace {
