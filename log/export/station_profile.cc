@@ -320,6 +320,63 @@ const std::vector<std::string_view>* cabrilloValueList(std::string_view tag) {
   return rule != nullptr && rule->kind == TagKind::kChoice ? rule->values : nullptr;
 }
 
+namespace {
+
+// What is wrong with a tag's value, if anything; a refused value is one whose
+// tag is then not also said to be missing.
+struct ValueFault {
+  std::string reason;
+  bool refused = false;
+};
+
+// Takes one tag's value into the profile. Returns the fault that keeps it
+// out, with an empty reason when the value is taken.
+ValueFault takeTagValue(const TagRule& rule, const std::string& tag, std::string_view value,
+                        int lineNumber, StationProfile& profile) {
+  ProfileValue where{std::string(value), profile.fileName, lineNumber, false};
+  switch (rule.kind) {
+    case TagKind::kCallSign: {
+      where.value = upperCase(value);
+      if (std::string why = callSignFault(where.value); !why.empty()) {
+        return {why, true};
+      }
+      profile.callSign = where;
+      break;
+    }
+    case TagKind::kYear:
+      if (std::string why = yearFault(value); !why.empty()) {
+        return {why, true};
+      }
+      profile.year = where;
+      break;
+    case TagKind::kExchange:
+      where.value = singleBlanks(upperCase(value));
+      profile.exchange = where;
+      break;
+    case TagKind::kChoice: {
+      const std::string upper = upperCase(value);
+      if (std::find(rule.values->begin(), rule.values->end(), upper) == rule.values->end()) {
+        return {tag + " " + quoted(value) + " is not one of " + joined(*rule.values), false};
+      }
+      profile.cabrilloTags.push_back({tag, upper, lineNumber});
+      break;
+    }
+    case TagKind::kText:
+      // The Cabrillo reader splits on TABs as on blanks: a TAB inside a
+      // value would not come back as written.
+      if (value.find('\t') != std::string_view::npos) {
+        return {tag + " holds a TAB, which a Cabrillo header line cannot carry; use blanks", false};
+      }
+      profile.cabrilloTags.push_back({tag, std::string(value), lineNumber});
+      break;
+    case TagKind::kRefused:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
 StationProfile parseStationProfile(std::string_view fileName, std::string_view text,
                                    ProfileFaults& faults) {
   StationProfile profile;
@@ -410,48 +467,14 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
       refused(tag + " has no value");
       continue;
     }
-    ProfileValue where{std::string(value), profile.fileName, lineNumber, false};
-    switch (rule->kind) {
-      case TagKind::kCallSign: {
-        where.value = upperCase(value);
-        if (std::string why = callSignFault(where.value); !why.empty()) {
-          refused(why);
-          continue;
-        }
-        profile.callSign = where;
-        break;
+    if (ValueFault why = takeTagValue(*rule, tag, value, lineNumber, profile);
+        !why.reason.empty()) {
+      if (why.refused) {
+        refused(std::move(why.reason));
+      } else {
+        fault(std::move(why.reason));
       }
-      case TagKind::kYear:
-        if (std::string why = yearFault(value); !why.empty()) {
-          refused(why);
-          continue;
-        }
-        profile.year = where;
-        break;
-      case TagKind::kExchange:
-        where.value = singleBlanks(upperCase(value));
-        profile.exchange = where;
-        break;
-      case TagKind::kChoice: {
-        const std::string upper = upperCase(value);
-        if (std::find(rule->values->begin(), rule->values->end(), upper) == rule->values->end()) {
-          fault(tag + " " + quoted(value) + " is not one of " + joined(*rule->values));
-          continue;
-        }
-        profile.cabrilloTags.push_back({tag, upper, lineNumber});
-        break;
-      }
-      case TagKind::kText:
-        // The Cabrillo reader splits on TABs as on blanks: a TAB inside a
-        // value would not come back as written.
-        if (value.find('\t') != std::string_view::npos) {
-          fault(tag + " holds a TAB, which a Cabrillo header line cannot carry; use blanks");
-          continue;
-        }
-        profile.cabrilloTags.push_back({tag, std::string(value), lineNumber});
-        break;
-      case TagKind::kRefused:
-        break;
+      continue;
     }
     if (before.count++ == 0) before.firstLine = lineNumber;
   }
