@@ -322,6 +322,43 @@ const std::vector<std::string_view>* cabrilloValueList(std::string_view tag) {
 
 namespace {
 
+// How often a tag has been given, and first on which line.
+struct TagSeen {
+  int count = 0;
+  int firstLine = 0;
+};
+
+// The rule of a tag a line may give, or null with the reason it may not: an
+// unknown or refused tag, one given more often than it may be.
+const TagRule* tagRuleFor(const std::string& tag,
+                          const std::unordered_map<std::string, TagSeen>& seen,
+                          std::string& reason) {
+  const TagRule* rule = findRule(tag);
+  if (rule == nullptr && tag.rfind("X-", 0) == 0) {
+    reason = "X- tags are rejected by the sponsors' log robots";
+    return nullptr;
+  }
+  if (rule == nullptr) {
+    reason = "unknown tag " + quoted(tag);
+    return nullptr;
+  }
+  if (rule->kind == TagKind::kRefused) {
+    reason = std::string(rule->reason);
+    return nullptr;
+  }
+  const auto found = seen.find(tag);
+  const TagSeen before = found != seen.end() ? found->second : TagSeen{};
+  if (rule->maxCount == 1 && before.count == 1) {
+    reason = tag + " given twice (first on line " + std::to_string(before.firstLine) + ")";
+    return nullptr;
+  }
+  if (rule->maxCount > 1 && before.count == rule->maxCount) {
+    reason = tag + " given more than " + std::to_string(rule->maxCount) + " times";
+    return nullptr;
+  }
+  return rule;
+}
+
 // What is wrong with a tag's value, if anything; a refused value is one whose
 // tag is then not also said to be missing.
 struct ValueFault {
@@ -383,11 +420,7 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
   profile.fileName = std::string(fileName);
   // Each tag's count and first line: one look-up a line, so that a file of
   // many repeatable lines (SOAPBOX) is read in linear time.
-  struct Seen {
-    int count = 0;
-    int firstLine = 0;
-  };
-  std::unordered_map<std::string, Seen> seen;
+  std::unordered_map<std::string, TagSeen> seen;
   // An editor's UTF-8 byte-order mark is no part of the first line.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
@@ -441,28 +474,13 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
       fault("no tag before the colon");
       continue;
     }
-    const TagRule* rule = findRule(tag);
-    if (rule == nullptr && tag.rfind("X-", 0) == 0) {
-      fault("X- tags are rejected by the sponsors' log robots");
-      continue;
-    }
+    std::string why;
+    const TagRule* rule = tagRuleFor(tag, seen, why);
     if (rule == nullptr) {
-      fault("unknown tag " + quoted(tag));
+      fault(std::move(why));
       continue;
     }
-    if (rule->kind == TagKind::kRefused) {
-      fault(std::string(rule->reason));
-      continue;
-    }
-    Seen& before = seen[tag];
-    if (rule->maxCount == 1 && before.count == 1) {
-      fault(tag + " given twice (first on line " + std::to_string(before.firstLine) + ")");
-      continue;
-    }
-    if (rule->maxCount > 1 && before.count == rule->maxCount) {
-      fault(tag + " given more than " + std::to_string(rule->maxCount) + " times");
-      continue;
-    }
+    TagSeen& before = seen[tag];
     if (value.empty() && !rule->mayBeEmpty) {
       refused(tag + " has no value");
       continue;
