@@ -322,6 +322,27 @@ const std::vector<std::string_view>* cabrilloValueList(std::string_view tag) {
 
 namespace {
 
+// An editor's UTF-8 byte-order mark is no part of the first line.
+std::string_view withoutByteOrderMark(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    text.remove_prefix(kByteOrderMark.size());
+  }
+  return text;
+}
+
+// Keeps the tag a refused line was meant for (head, the word before its
+// colon), so that its absence is not a second fault; only the tags a
+// missing-tag fault is said of are kept.
+void noteRefusedTag(StationProfile& profile, std::string_view head) {
+  const std::string_view name = trimBlanksAndTabs(head);
+  if (name.size() != 4 && name.size() != 8) return;
+  const std::string tag = upperCase(name);
+  if ((tag == "CALLSIGN" || tag == "EXCHANGE" || tag == "YEAR") && !profile.wasRefused(tag)) {
+    profile.refusedTags.push_back(tag);
+  }
+}
+
 // How often a tag has been given, and first on which line.
 struct TagSeen {
   int count = 0;
@@ -421,12 +442,7 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
   // Each tag's count and first line: one look-up a line, so that a file of
   // many repeatable lines (SOAPBOX) is read in linear time.
   std::unordered_map<std::string, TagSeen> seen;
-  // An editor's UTF-8 byte-order mark is no part of the first line.
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    text.remove_prefix(kByteOrderMark.size());
-  }
-  TextLines lines(text);
+  TextLines lines(withoutByteOrderMark(text));
   std::string_view line;
   // Past the faults a message lists, the rest are only counted.
   const std::size_t faultsBefore = faults.size();
@@ -450,14 +466,7 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
     const std::string_view head =
         content.substr(0, colon != std::string_view::npos ? colon : content.find_first_of(" \t"));
     const auto refused = [&](auto&& reason) {
-      // Only the tags a missing-tag fault is said of are kept.
-      const std::string_view name = trimBlanksAndTabs(head);
-      if (name.size() == 4 || name.size() == 8) {
-        const std::string tag = upperCase(name);
-        if ((tag == "CALLSIGN" || tag == "EXCHANGE" || tag == "YEAR") && !profile.wasRefused(tag)) {
-          profile.refusedTags.push_back(tag);
-        }
-      }
+      noteRefusedTag(profile, head);
       fault(std::forward<decltype(reason)>(reason));
     };
     if (!isPlainAscii(content)) {
