@@ -494,12 +494,12 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
       refused(tag + " has no value");
       continue;
     }
-    if (ValueFault why = takeTagValue(*rule, tag, value, lineNumber, profile);
-        !why.reason.empty()) {
-      if (why.refused) {
-        refused(std::move(why.reason));
+    if (ValueFault valueFault = takeTagValue(*rule, tag, value, lineNumber, profile);
+        !valueFault.reason.empty()) {
+      if (valueFault.refused) {
+        refused(std::move(valueFault.reason));
       } else {
-        fault(std::move(why.reason));
+        fault(std::move(valueFault.reason));
       }
       continue;
     }
