@@ -1,8 +1,10 @@
-// Loads any bytes as a log of each contest kind, then builds the JSON, CSV
-// and chart files and checks what their formats promise: the JSON parses
-// and holds the log's record count and every breakdown hour, every CSV row
-// has the header's width and ends in CR LF, the chart is whole and carries
-// no figure that is not a number.
+// Loads any bytes as a log of each contest kind, builds the figure report,
+// then one of the JSON, CSV and chart files, chosen by the input's last byte
+// (which the log does not hold), and checks what its format promises: the
+// JSON parses and holds the log's record count and every breakdown hour,
+// every CSV row has the header's width and ends in CR LF, the chart is whole
+// and carries no figure that is not a number. One file an input keeps each
+// run short; the mutations of the last byte reach all three.
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -39,8 +41,7 @@ std::string checkCsv(const std::string& name, const std::string& bytes) {
   return "";
 }
 
-std::string checkFigures(const korval::Context& context) {
-  const korval::FigureReport report = korval::figureReport(context, nullptr);
+std::string checkJson(const korval::Context& context, const korval::FigureReport& report) {
   const nlohmann::json json =
       nlohmann::json::parse(korval::writeSummaryJson(report), nullptr, false);
   if (json.is_discarded()) return "JSON does not parse";
@@ -48,11 +49,19 @@ std::string checkFigures(const korval::Context& context) {
   if (json["hours"].size() != static_cast<std::size_t>(context.rules().breakdownHours)) {
     return "JSON hours";
   }
+  return "";
+}
+
+std::string checkCsvFiles(const korval::FigureReport& report) {
   for (const korval::OutputFile& file : korval::buildCsvFiles(report)) {
     if (std::string problem = checkCsv(file.extension, file.bytes); !problem.empty()) {
       return problem;
     }
   }
+  return "";
+}
+
+std::string checkChart(const korval::FigureReport& report) {
   const std::string svg = korval::buildChartFile(report).at(0).bytes;
   if (svg.size() < 7 || svg.compare(svg.size() - 7, 7, "</svg>\n") != 0) return "SVG not whole";
   for (const char* bad : {"nan", "inf", "=\"-"}) {
@@ -61,9 +70,24 @@ std::string checkFigures(const korval::Context& context) {
   return "";
 }
 
+std::string checkFigures(const korval::Context& context, std::uint8_t choice) {
+  const korval::FigureReport report = korval::figureReport(context, nullptr);
+  switch (choice % 3) {
+    case 0:
+      return checkJson(context, report);
+    case 1:
+      return checkCsvFiles(report);
+    default:
+      return checkChart(report);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const std::uint8_t choice = data[size - 1];
   return korval::hardening::runFuzzInput(
-      data, size, "figures", [](korval::Context& context) { return checkFigures(context); });
+      data, size - 1, "figures",
+      [choice](korval::Context& context) { return checkFigures(context, choice); });
 }
