@@ -27,25 +27,25 @@ std::string twoDigits(int value) {
 
 }  // namespace
 
-SimulationSpec contestOfSize(const ContestRules& rules, int logs, int qsos) {
-  SimulationSpec spec;
+SimulationPlan contestOfSize(const ContestRules& rules, int logs, int qsos) {
+  SimulationPlan plan;
   const ContestRules* contest = &rules;
-  spec.contest = contest;
-  spec.entrants = logs;
-  spec.qsosPerLog = qsos;
+  plan.contest = contest;
+  plan.entrants = logs;
+  plan.qsosPerLog = qsos;
   // How often two stations may work: once, per band (6), or per band and
   // mode (12); the generator keeps to about half of that.
   const int slots = isSweepstakes(contest) ? 1 : isParty(contest) ? 6 : 6;
   const int withEntrants = std::max(0, (logs - 1) * slots / 2);
-  spec.nonEntrantPercent =
+  plan.nonEntrantPercent =
       qsos == 0 ? 20 : std::clamp(100 - 100 * withEntrants / std::max(qsos, 1), 20, 95);
-  const int withOthers = qsos * spec.nonEntrantPercent / 100;
-  spec.nonEntrants = std::max({1, logs / 2, 2 * withOthers / slots});
-  spec.separateCalls = logs + spec.nonEntrants <= 300;
-  return spec;
+  const int withOthers = qsos * plan.nonEntrantPercent / 100;
+  plan.nonEntrants = std::max({1, logs / 2, 2 * withOthers / slots});
+  plan.separateCalls = logs + plan.nonEntrants <= 300;
+  return plan;
 }
 
-SimulatedContest::SimulatedContest(const SimulationSpec& spec) : spec_(spec), random_(spec.seed) {
+SimulatedContest::SimulatedContest(const SimulationPlan& plan) : plan_(plan), random_(plan.seed) {
   generate();
 }
 
@@ -64,14 +64,14 @@ std::string SimulatedContest::farCall(const std::string& near) {
     }
   }
   std::shuffle(variants.begin(), variants.end(), random_);
-  const auto entrants = calls_.begin() + spec_.entrants;
+  const auto entrants = calls_.begin() + plan_.entrants;
   for (const std::string& call : variants) {
     const auto apart = [&](const std::string& other) {
       return other == near || callDistance(call, other) > 2;
     };
     const bool used = std::find(calls_.begin(), calls_.end(), call) != calls_.end() ||
                       std::find(busted_.begin(), busted_.end(), call) != busted_.end();
-    if (!used && (!spec_.separateCalls || std::all_of(calls_.begin(), entrants, apart))) {
+    if (!used && (!plan_.separateCalls || std::all_of(calls_.begin(), entrants, apart))) {
       busted_.push_back(call);
       return call;
     }
@@ -81,12 +81,12 @@ std::string SimulatedContest::farCall(const std::string& near) {
 }
 
 void SimulatedContest::generate() {
-  const int stations = spec_.entrants + spec_.nonEntrants;
+  const int stations = plan_.entrants + plan_.nonEntrants;
   std::unordered_set<std::string> taken;
   while (static_cast<int>(calls_.size()) < stations) {
     const auto k = static_cast<int>(calls_.size());
     std::string call;
-    if (k % 2 == 1 && k / 2 < spec_.closeCallPairs && k < spec_.entrants) {
+    if (k % 2 == 1 && k / 2 < plan_.closeCallPairs && k < plan_.entrants) {
       // One letter away from its pair, apart from every other call.
       call = calls_.back();
       call.back() = call.back() == 'Z' ? 'Y' : static_cast<char>(call.back() + 1);
@@ -97,10 +97,10 @@ void SimulatedContest::generate() {
       for (int i = 0; i < letters; ++i) call += kLetters[random_() % kLetters.size()];
     }
     if (taken.count(call) != 0) continue;
-    if (spec_.separateCalls) {
+    if (plan_.separateCalls) {
       bool apart = true;
       for (std::size_t i = 0; i < calls_.size(); ++i) {
-        const bool pairMate = k % 2 == 1 && i + 1 == calls_.size() && k / 2 < spec_.closeCallPairs;
+        const bool pairMate = k % 2 == 1 && i + 1 == calls_.size() && k / 2 < plan_.closeCallPairs;
         if (!pairMate && callDistance(call, calls_[i]) <= 2) apart = false;
       }
       if (!apart) continue;
@@ -109,9 +109,9 @@ void SimulatedContest::generate() {
     calls_.push_back(call);
   }
 
-  const ContestRules* contest = spec_.contest;
-  const SponsorRules& rules = *sponsorRulesFor(*contest, spec_.year).rules;
-  const ContestPeriod period = contestPeriod(rules, spec_.year);
+  const ContestRules* contest = plan_.contest;
+  const SponsorRules& rules = *sponsorRulesFor(*contest, plan_.year).rules;
+  const ContestPeriod period = contestPeriod(rules, plan_.year);
   const std::int64_t span = std::min<std::int64_t>(period.lastMinute - period.firstMinute, 24 * 60);
   std::vector<int> bands;
   for (int b = 1; b <= 6; ++b) {
@@ -133,11 +133,11 @@ void SimulatedContest::generate() {
     }
   }
 
-  logs_.resize(static_cast<std::size_t>(spec_.entrants));
-  offsets_.assign(static_cast<std::size_t>(spec_.entrants), 0);
-  const std::int64_t total = static_cast<std::int64_t>(spec_.entrants) * spec_.qsosPerLog;
+  logs_.resize(static_cast<std::size_t>(plan_.entrants));
+  offsets_.assign(static_cast<std::size_t>(plan_.entrants), 0);
+  const std::int64_t total = static_cast<std::int64_t>(plan_.entrants) * plan_.qsosPerLog;
   const std::int64_t withNonEntrants =
-      spec_.nonEntrants > 0 ? total * spec_.nonEntrantPercent / 100 : 0;
+      plan_.nonEntrants > 0 ? total * plan_.nonEntrantPercent / 100 : 0;
   const std::int64_t events = withNonEntrants + (total - withNonEntrants) / 2;
   std::vector<int> serial(calls_.size(), 0);
   std::unordered_set<std::uint64_t> worked;
@@ -148,12 +148,12 @@ void SimulatedContest::generate() {
         static_cast<std::int64_t>(random_() % static_cast<std::uint64_t>(events)) < withNonEntrants;
     for (int attempt = 0; attempt < 20; ++attempt) {
       const auto a =
-          static_cast<std::size_t>(random_() % static_cast<std::uint64_t>(spec_.entrants));
+          static_cast<std::size_t>(random_() % static_cast<std::uint64_t>(plan_.entrants));
       const std::size_t b =
           nonEntrant
-              ? static_cast<std::size_t>(spec_.entrants) +
-                    random_() % static_cast<std::uint64_t>(spec_.nonEntrants)
-              : static_cast<std::size_t>(random_() % static_cast<std::uint64_t>(spec_.entrants));
+              ? static_cast<std::size_t>(plan_.entrants) +
+                    random_() % static_cast<std::uint64_t>(plan_.nonEntrants)
+              : static_cast<std::size_t>(random_() % static_cast<std::uint64_t>(plan_.entrants));
       if (a == b || (isParty(contest) && !inCalifornia_[a] && !inCalifornia_[b])) continue;
       const int band = bands[random_() % bands.size()];
       const bool phone = isParty(contest) ? random_() % 2 == 0 : phoneContest;
@@ -186,7 +186,7 @@ void SimulatedContest::generate() {
           q.qso.points = 1 + static_cast<int>(random_() % 3);
           q.qso.multiplier = std::string_view(callPrefix(q.qso.call));
         }
-        q.expected.status = other < static_cast<std::size_t>(spec_.entrants)
+        q.expected.status = other < static_cast<std::size_t>(plan_.entrants)
                                 ? CrossStatus::kConfirmed
                                 : CrossStatus::kUnverified;
         return q;
@@ -250,7 +250,7 @@ bool SimulatedContest::bustOntoEntrant(int pair) {
   const int right = 2 * pair;
   const int landing = right + 1;
   const std::string& landingCall = calls_[static_cast<std::size_t>(landing)];
-  for (int log = 0; log < spec_.entrants; ++log) {
+  for (int log = 0; log < plan_.entrants; ++log) {
     if (log == right || log == landing) continue;
     auto& qsos = logs_[static_cast<std::size_t>(log)];
     for (std::size_t k = 0; k < qsos.size(); ++k) {
@@ -260,7 +260,7 @@ bool SimulatedContest::bustOntoEntrant(int pair) {
       // this band and mode.
       // (The Sweepstakes: in the whole log, as its dupe rule counts.)
       const auto sameSlot = [&](const SimQso& other) {
-        return isSweepstakes(spec_.contest) ||
+        return isSweepstakes(plan_.contest) ||
                (other.qso.band == q.qso.band && other.qso.phone == q.qso.phone);
       };
       const bool clash =
@@ -285,14 +285,14 @@ bool SimulatedContest::bustExchange(int log, int field) {
   if (!k) return false;
   SimQso& q = at(log, *k);
   if (field == 0) {
-    q.qso.rcvdSerial += isParty(spec_.contest) ? 5 : 10;
+    q.qso.rcvdSerial += isParty(plan_.contest) ? 5 : 10;
   } else {
     ShortCode& code = q.qso.rcvd[static_cast<std::size_t>(field - 1)];
-    if (isSweepstakes(spec_.contest) && field == 1) {
+    if (isSweepstakes(plan_.contest) && field == 1) {
       code = code.view() == "A" ? "B" : "A";
-    } else if (isSweepstakes(spec_.contest) && field == 2) {
+    } else if (isSweepstakes(plan_.contest) && field == 2) {
       code = code.view() == "00" ? "01" : "00";
-    } else if (isSweepstakes(spec_.contest)) {
+    } else if (isSweepstakes(plan_.contest)) {
       code = code.view() == kArrlSections[1] ? kArrlSections[2] : kArrlSections[1];
     } else {
       // A QTH of the other list is never what the station sent.
@@ -373,8 +373,8 @@ std::vector<CrossLog> SimulatedContest::logs() const {
     CrossLog& log = out[l];
     log.logId = "L" + std::to_string(l + 1);
     log.call = calls_[l];
-    log.contest = spec_.contest;
-    log.year = spec_.year;
+    log.contest = plan_.contest;
+    log.year = plan_.year;
     log.inCalifornia = inCalifornia_[l];
     int number = 0;
     for (std::size_t k : logOrder(logs_[l])) {

@@ -20,7 +20,7 @@
 
 namespace korval {
 
-struct SimulationSpec {
+struct SimulationPlan {
   const ContestRules* contest = &rulesFor(Contest::kWpx, ContestMode::kCw);
   int year = 1993;
   /// Stations that send a log, and stations worked that send none.
@@ -41,7 +41,7 @@ struct SimulationSpec {
 /// allows between the entrants and the rest with stations that send no log
 /// (a contest of few logs works mostly stations without one), calls kept
 /// apart only for small contests.
-SimulationSpec contestOfSize(const ContestRules& contest, int logs, int qsos);
+SimulationPlan contestOfSize(const ContestRules& contest, int logs, int qsos);
 
 /// What the cross-check must say of one QSO.
 struct ExpectedOutcome {
@@ -54,7 +54,7 @@ struct ExpectedOutcome {
 
 class SimulatedContest {
  public:
-  explicit SimulatedContest(const SimulationSpec& spec);
+  explicit SimulatedContest(const SimulationPlan& plan);
 
   /// The logs and, for each QSO of each, what must be found.
   std::vector<CrossLog> logs() const;
@@ -100,7 +100,7 @@ class SimulatedContest {
   /// farCalls, not with an entrant of a close pair, whose calls have no
   /// wrong copy apart from both.
   std::optional<int> pickPaired(int log, bool farCalls = false);
-  bool inClosePair(int station) const { return station < 2 * spec_.closeCallPairs; }
+  bool inClosePair(int station) const { return station < 2 * plan_.closeCallPairs; }
   SimQso& at(int log, int k) {
     return logs_[static_cast<std::size_t>(log)][static_cast<std::size_t>(k)];
   }
@@ -108,7 +108,7 @@ class SimulatedContest {
   std::string farCall(const std::string& near);
   void generate();
 
-  SimulationSpec spec_;
+  SimulationPlan plan_;
   std::mt19937_64 random_;
   std::vector<std::string> calls_;   // entrants first
   std::vector<std::string> busted_;  // the wrong calls put in

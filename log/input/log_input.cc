@@ -637,9 +637,9 @@ void splitAdif(std::string_view text, InputLog& log, AdifRecord& header,
       log.faults.push_back({where, "a data specifier without its '>'"});
       break;
     }
-    const std::string_view spec = text.substr(at + 1, close - at - 1);
-    const std::size_t colon = spec.find(':');
-    const std::string name = upper(trimBlanks(spec.substr(0, colon)));
+    const std::string_view specifier = text.substr(at + 1, close - at - 1);
+    const std::size_t colon = specifier.find(':');
+    const std::string name = upper(trimBlanks(specifier.substr(0, colon)));
     if (colon == std::string_view::npos) {
       if (name == "EOH") {
         if (inHeader) header = std::move(current);
@@ -654,12 +654,12 @@ void splitAdif(std::string_view text, InputLog& log, AdifRecord& header,
         current = {};
       } else {
         log.faults.push_back(
-            {where, "a data specifier without a length: <" + std::string(spec) + ">"});
+            {where, "a data specifier without a length: <" + std::string(specifier) + ">"});
       }
       at = close + 1;
       continue;
     }
-    std::string_view lengthText = spec.substr(colon + 1);
+    std::string_view lengthText = specifier.substr(colon + 1);
     lengthText = lengthText.substr(0, lengthText.find(':'));
     std::size_t length = 0;
     const auto [end, error] =
@@ -667,7 +667,7 @@ void splitAdif(std::string_view text, InputLog& log, AdifRecord& header,
     if (name.empty() || lengthText.empty() || error != std::errc() ||
         end != lengthText.data() + lengthText.size()) {
       log.faults.push_back(
-          {where, "a data specifier with a bad name or length: <" + std::string(spec) + ">"});
+          {where, "a data specifier with a bad name or length: <" + std::string(specifier) + ">"});
       at = close + 1;
       continue;
     }

@@ -84,16 +84,16 @@ class AdifParser {
   AdifFile parse() {
     readHeaderText();
     while (at_ < bytes_.size()) {
-      Specifier spec;
-      if (!nextSpecifier(spec)) break;
-      if (!isName(spec.name)) {
-        faults_.push_back({lineAt(spec.lt), "a data specifier with no field name"});
-        at_ = spec.gt + 1;
+      Specifier tag;
+      if (!nextSpecifier(tag)) break;
+      if (!isName(tag.name)) {
+        faults_.push_back({lineAt(tag.lt), "a data specifier with no field name"});
+        at_ = tag.gt + 1;
         continue;
       }
-      if (!open_) openRecord(spec.lt);
-      if (endsRecord(spec)) continue;
-      if (!readField(spec)) break;
+      if (!open_) openRecord(tag.lt);
+      if (endsRecord(tag)) continue;
+      if (!readField(tag)) break;
     }
     if (inHeader_) {
       faults_.push_back({1, "no <EOH> ends the header"});
@@ -138,7 +138,7 @@ class AdifParser {
 
   // Finds the next specifier; false at the end of the file or for one
   // without its ">".
-  bool nextSpecifier(Specifier& spec) {
+  bool nextSpecifier(Specifier& tag) {
     // The next specifier is usually a blank or a line end away.
     std::size_t lt = at_;
     while (lt < bytes_.size() && lt < at_ + 4 && bytes_[lt] != '<') ++lt;
@@ -167,14 +167,14 @@ class AdifParser {
       return false;
     }
     const std::string_view specifier = bytes_.substr(lt + 1, gt - lt - 1);
-    spec.lt = lt;
-    spec.gt = gt;
-    spec.name = specifier.substr(0, colon);
-    spec.hasLength = colon != std::string_view::npos;
-    if (spec.hasLength) {
-      spec.lengthText = specifier.substr(colon + 1, secondColon == std::string_view::npos
-                                                        ? std::string_view::npos
-                                                        : secondColon - colon - 1);
+    tag.lt = lt;
+    tag.gt = gt;
+    tag.name = specifier.substr(0, colon);
+    tag.hasLength = colon != std::string_view::npos;
+    if (tag.hasLength) {
+      tag.lengthText = specifier.substr(colon + 1, secondColon == std::string_view::npos
+                                                       ? std::string_view::npos
+                                                       : secondColon - colon - 1);
     }
     return true;
   }
@@ -188,17 +188,17 @@ class AdifParser {
   }
 
   // <EOH> ends the header, <EOR> a record; false for any other name.
-  bool endsRecord(const Specifier& spec) {
-    const std::string_view name = spec.name;
+  bool endsRecord(const Specifier& tag) {
+    const std::string_view name = tag.name;
     const bool isEoh = name.size() == 3 && sameName(name, "EOH");
     if (!isEoh && !(name.size() == 3 && sameName(name, "EOR"))) return false;
-    at_ = spec.gt + 1;
+    at_ = tag.gt + 1;
     if (isEoh) {
-      if (!inHeader_) faults_.push_back({lineAt(spec.lt), "<EOH> outside the header"});
+      if (!inHeader_) faults_.push_back({lineAt(tag.lt), "<EOH> outside the header"});
       file_.header = std::move(current_);
       inHeader_ = false;
     } else {
-      if (inHeader_) faults_.push_back({lineAt(spec.lt), "<EOR> in the header"});
+      if (inHeader_) faults_.push_back({lineAt(tag.lt), "<EOR> in the header"});
       ++file_.recordCount;
       file_.lastRecordLine = current_.line;
       lastFieldCount_ = current_.fields.size();
@@ -215,44 +215,44 @@ class AdifParser {
 
   // Reads the field's length and value; false when the value runs past the
   // end of the file.
-  bool readField(const Specifier& spec) {
-    const std::string_view name = spec.name;
-    const std::size_t gt = spec.gt;
-    if (!spec.hasLength) {
-      faults_.push_back({lineAt(spec.lt), "field " + std::string(name) + " has no length"});
+  bool readField(const Specifier& tag) {
+    const std::string_view name = tag.name;
+    const std::size_t gt = tag.gt;
+    if (!tag.hasLength) {
+      faults_.push_back({lineAt(tag.lt), "field " + std::string(name) + " has no length"});
       at_ = gt + 1;
       return true;
     }
-    const std::string_view lengthText = spec.lengthText;
+    const std::string_view lengthText = tag.lengthText;
     if (lengthText.empty() || lengthText.size() > 9 ||
         !std::all_of(lengthText.begin(), lengthText.end(),
                      [](char c) { return c >= '0' && c <= '9'; })) {
-      faults_.push_back({lineAt(spec.lt), "field " + std::string(name) + ": length '" +
-                                              std::string(lengthText.substr(0, 12)) +
-                                              "' is not a number"});
+      faults_.push_back({lineAt(tag.lt), "field " + std::string(name) + ": length '" +
+                                             std::string(lengthText.substr(0, 12)) +
+                                             "' is not a number"});
       at_ = gt + 1;
       return true;
     }
     std::size_t length = 0;
     for (char c : lengthText) length = length * 10 + static_cast<std::size_t>(c - '0');
     if (length > bytes_.size() - (gt + 1)) {
-      faults_.push_back({lineAt(spec.lt), "field " + std::string(name) + ": its " +
-                                              std::string(lengthText) +
-                                              " characters run past the end of the file"});
+      faults_.push_back({lineAt(tag.lt), "field " + std::string(name) + ": its " +
+                                             std::string(lengthText) +
+                                             " characters run past the end of the file"});
       at_ = bytes_.size();
       return false;
     }
     const std::string_view value = bytes_.substr(gt + 1, length);
     if (!allPrintable(value)) {
-      faults_.push_back({lineAt(spec.lt), "field " + std::string(name) +
-                                              " holds a character that is not printable ASCII"});
+      faults_.push_back({lineAt(tag.lt), "field " + std::string(name) +
+                                             " holds a character that is not printable ASCII"});
     }
     const std::uint64_t bit = nameBit(name);
     const bool twice = (namesSeen_ & bit) != 0 && current_.find(name) != nullptr;
     namesSeen_ |= bit;
     if (twice) {
       faults_.push_back(
-          {lineAt(spec.lt), "field " + upperCase(name) + " given twice in one record"});
+          {lineAt(tag.lt), "field " + upperCase(name) + " given twice in one record"});
     } else {
       current_.fields.push_back({name, value});
     }

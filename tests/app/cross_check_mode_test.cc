@@ -73,16 +73,16 @@ std::vector<std::string> lines(const std::string& text) {
 TEST(CrossCheckMode, KmrLogsOfASimulatedContestGetExactlyTheirFaults) {
   for (const ContestRules* c : {kWpxCw, kSsCw, kParty}) {
     SCOPED_TRACE(std::string(c->title));
-    SimulationSpec spec;
-    spec.contest = c;
+    SimulationPlan plan;
+    plan.contest = c;
     // The Sweepstakes works each station once: more stations, fewer QSOs.
     const bool once = c == kSsCw;
-    spec.entrants = once ? 30 : 8;
-    spec.nonEntrants = 8;
-    spec.qsosPerLog = once ? 20 : 50;
-    spec.closeCallPairs = 1;
-    spec.seed = 41;
-    SimulatedContest contest(spec);
+    plan.entrants = once ? 30 : 8;
+    plan.nonEntrants = 8;
+    plan.qsosPerLog = once ? 20 : 50;
+    plan.closeCallPairs = 1;
+    plan.seed = 41;
+    SimulatedContest contest(plan);
     contest.slowClock(5, 7);
     for (int l = 2; l < 8; ++l) {
       ASSERT_TRUE(contest.bustCall(l));
@@ -177,15 +177,15 @@ TEST(CrossCheckMode, CabrilloAndAdifLogsOfASimulatedContestGetExactlyTheirFaults
     for (std::size_t run_ = 0; run_ < runs.size(); ++run_) {
       SCOPED_TRACE(std::string(c->title) + " run " + std::to_string(run_));
       const bool cabrilloOnly = run_ == 0;
-      SimulationSpec spec;
-      spec.contest = c;
+      SimulationPlan plan;
+      plan.contest = c;
       const bool once = c == kSsCw;
-      spec.entrants = once ? 30 : 8;
-      spec.nonEntrants = 8;
-      spec.qsosPerLog = once ? 20 : 50;
-      spec.closeCallPairs = 1;
-      spec.seed = 43;
-      SimulatedContest contest(spec);
+      plan.entrants = once ? 30 : 8;
+      plan.nonEntrants = 8;
+      plan.qsosPerLog = once ? 20 : 50;
+      plan.closeCallPairs = 1;
+      plan.seed = 43;
+      SimulatedContest contest(plan);
       contest.slowClock(5, 7);
       for (int l = 2; l < 8; ++l) {
         ASSERT_TRUE(contest.bustCall(l));

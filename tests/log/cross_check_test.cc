@@ -90,18 +90,18 @@ void expectFound(const SimulatedContest& contest, const CrossSettings& settings 
   }
 }
 
-SimulationSpec smallContest(const ContestRules* contest, std::uint64_t seed) {
-  SimulationSpec spec;
-  spec.contest = contest;
+SimulationPlan smallContest(const ContestRules* contest, std::uint64_t seed) {
+  SimulationPlan plan;
+  plan.contest = contest;
   // The Sweepstakes works each station once: more stations, fewer QSOs, so
   // that each log has stations it did not work.
   const bool once = contest == kSsPhone;
-  spec.entrants = once ? 30 : 12;
-  spec.nonEntrants = 12;
-  spec.qsosPerLog = once ? 20 : 60;
-  spec.closeCallPairs = 3;
-  spec.seed = seed;
-  return spec;
+  plan.entrants = once ? 30 : 12;
+  plan.nonEntrants = 12;
+  plan.qsosPerLog = once ? 20 : 60;
+  plan.closeCallPairs = 3;
+  plan.seed = seed;
+  return plan;
 }
 
 const ContestRules* const kContests[] = {kWpxCw, kSsPhone, kParty};
