@@ -45,7 +45,9 @@ void MultiplierTables::fill() {
 }
 
 int californiaCountyIndex(std::string_view text) {
-  if (text.empty()) return 0;
+  // Every county code is two to four capital letters; a logged number (the
+  // usual QSO-party multiplier) is ruled out before the list is searched.
+  if (text.size() < 2 || text.size() > 4 || text[0] < 'A' || text[0] > 'Z') return 0;
   const auto begin = kCaliforniaCounties.begin() + 1;
   const auto found = std::find(begin, kCaliforniaCounties.end(), text);
   return found == kCaliforniaCounties.end() ? 0 : static_cast<int>(found - begin) + 1;
