@@ -208,7 +208,8 @@ int commitOutputs(const Context& context, FileSystem& files, OutputFiles outputs
   // No output may land on the file it was made from (a Cabrillo log read
   // from LOGID.LOG and its own Cabrillo export): that one fails, the others
   // are written.
-  std::vector<FileToWrite> toWrite = context.filesToWrite(outputs);
+  // Moved, not copied: all of a large log's outputs at once take megabytes.
+  std::vector<FileToWrite> toWrite = context.takeFilesToWrite(outputs);
   for (std::size_t i = toWrite.size(); i-- > 0;) {
     if (!wouldReplaceFile(toWrite[i], context.logHostPath)) continue;
     const std::string shown = toWrite[i].directory.empty()

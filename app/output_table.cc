@@ -4,6 +4,7 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "log/figures/figure_report.h"
 #include "outputs/ascii/ascii_log.h"
@@ -16,10 +17,17 @@
 namespace korval {
 namespace {
 
+// A list of one file, moved in: a braced list would copy its bytes.
+OutputFiles one(OutputFile file) {
+  OutputFiles files;
+  files.push_back(std::move(file));
+  return files;
+}
+
 OutputFiles buildDupes(const OutputRequest& r) { return buildDupeSheets(r.context, r.progress); }
-OutputFiles buildAscii(const OutputRequest& r) { return {buildAsciiLog(r.context, r.progress)}; }
+OutputFiles buildAscii(const OutputRequest& r) { return one(buildAsciiLog(r.context, r.progress)); }
 OutputFiles buildDxBase(const OutputRequest& r) {
-  return {buildDxBaseFile(r.context, r.options.dxBase, r.progress)};
+  return one(buildDxBaseFile(r.context, r.options.dxBase, r.progress));
 }
 OutputFiles buildSummary(const OutputRequest& r) { return buildSummaryFiles(r.context); }
 OutputFiles buildJson(const OutputRequest& r) {

@@ -1,5 +1,7 @@
 #include "log/qso/context.h"
 
+#include <utility>
+
 namespace korval {
 
 Context::Context() : logStore(kMaxQsoRecords + 1) {
@@ -59,14 +61,19 @@ std::vector<std::string> Context::logFileCandidates() const {
 }
 
 std::vector<FileToWrite> Context::filesToWrite(const OutputFiles& outputs) const {
+  OutputFiles copies = outputs;
+  return takeFilesToWrite(copies);
+}
+
+std::vector<FileToWrite> Context::takeFilesToWrite(OutputFiles& outputs) const {
   std::vector<FileToWrite> files;
   files.reserve(outputs.size());
-  for (const OutputFile& output : outputs) {
+  for (OutputFile& output : outputs) {
     if (logHostPath.empty()) {
-      files.push_back(FileToWrite{outputName(output.extension), output.bytes, {}});
+      files.push_back(FileToWrite{outputName(output.extension), std::move(output.bytes), {}});
     } else {
-      files.push_back(
-          FileToWrite{logId + output.extension, output.bytes, hostDirectoryOf(logHostPath)});
+      files.push_back(FileToWrite{logId + output.extension, std::move(output.bytes),
+                                  hostDirectoryOf(logHostPath)});
     }
   }
   return files;

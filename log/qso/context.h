@@ -109,6 +109,9 @@ struct Context {
   /// extension in the directory the log was opened in, or by its DOS-style
   /// name when the log's host path is not known.
   std::vector<FileToWrite> filesToWrite(const OutputFiles& outputs) const;
+  /// The same, the bytes moved out of outputs instead of copied (a large
+  /// log's outputs take megabytes); outputs keep their extensions.
+  std::vector<FileToWrite> takeFilesToWrite(OutputFiles& outputs) const;
   /// A file beside the log as messages name it and as the log's own station
   /// profile LOGID.STN is looked for: logId + extension in the host
   /// directory the log was opened in, as the outputs are written; the
