@@ -116,9 +116,13 @@ void BM_ExportSteps(benchmark::State& state) {
   const std::string adif = korval::writeAdif(log, context, "1", 0);
   for (auto _ : state) {
     switch (state.range(0)) {
-      case 0:
-        benchmark::DoNotOptimize(korval::prepareExport(context, profile).qsos.size());
-        break;
+      case 0: {
+        // The own side and the refusals, then every QSO worked out once.
+        const korval::ExportLog prepared = korval::prepareExport(context, profile);
+        for (std::size_t i = 0; i < prepared.qsoCount(); ++i) {
+          benchmark::DoNotOptimize(prepared.qso(i).number);
+        }
+      } break;
       case 1:
         benchmark::DoNotOptimize(korval::writeCabrillo(log, context, profile, "1").bytes.data());
         break;

@@ -13,30 +13,40 @@
 namespace korval {
 namespace {
 
-// Value of an own or received QSO-party QTH.
+// Value of an own or received QSO-party QTH: views of the code tables.
 struct PartyQth {
-  std::string code;  // Cabrillo token
-  std::string adifState;
+  std::string_view code;  // Cabrillo token
+  std::string_view adifState;
   int dxcc = 0;
-  std::string adifCounty;
+  /// A California county: ADIF CNTY is "CA," and its name.
+  bool isCounty = false;
+  std::string_view countyName;
 };
 
 PartyQth countyQth(int county) {
   const CountyCode& c = kCountyCodes[county];
-  return {std::string(c.party), "CA", kDxccUsa, "CA," + std::string(c.name)};
+  return {c.party, "CA", kDxccUsa, true, c.name};
 }
 
 PartyQth areaQth(int area) {
   const AreaCode& a = kAreaCodes[area];
-  if (area == kCaliforniaMultiplier) return {"CA", "CA", kDxccUsa, ""};
-  return {std::string(a.party), std::string(a.adifState), a.dxcc, ""};
+  if (area == kCaliforniaMultiplier) return {"CA", "CA", kDxccUsa, false, {}};
+  return {a.party, a.adifState, a.dxcc, false, {}};
+}
+
+// ADIF CNTY of a QTH: "CA,<county name>", empty outside California.
+void setAdifCounty(std::string& out, const PartyQth& qth) {
+  out.clear();
+  if (!qth.isCounty) return;
+  out += "CA,";
+  out += qth.countyName;
 }
 
 void setReceivedQth(ExportQso& out, const PartyQth& qth) {
-  out.qth = qth.code;
-  out.adifState = qth.adifState;
+  out.qth.assign(qth.code);
+  out.adifState.assign(qth.adifState);
   out.dxcc = qth.dxcc;
-  out.adifCounty = qth.adifCounty;
+  setAdifCounty(out.adifCounty, qth);
 }
 
 void partyExchange(ExportQso& out, const Qso& qso, bool inCalifornia) {
@@ -159,18 +169,18 @@ class QsoParty final : public ContestBehaviour {
     } else {
       qth = areaQth(areaNumber(sent.qth));
     }
-    s.qth = qth.code;
-    s.adifState = qth.adifState;
+    s.qth.assign(qth.code);
+    s.adifState.assign(qth.adifState);
     s.dxcc = qth.dxcc;
-    s.adifCounty = qth.adifCounty;
+    setAdifCounty(s.adifCounty, qth);
     s.location = s.qth;
   }
 
   void exportExchange(ExportQso& out, const Qso& qso, const ExportDate& when,
                       const ExportStation& station) const override {
     partyExchange(out, qso, when.inCalifornia);
-    out.stxString = out.sentSerial + " " + station.qth;
-    out.srxString = out.rcvdSerial + " " + out.qth;
+    joinWords(out.stxString, {out.sentSerial, station.qth});
+    joinWords(out.srxString, {out.rcvdSerial, out.qth});
   }
 
   std::string_view sentExchangeHelp(bool inCalifornia) const override {

@@ -22,7 +22,7 @@ void sweepstakesExchange(ExportQso& out, const Qso& qso, int date, std::string_v
   }
   const char p = qso.precedence;
   if ((p >= 'A' && p <= 'Z') || (p >= 'a' && p <= 'z')) {
-    out.precedence = upperCase(std::string_view(&p, 1));
+    out.precedence.assign(1, p >= 'a' ? static_cast<char>(p - 'a' + 'A') : p);
     out.adifPrecedence = out.precedence;
   } else {
     out.precedence = asLoggedText(std::string_view(&p, 1));
@@ -41,8 +41,8 @@ void sweepstakesExchange(ExportQso& out, const Qso& qso, int date, std::string_v
   }
   if (qso.sectionValid) {
     const DatedSection dated = sectionOnDate(qso.section, date);
-    out.section = std::string(dated.cabrillo);
-    out.adifSection = std::string(dated.adif);
+    out.section.assign(dated.cabrillo);
+    out.adifSection.assign(dated.adif);
     if (!dated.splitOn.empty()) {
       out.appSection = std::string(kSectionCodes[qso.section].logged);
       out.warnings.push_back(splitWarning(out.appSection, dated));
@@ -163,9 +163,8 @@ class Sweepstakes final : public ContestBehaviour {
   void exportExchange(ExportQso& out, const Qso& qso, const ExportDate& when,
                       const ExportStation& station) const override {
     sweepstakesExchange(out, qso, when.date, when.readSection);
-    out.stxString =
-        out.sentSerial + " " + station.precedence + " " + station.check + " " + station.section;
-    out.srxString = out.rcvdSerial + " " + out.precedence + " " + out.check + " " + out.section;
+    joinWords(out.stxString, {out.sentSerial, station.precedence, station.check, station.section});
+    joinWords(out.srxString, {out.rcvdSerial, out.precedence, out.check, out.section});
   }
 
   std::string_view sentExchangeHelp(bool) const override {

@@ -48,15 +48,42 @@ std::string splitWarning(std::string_view logged, const DatedSection& dated) {
          ", none of which can be told from the log; written as logged, ADIF ARRL_SECT left out";
 }
 
-std::string zeroPadded(int value, int digits) {
-  std::string text = std::to_string(value < 0 ? -value : value);
-  if (static_cast<int>(text.size()) < digits) {
-    text.insert(0, static_cast<std::size_t>(digits) - text.size(), '0');
-  }
-  return value < 0 ? "-" + text : text;
+void setZeroPadded(std::string& out, int value, int digits) {
+  // Digits from the right, in a buffer wide enough for any int and width.
+  char text[48];
+  char* const end = text + sizeof text;
+  char* at = end;
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  const int width = digits < 40 ? digits : 40;
+  while (end - at < width) *--at = '0';
+  if (value < 0) *--at = '-';
+  // clear and append: assign's path for overlapping text costs more than
+  // the digits themselves.
+  out.clear();
+  out.append(at, static_cast<std::size_t>(end - at));
 }
 
-std::string dateText(int year, int month, int day, char separator) {
+std::string zeroPadded(int value, int digits) {
+  std::string text;
+  setZeroPadded(text, value, digits);
+  return text;
+}
+
+void joinWords(std::string& out, std::initializer_list<std::string_view> words) {
+  out.clear();
+  bool first = true;
+  for (const std::string_view word : words) {
+    if (!first) out += ' ';
+    out += word;
+    first = false;
+  }
+}
+
+void setDateText(std::string& out, int year, int month, int day, char separator) {
   char text[10];
   std::size_t n = 0;
   const auto digits = [&](int value, int count) {
@@ -71,7 +98,14 @@ std::string dateText(int year, int month, int day, char separator) {
   digits(month, 2);
   if (separator != '\0') text[n++] = separator;
   digits(day, 2);
-  return std::string(text, n);
+  out.clear();
+  out.append(text, n);
+}
+
+std::string dateText(int year, int month, int day, char separator) {
+  std::string text;
+  setDateText(text, year, month, day, separator);
+  return text;
 }
 
 int qsoDateNumber(const Qso& qso, const StationProfile& profile) {
@@ -81,13 +115,14 @@ int qsoDateNumber(const Qso& qso, const StationProfile& profile) {
 
 ExportLog prepareExport(const Context& context, const StationProfile& profile) {
   ExportLog log;
+  log.context_ = &context;
+  log.profile_ = &profile;
   const ContestRules& rules = context.rules();
-  const ContestBehaviour& behaviour = rules.behaviour();
   log.station.call = profile.call();
   // The own exchange, in the codes of the date of the log's first QSO.
   const int firstDate = context.qsos.empty() ? 0 : qsoDateNumber(context.qsos.front(), profile);
-  behaviour.exportStation(log.station, profile.sent, {context.inCalifornia, firstDate},
-                          log.stationWarnings);
+  rules.behaviour().exportStation(log.station, profile.sent, {context.inCalifornia, firstDate, {}},
+                                  log.stationWarnings);
   log.claimedScore = context.tallies.claimedScore;
   bool anyCw = false;
   bool anyPhone = false;
@@ -95,7 +130,6 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
     const auto refuse = [&](std::string field, std::string value) {
       log.unformable.push_back({qso.number, std::move(field), std::move(value)});
     };
-    const std::size_t refusedBefore = log.unformable.size();
     const int year = profile.qsoYear(qso.yearDigit);
     if (!qso.hasDate || !isValidDate({year, qso.month, qso.day})) {
       refuse("date", std::to_string(qso.rawDate));
@@ -111,36 +145,7 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
     }
     if (qso.sentSerial < 0) refuse("sent serial", std::to_string(qso.sentSerial));
     if (qso.rcvdSerial < 0) refuse("received serial", std::to_string(qso.rcvdSerial));
-    if (log.unformable.size() != refusedBefore) continue;
-
-    ExportQso& out = log.qsos.emplace_back();
-    out.number = qso.number;
-    out.isDupe = qso.isDupe;
-    out.isPhone = qso.isPhone;
     (qso.isPhone ? anyPhone : anyCw) = true;
-    out.date = dateText(year, qso.month, qso.day, '-');
-    out.time = zeroPadded(qso.time, 4);
-    out.frequency = kBandCodes[qso.band].frequency;
-    out.band = kBandCodes[qso.band].adif;
-    out.call = std::string(qso.call());
-    // A call of other characters (<EOR>, K:1C) is written as logged, since
-    // the ADIF field says its own length; but no reader takes it for a call.
-    if (!std::all_of(out.call.begin(), out.call.end(), [](char c) {
-          return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                 c == '/';
-        })) {
-      out.warnings.push_back("call " + quotedText(out.call) +
-                             " holds characters other than letters, digits and /; "
-                             "written as logged");
-    }
-    out.isExtra = !rules.cabrilloTakesVhf && qso.band > 6;
-    out.sentSerial = zeroPadded(qso.sentSerial, rules.serialDigits);
-    out.rcvdSerial = zeroPadded(qso.rcvdSerial, rules.serialDigits);
-    if (rules.exchangesRst) out.sentRst = out.rcvdRst = qso.isPhone ? "59" : "599";
-    behaviour.exportExchange(
-        out, qso,
-        {context.inCalifornia, qsoDateNumber(qso, profile), context.input.sectionOf(qso.number)},
-        log.station);
   }
   switch (rules.mode) {
     case ContestMode::kCw:
@@ -154,6 +159,43 @@ ExportLog prepareExport(const Context& context, const StationProfile& profile) {
       break;
   }
   return log;
+}
+
+std::size_t ExportLog::qsoCount() const { return context_ == nullptr ? 0 : context_->qsos.size(); }
+
+ExportQso ExportLog::qso(std::size_t i) const {
+  const Context& context = *context_;
+  const StationProfile& profile = *profile_;
+  const ContestRules& rules = context.rules();
+  const Qso& qso = context.qsos[i];
+  ExportQso out;
+  out.number = qso.number;
+  out.isDupe = qso.isDupe;
+  out.isPhone = qso.isPhone;
+  setDateText(out.date, profile.qsoYear(qso.yearDigit), qso.month, qso.day, '-');
+  setZeroPadded(out.time, qso.time, 4);
+  out.frequency = kBandCodes[qso.band].frequency;
+  out.band = kBandCodes[qso.band].adif;
+  out.call = qso.call();
+  // A call of other characters (<EOR>, K:1C) is written as logged, since
+  // the ADIF field says its own length; but no reader takes it for a call.
+  if (!std::all_of(out.call.begin(), out.call.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '/';
+      })) {
+    out.warnings.push_back("call " + quotedText(out.call) +
+                           " holds characters other than letters, digits and /; "
+                           "written as logged");
+  }
+  out.isExtra = !rules.cabrilloTakesVhf && qso.band > 6;
+  setZeroPadded(out.sentSerial, qso.sentSerial, rules.serialDigits);
+  setZeroPadded(out.rcvdSerial, qso.rcvdSerial, rules.serialDigits);
+  if (rules.exchangesRst) out.sentRst = out.rcvdRst = qso.isPhone ? "59" : "599";
+  rules.behaviour().exportExchange(
+      out, qso,
+      {context.inCalifornia, qsoDateNumber(qso, profile), context.input.sectionOf(qso.number)},
+      station);
+  return out;
 }
 
 std::string_view columnValue(const ExportQso& qso, const ExportStation& station, QsoField field) {

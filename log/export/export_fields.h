@@ -1,10 +1,12 @@
 #pragma once
 
-// What the Cabrillo and the ADIF export write, worked out once per QSO from
-// the normalised QSO, the contest's rules row and the station profile. Both
+// What the Cabrillo and the ADIF export write, worked out per QSO from the
+// normalised QSO, the contest's rules row and the station profile. Both
 // writers read these values and nothing else, so the two files cannot
 // disagree about a field, and the read-back checks compare each file with
-// the same values.
+// the same values. A QSO's values are worked out when a writer or a check
+// asks for them and dropped after: a large log's values all at once would
+// take far more room than the log itself.
 //
 // Codes: a QSO-party QTH is written in today's code (export_codes.h); a
 // Sweepstakes section as logged, the 1993 code, since that is what was
@@ -15,7 +17,8 @@
 // as logged, trimmed and upper case, "?" when nothing was logged, and the
 // QSO gets a warning; the ADIF record then leaves the enumerated fields out.
 
-#include <deque>
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +58,8 @@ struct ExportQso {
   std::string_view frequency;
   std::string_view band;  // ADIF BAND
   bool isPhone = false;
-  std::string call;
+  /// The log's own text: valid as long as the log's QSOs.
+  std::string_view call;
   std::string sentSerial;  // Cabrillo text
   std::string rcvdSerial;
   std::string_view sentRst;  // WPX only: "599" or "59"
@@ -88,11 +92,9 @@ struct UnformableQso {
   std::string value;
 };
 
-struct ExportLog {
+class ExportLog {
+ public:
   ExportStation station;
-  /// A deque, not one block: the ExportQsos of a full log take about 1.7 MB,
-  /// which as one block is mapped afresh from the system on every export.
-  std::deque<ExportQso> qsos;
   std::vector<UnformableQso> unformable;
   /// Why the own exchange is not written as clean as the sponsor wants it.
   std::vector<std::string> stationWarnings;
@@ -101,10 +103,24 @@ struct ExportLog {
   std::string_view categoryMode;
   /// The score of the summary sheet.
   long claimedScore = 0;
+
+  /// The QSOs of the log, one per record.
+  std::size_t qsoCount() const;
+  /// What the files write for the log's QSO i (0-based, in log order),
+  /// worked out afresh on every call. Meant for a log with no unformable
+  /// QSO; its call refers to the log's QSO.
+  ExportQso qso(std::size_t i) const;
+
+ private:
+  friend ExportLog prepareExport(const Context& context, const StationProfile& profile);
+  const Context* context_ = nullptr;
+  const StationProfile* profile_ = nullptr;
 };
 
-/// Works out every QSO of a loaded log. profile must have passed
-/// checkAgainstLog for this log.
+/// The own side of the export of a loaded log, the QSOs that cannot form a
+/// QSO line, and the log's QSOs to be worked out one at a time. profile
+/// must have passed checkAgainstLog for this log; the ExportLog refers to
+/// context and profile, which must outlive it.
 ExportLog prepareExport(const Context& context, const StationProfile& profile);
 
 /// The value a Cabrillo column holds for a QSO.
@@ -125,10 +141,17 @@ std::string splitWarning(std::string_view logged, const DatedSection& dated);
 
 /// Text of a number with at least digits digits ("001").
 std::string zeroPadded(int value, int digits);
+/// The same into out, replacing what it held.
+void setZeroPadded(std::string& out, int value, int digits);
+
+/// out becomes the words with one blank between them ("001 A 74 SCV").
+void joinWords(std::string& out, std::initializer_list<std::string_view> words);
 
 /// A date as yyyymmdd, or with separator between the parts (yyyy-mm-dd);
 /// the year is taken as four digits, month and day as two.
 std::string dateText(int year, int month, int day, char separator = '\0');
+/// The same into out, replacing what it held.
+void setDateText(std::string& out, int year, int month, int day, char separator = '\0');
 
 /// The yyyymmdd number of a QSO's date in the profile's decade (0 for a
 /// record without a date).

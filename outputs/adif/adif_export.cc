@@ -16,7 +16,8 @@ ExportStep adifExport(const ExportLog& log, const Context& context, const Statio
     return step;
   }
   if (withWarnings) {
-    for (const ExportQso& qso : log.qsos) {
+    for (std::size_t i = 0; i < log.qsoCount(); ++i) {
+      const ExportQso qso = log.qso(i);
       for (const std::string& warning : qso.warnings) {
         step.messages.push_back(fileName + ": QSO " + std::to_string(qso.number) + ": " + warning);
       }

@@ -94,13 +94,14 @@ std::string writeAdif(const ExportLog& log, const Context& context, std::string_
   const ExportStation& me = log.station;
   std::string b = preamble(context);
   FieldWriter writer(b);
-  b.reserve(b.size() + 200 + log.qsos.size() * 320);
+  b.reserve(b.size() + 200 + log.qsoCount() * 320);
   field(b, "ADIF_VER", "3.1.6");
   field(b, "PROGRAMID", "KORVAL");
   field(b, "PROGRAMVERSION", version);
   field(b, "CREATED_TIMESTAMP", adifTimestamp(created));
   b += "<EOH>\r\n";
-  for (const ExportQso& q : log.qsos) {
+  for (std::size_t i = 0; i < log.qsoCount(); ++i) {
+    const ExportQso q = log.qso(i);
     field(b, "CALL", q.call);
     const std::string_view date = q.date;  // yyyy-mm-dd
     const char adifDate[8] = {date[0], date[1], date[2], date[3],
@@ -161,10 +162,10 @@ class ExpectedRecord {
 
   const ExpectedList& of(const Qso& qso, const ExportQso& x) {
     expected_.clear();
-    date_ = dateText(profile_.qsoYear(qso.yearDigit), qso.month, qso.day);
-    time_ = zeroPadded(qso.time, 4);
-    stx_ = zeroPadded(qso.sentSerial, rules_.serialDigits);
-    srx_ = zeroPadded(qso.rcvdSerial, rules_.serialDigits);
+    setDateText(date_, profile_.qsoYear(qso.yearDigit), qso.month, qso.day);
+    setZeroPadded(time_, qso.time, 4);
+    setZeroPadded(stx_, qso.sentSerial, rules_.serialDigits);
+    setZeroPadded(srx_, qso.rcvdSerial, rules_.serialDigits);
     const std::string_view rst = !rules_.exchangesRst ? "" : qso.isPhone ? "59" : "599";
     want("CALL", qso.call());
     want("QSO_DATE", date_);
@@ -235,11 +236,14 @@ std::vector<AdifReadBackFault> checkAdif(std::string_view bytes, const ExportLog
   // records would otherwise all be held at once beside the file.
   ExpectedRecord expected(context, log, profile);
   std::vector<AdifReadBackFault> recordFaults;
-  const bool sameCount = log.qsos.size() == context.qsos.size();
+  const bool sameCount = log.qsoCount() == context.qsos.size();
   std::size_t next = 0;
   const AdifFile file = readAdif(bytes, readFaults, [&](const AdifRecord& record) {
     if (sameCount && next < context.qsos.size()) {
-      compareRecord(record, expected.of(context.qsos[next], log.qsos[next]), recordFaults);
+      // The expected fields refer to the worked-out QSO: it stays until the
+      // record is compared.
+      const ExportQso want = log.qso(next);
+      compareRecord(record, expected.of(context.qsos[next], want), recordFaults);
     }
     ++next;
   });

@@ -15,19 +15,13 @@ ExportStep cabrilloExport(const ExportLog& log, const Context& context,
     reportReadBack(step, fileName, faults);
     return step;
   }
-  for (const std::size_t i : cabrillo.lineOrder) {
-    const ExportQso& qso = log.qsos[i];
-    const std::string where = fileName + ":" + std::to_string(cabrillo.qsoLines[i]) + ": QSO " +
-                              std::to_string(qso.number) + ": ";
-    if (qso.isExtra) {
-      step.messages.push_back(where + std::string(qso.band == "6m" ? "6 m" : "2 m") +
-                              " is not a band of this contest; written as X-QSO:");
-    }
-    for (const std::string& warning : qso.warnings) step.messages.push_back(where + warning);
+  for (const CabrilloQsoNote& note : cabrillo.notes) {
+    step.messages.push_back(fileName + ":" + std::to_string(note.line) + ": QSO " +
+                            std::to_string(note.number) + ": " + note.text);
   }
   if (cabrillo.moved > 0) {
     step.messages.push_back(fileName + ": " + std::to_string(cabrillo.moved) + " of " +
-                            std::to_string(log.qsos.size()) +
+                            std::to_string(log.qsoCount()) +
                             " QSOs logged out of time order; the QSO lines are in time "
                             "order (the ADIF file keeps the log order)");
   }

@@ -81,13 +81,14 @@ std::size_t movedCount(const std::vector<long long>& keys) {
   return keys.size() - tails.size();
 }
 
-// yyyymmddhhmm of a prepared QSO.
-long long lineKey(const ExportQso& qso) {
-  long long key = 0;
-  for (const char c : qso.date + qso.time) {
-    if (c >= '0' && c <= '9') key = key * 10 + (c - '0');
+// yyyymmddhhmm of each QSO of the log, the key of the lines' time order.
+std::vector<long long> lineKeys(const Context& context, const StationProfile& profile) {
+  std::vector<long long> keys;
+  keys.reserve(context.qsos.size());
+  for (const Qso& qso : context.qsos) {
+    keys.push_back(static_cast<long long>(qsoDateNumber(qso, profile)) * 10000 + qso.time);
   }
-  return key;
+  return keys;
 }
 
 }  // namespace
@@ -97,7 +98,7 @@ CabrilloOutput writeCabrillo(const ExportLog& log, const Context& context,
   const ContestRules& rules = context.rules();
   CabrilloOutput out;
   std::string& b = out.bytes;
-  b.reserve(256 + log.qsos.size() * 96);
+  b.reserve(256 + log.qsoCount() * 96);
   int lines = 0;
   headerLine(b, lines, "START-OF-LOG", "3.0");
   headerLine(b, lines, "CREATED-BY", "KORVAL " + std::string(version));
@@ -123,14 +124,10 @@ CabrilloOutput writeCabrillo(const ExportLog& log, const Context& context,
     if (tag.tag == "CATEGORY-MODE" || tag.tag == "CATEGORY-BAND" || tag.tag == "LOCATION") continue;
     headerLine(b, lines, tag.tag, tag.value);
   }
-  std::vector<long long> keys;
-  keys.reserve(log.qsos.size());
-  for (const ExportQso& qso : log.qsos) keys.push_back(lineKey(qso));
-  out.lineOrder = timeOrder(keys);
+  const std::vector<long long> keys = lineKeys(context, profile);
   out.moved = movedCount(keys);
-  out.qsoLines.assign(log.qsos.size(), 0);
-  for (const std::size_t i : out.lineOrder) {
-    const ExportQso& qso = log.qsos[i];
+  for (const std::size_t i : timeOrder(keys)) {
+    const ExportQso qso = log.qso(i);
     b += qso.isExtra ? "X-QSO:" : "QSO:";
     for (const QsoColumn& column : rules.cabrilloQsoLine) {
       appendColumn(b, columnValue(qso, log.station, column.field), column);
@@ -138,7 +135,15 @@ CabrilloOutput writeCabrillo(const ExportLog& log, const Context& context,
     // The last column is not padded: the line ends with its last value.
     while (b.back() == ' ') b.pop_back();
     b += "\r\n";
-    out.qsoLines[i] = ++lines;
+    ++lines;
+    if (qso.isExtra) {
+      out.notes.push_back({lines, qso.number,
+                           std::string(qso.band == "6m" ? "6 m" : "2 m") +
+                               " is not a band of this contest; written as X-QSO:"});
+    }
+    for (const std::string& warning : qso.warnings) {
+      out.notes.push_back({lines, qso.number, warning});
+    }
   }
   headerLine(b, lines, "END-OF-LOG", "");
   return out;
@@ -295,22 +300,17 @@ std::vector<ReadBackFault> checkCabrillo(std::string_view bytes, const ExportLog
   // The lines must hold the log's QSOs in time order, those of one minute
   // in log order. Each line is compared as it is read and not kept: a large
   // log's lines would otherwise all be held at once beside the file.
-  std::vector<long long> keys;
-  keys.reserve(context.qsos.size());
-  for (const Qso& qso : context.qsos) {
-    keys.push_back(static_cast<long long>(qsoDateNumber(qso, profile)) * 10000 + qso.time);
-  }
-  const std::vector<std::size_t> order = timeOrder(keys);
+  const std::vector<std::size_t> order = timeOrder(lineKeys(context, profile));
   std::vector<ReadBackFault> lineFaults;
   Comparer lineCompare(lineFaults);
   QsoLineCheck lines(lineCompare, log, context, profile);
-  const bool sameCount = log.qsos.size() == context.qsos.size();
+  const bool sameCount = log.qsoCount() == context.qsos.size();
   std::size_t next = 0;
   LineFaults readFaults;
   const CabrilloFile file = readCabrillo(bytes, readFaults, [&](const CabrilloQsoLine& line) {
     if (sameCount && next < order.size()) {
       const std::size_t i = order[next];
-      lines.check(line, context.qsos[i], log.qsos[i]);
+      lines.check(line, context.qsos[i], log.qso(i));
     }
     ++next;
   });

@@ -24,12 +24,18 @@
 
 namespace korval {
 
+/// What the file says of a QSO that the step names on standard error: a
+/// line written as X-QSO: and the QSO's warnings.
+struct CabrilloQsoNote {
+  int line = 0;
+  int number = 0;
+  std::string text;
+};
+
 struct CabrilloOutput {
   std::string bytes;
-  /// The line of each QSO of the ExportLog, for the warnings.
-  std::vector<int> qsoLines;
-  /// The QSOs of the ExportLog in the order of the lines.
-  std::vector<std::size_t> lineOrder;
+  /// The notes of the QSOs, in the order of their lines.
+  std::vector<CabrilloQsoNote> notes;
   /// How many QSOs had to leave their place in the log for the lines to be
   /// in time order (the fewest: those off the longest run already in order).
   std::size_t moved = 0;

@@ -143,15 +143,17 @@ TEST(Exports, PartyCountiesAsTheOperatorLoggedThem) {
       "10023|1602|3|W1AY|3|3|sf|3\n",
       "CALLSIGN: W6XYZ\nEXCHANGE: SCLA\n");
   const ExportLog log = prepareExport(c.context, c.profile);
-  ASSERT_EQ(log.qsos.size(), 3u);
-  EXPECT_EQ(log.qsos[0].qth, "SFRA");
-  EXPECT_EQ(log.qsos[0].adifCounty, "CA,San Francisco");
-  EXPECT_TRUE(log.qsos[0].warnings.empty());
-  EXPECT_EQ(log.qsos[1].qth, "SDIE");
-  EXPECT_EQ(log.qsos[2].qth, "SF");
-  EXPECT_EQ(log.qsos[2].adifCounty, "");
-  ASSERT_EQ(log.qsos[2].warnings.size(), 1u);
-  EXPECT_EQ(log.qsos[2].warnings[0], "QTH 'sf' is no county; written as logged");
+  ASSERT_EQ(log.qsoCount(), 3u);
+  const ExportQso first = log.qso(0);
+  EXPECT_EQ(first.qth, "SFRA");
+  EXPECT_EQ(first.adifCounty, "CA,San Francisco");
+  EXPECT_TRUE(first.warnings.empty());
+  EXPECT_EQ(log.qso(1).qth, "SDIE");
+  const ExportQso third = log.qso(2);
+  EXPECT_EQ(third.qth, "SF");
+  EXPECT_EQ(third.adifCounty, "");
+  ASSERT_EQ(third.warnings.size(), 1u);
+  EXPECT_EQ(third.warnings[0], "QTH 'sf' is no county; written as logged");
 }
 
 // A Sweepstakes section gone by the QSO's date: a rename is written as the
@@ -182,8 +184,8 @@ TEST(Exports, SweepstakesSectionsAreWrittenInTheCodesOfTheQsosDate) {
         std::string("header|SS CW\n1110") + digit + "|2105|3|VE3AAA|1|1|A74" + k.section + "|2\n",
         std::string("CALLSIGN: W6XYZ\nYEAR: ") + k.year + "\nEXCHANGE: A 74 SCV\n" + kCategories);
     const ExportLog log = prepareExport(c.context, c.profile);
-    ASSERT_EQ(log.qsos.size(), 1u);
-    const ExportQso& q = log.qsos[0];
+    ASSERT_EQ(log.qsoCount(), 1u);
+    const ExportQso q = log.qso(0);
     EXPECT_EQ(q.section, k.cabrillo);
     EXPECT_EQ(q.adifSection, k.adif);
     EXPECT_EQ(q.appSection, k.warned ? k.cabrillo : "");
@@ -247,7 +249,8 @@ TEST(Exports, PartyDxIsWrittenAsDxWithoutAWarning) {
   ASSERT_FALSE(result.failed) << joinLines(result.messages);
   EXPECT_TRUE(result.messages.empty()) << joinLines(result.messages);
   const ExportLog log = prepareExport(c.context, c.profile);
-  for (const ExportQso& q : log.qsos) {
+  for (std::size_t i = 0; i < log.qsoCount(); ++i) {
+    const ExportQso q = log.qso(i);
     EXPECT_EQ(q.qth, "DX");
     EXPECT_EQ(q.adifState, "");
     EXPECT_EQ(q.dxcc, 0);
