@@ -1,6 +1,7 @@
 #include "log/export/export_codes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace korval {
@@ -221,28 +222,62 @@ int areaNumber(std::string_view code) {
   return 0;
 }
 
-int sectionNumberOf(std::string_view code) {
-  // The codes sorted once, with their numbers: a log reader asks for every
-  // QSO.
-  using Entry = std::pair<std::string_view, int>;
-  static const std::array<Entry, kSectionCount> sorted = [] {
-    std::array<Entry, kSectionCount> entries{};
-    for (int i = 1; i <= kSectionCount; ++i) {
-      entries[static_cast<std::size_t>(i - 1)] = {kSectionCodes[static_cast<std::size_t>(i)].logged,
-                                                  i};
+namespace {
+
+// Codes of one to three capital letters, the form of every section code,
+// numbered by their letters: a table lookup instead of a search, since a log
+// reader asks for every QSO.
+constexpr std::size_t kLetterCodes = 27 * 27 * 27;
+
+std::size_t letterCodeIndex(std::string_view code) {
+  if (code.empty() || code.size() > 3) return kLetterCodes;
+  std::size_t index = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    std::size_t letter = 0;
+    if (i < code.size()) {
+      if (code[i] < 'A' || code[i] > 'Z') return kLetterCodes;
+      letter = static_cast<std::size_t>(code[i] - 'A') + 1;
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.first < b.first; });
-    return entries;
+    index = index * 27 + letter;
+  }
+  return index;
+}
+
+struct SectionIndex {
+  // The 1993 section number of each code (0 for none); whether it is one of
+  // today's sections.
+  std::array<std::uint8_t, kLetterCodes> number{};
+  std::array<bool, kLetterCodes> current{};
+};
+
+const SectionIndex& sectionIndex() {
+  static const SectionIndex index = [] {
+    SectionIndex built;
+    // From the last to the first, so that a code listed twice gives its first
+    // number.
+    for (int i = kSectionCount; i >= 1; --i) {
+      const std::size_t at = letterCodeIndex(kSectionCodes[static_cast<std::size_t>(i)].logged);
+      if (at < kLetterCodes) built.number[at] = static_cast<std::uint8_t>(i);
+    }
+    for (const std::string_view code : kCurrentSections) {
+      const std::size_t at = letterCodeIndex(code);
+      if (at < kLetterCodes) built.current[at] = true;
+    }
+    return built;
   }();
-  const auto found =
-      std::lower_bound(sorted.begin(), sorted.end(), code,
-                       [](const Entry& e, std::string_view c) { return e.first < c; });
-  return found != sorted.end() && found->first == code ? found->second : 0;
+  return index;
+}
+
+}  // namespace
+
+int sectionNumberOf(std::string_view code) {
+  const std::size_t at = letterCodeIndex(code);
+  return at < kLetterCodes ? sectionIndex().number[at] : 0;
 }
 
 bool isCurrentSection(std::string_view code) {
-  return std::binary_search(kCurrentSections.begin(), kCurrentSections.end(), code);
+  const std::size_t at = letterCodeIndex(code);
+  return at < kLetterCodes && sectionIndex().current[at];
 }
 
 }  // namespace korval

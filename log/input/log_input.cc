@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 
 #include "log/export/export_codes.h"
 #include "log/format/log_format.h"
@@ -42,8 +43,83 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 bool allDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (text.empty()) return false;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// out becomes text. Clearing and appending costs less than assign, whose
+// path allows for text inside out itself.
+void setText(std::string& out, std::string_view text) {
+  out.clear();
+  out.append(text);
+}
+
+// The value of a text of one to nine digits; false for any other text.
+bool digitsValue(std::string_view text, int& value) {
+  if (text.empty() || text.size() > 9) return false;
+  int v = 0;
+  for (const char c : text) {
+    const unsigned digit = static_cast<unsigned>(c - '0');
+    if (digit > 9) return false;
+    v = v * 10 + static_cast<int>(digit);
+  }
+  value = v;
+  return true;
+}
+
+// What a character may be in a call: 0 a letter, digit or "/", 1 a blank
+// or a byte that is not ASCII, 2 any other character; and each
+// character in upper case.
+constexpr std::array<std::uint8_t, 256> kCallClass = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    const bool callCharacter =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/';
+    table[static_cast<std::size_t>(c)] = callCharacter ? 0 : (c <= 0x20 || c >= 0x7f) ? 1 : 2;
+  }
+  return table;
+}();
+constexpr std::array<char, 256> kUpperCase = [] {
+  std::array<char, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[static_cast<std::size_t>(c)] =
+        static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  }
+  return table;
+}();
+
+// A short text in upper case, held in place: a field's value is looked up
+// without a string made for it.
+class UpperText {
+ public:
+  static constexpr std::size_t kRoom = 8;
+  // Holds text when it fits; fits() says whether it did.
+  explicit UpperText(std::string_view text) : size_(text.size()) {
+    if (size_ > kRoom) return;
+    for (std::size_t i = 0; i < size_; ++i) {
+      const char c = text[i];
+      chars_[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+  }
+  bool fits() const { return size_ <= kRoom; }
+  std::string_view view() const { return {chars_.data(), fits() ? size_ : 0}; }
+
+ private:
+  std::array<char, kRoom> chars_{};
+  std::size_t size_;
+};
+
+// The line ends in text, found one after the other.
+std::size_t lineCount(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find('\n'); at != std::string_view::npos;
+       at = text.find('\n', at + 1)) {
+    ++count;
+  }
+  return count;
 }
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
@@ -89,11 +165,10 @@ struct FieldReader {
   }
 
   bool serial(std::string_view text, std::string_view what, int& out) {
-    if (!allDigits(text) || text.size() > 5) {
+    int value = 0;
+    if (text.size() > 5 || !digitsValue(text, value)) {
       return fail(std::string(what) + " " + quoted(text) + " is not a number");
     }
-    int value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
     if (value > kLargestSerial) {
       return fail(std::string(what) + " " + quoted(text) + " is over " +
                   std::to_string(kLargestSerial));
@@ -106,16 +181,12 @@ struct FieldReader {
     const std::size_t size = withDashes ? 10 : 8;
     bool shape = text.size() == size;
     if (shape && withDashes) shape = text[4] == '-' && text[7] == '-';
-    const std::string_view y = text.substr(0, 4);
-    const std::string_view m = shape ? text.substr(withDashes ? 5 : 4, 2) : std::string_view();
-    const std::string_view d = shape ? text.substr(withDashes ? 8 : 6, 2) : std::string_view();
-    if (!shape || !allDigits(y) || !allDigits(m) || !allDigits(d)) {
+    CivilDate value;
+    if (!shape || !digitsValue(text.substr(0, 4), value.year) ||
+        !digitsValue(text.substr(withDashes ? 5 : 4, 2), value.month) ||
+        !digitsValue(text.substr(withDashes ? 8 : 6, 2), value.day)) {
       return fail("date " + quoted(text) + " is not " + (withDashes ? "YYYY-MM-DD" : "YYYYMMDD"));
     }
-    CivilDate value;
-    std::from_chars(y.data(), y.data() + 4, value.year);
-    std::from_chars(m.data(), m.data() + 2, value.month);
-    std::from_chars(d.data(), d.data() + 2, value.day);
     if (!isValidDate(value) || value.year < 1930) {
       return fail("date " + quoted(text) + " does not exist");
     }
@@ -124,11 +195,11 @@ struct FieldReader {
   }
 
   bool time(std::string_view text, bool secondsAllowed, int& out) {
-    if (!allDigits(text) || (text.size() != 4 && !(secondsAllowed && text.size() == 6))) {
+    int hhmm = 0;
+    if ((text.size() != 4 && !(secondsAllowed && text.size() == 6)) || !allDigits(text) ||
+        !digitsValue(text.substr(0, 4), hhmm)) {
       return fail("time " + quoted(text) + " is not HHMM");
     }
-    int hhmm = 0;
-    std::from_chars(text.data(), text.data() + 4, hhmm);
     if (hhmm / 100 > 23 || hhmm % 100 > 59 ||
         (text.size() == 6 && (text[4] - '0') * 10 + (text[5] - '0') > 59)) {
       return fail("time " + quoted(text) + " does not exist");
@@ -139,26 +210,32 @@ struct FieldReader {
 
   bool call(std::string_view text, std::string_view what, std::string& out) {
     if (text.empty()) return fail(std::string(what) + " is empty");
-    for (char c : text) {
-      const auto u = static_cast<unsigned char>(c);
-      if (u <= 0x20 || u >= 0x7f) {
-        return fail(std::string(what) + " holds a blank or a byte that is not ASCII");
+    // Checked and put in upper case in one pass; the first character that
+    // is not of a call names the fault.
+    std::array<char, kLongestCall> upperCall{};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      switch (kCallClass[static_cast<unsigned char>(c)]) {
+        case 0:
+          break;
+        case 1:
+          return fail(std::string(what) + " holds a blank or a byte that is not ASCII");
+        default:
+          return fail(std::string(what) + " " + quoted(text) + " holds " + quoted({&c, 1}));
       }
-      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-            c == '/')) {
-        return fail(std::string(what) + " " + quoted(text) + " holds " + quoted({&c, 1}));
-      }
+      if (i < upperCall.size()) upperCall[i] = kUpperCase[static_cast<unsigned char>(c)];
     }
     if (text.size() > kLongestCall) {
       return fail(std::string(what) + " " + quoted(text) + " is longer than " +
                   std::to_string(kLongestCall) + " characters");
     }
-    out = upper(text);
+    setText(out, {upperCall.data(), text.size()});
     return true;
   }
 
   bool mode(std::string_view text, bool& phone) {
-    const std::string m = upper(text);
+    const UpperText upperMode(text);
+    const std::string_view m = upperMode.view();
     if (m == "CW") {
       phone = false;
       return true;
@@ -178,11 +255,14 @@ struct FieldReader {
   }
 
   bool precedence(std::string_view text, std::string_view what, char& out) {
-    const std::string p = upper(text);
-    if (p.size() != 1 || std::string_view("ABMQSU").find(p[0]) == std::string_view::npos) {
+    const char p = text.size() == 1 && text[0] >= 'a' && text[0] <= 'z'
+                       ? static_cast<char>(text[0] - 'a' + 'A')
+                   : text.empty() ? '\0'
+                                  : text[0];
+    if (text.size() != 1 || std::string_view("ABMQSU").find(p) == std::string_view::npos) {
       return fail(std::string(what) + " " + quoted(text) + " is none of A B M Q S U");
     }
-    out = p[0];
+    out = p;
     return true;
   }
 
@@ -190,16 +270,18 @@ struct FieldReader {
     if (text.size() != 2 || !allDigits(text)) {
       return fail(std::string(what) + " " + quoted(text) + " is not two digits");
     }
-    out = std::string(text);
+    setText(out, text);
     return true;
   }
 
   bool section(std::string_view text, std::string_view what, std::string& out) {
-    const std::string s = upper(text);
-    if (sectionNumberOf(s) == 0 && !isCurrentSection(s) && s != "PQ") {
+    // Every section code is one to three letters: a longer text is none.
+    const UpperText upperSection(text);
+    const std::string_view s = upperSection.view();
+    if (!upperSection.fits() || (sectionNumberOf(s) == 0 && !isCurrentSection(s) && s != "PQ")) {
       return fail(std::string(what) + " " + quoted(text) + " is no ARRL section");
     }
-    out = s;
+    setText(out, s);
     return true;
   }
 
@@ -477,15 +559,15 @@ namespace {
 
 void readQsoLine(InputLog& log, int line, bool isExtra, const std::vector<std::string_view>& tokens,
                  const LogContest& contest) {
-  InputQso qso;
+  // Read in its place in the list, and taken out again when it fails.
+  InputQso& qso = log.qsos.emplace_back();
   qso.line = line;
   qso.isExtra = isExtra;
   FieldReader reader;
   readCabrilloQso(qso, tokens, contest, reader);
   if (!reader.reason.empty()) {
+    log.qsos.pop_back();
     log.faults.push_back({line, std::move(reader.reason)});
-  } else {
-    log.qsos.push_back(std::move(qso));
   }
 }
 
@@ -498,7 +580,7 @@ InputLog readCabrilloLog(std::string_view bytes, std::optional<LogContest> given
   TextLines lines(bytes);
   std::string_view line;
   // Room for a QSO a line, so that a large log is not copied as it grows.
-  log.qsos.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
+  log.qsos.reserve(lineCount(bytes));
   bool started = false;
   bool ended = false;
   // QSO lines are read at once when the contest is known (CONTEST: comes

@@ -102,14 +102,15 @@ void noteSentExchange(InputLogFacts& facts, const InputQso& qso, int stored) {
       qso.sentQth.empty()) {
     return;
   }
-  InputLogFacts::SentExchange sent{stored, qso.sentPrecedence, qso.sentCheck, qso.sentSection,
-                                   qso.sentQth};
   if (!facts.sentExchanges.empty()) {
-    InputLogFacts::SentExchange last = facts.sentExchanges.back();
-    last.fromQso = stored;
-    if (last == sent) return;
+    const InputLogFacts::SentExchange& last = facts.sentExchanges.back();
+    if (last.precedence == qso.sentPrecedence && last.check == qso.sentCheck &&
+        last.section == qso.sentSection && last.qth == qso.sentQth) {
+      return;
+    }
   }
-  facts.sentExchanges.push_back(std::move(sent));
+  facts.sentExchanges.push_back(
+      {stored, qso.sentPrecedence, qso.sentCheck, qso.sentSection, qso.sentQth});
 }
 
 }  // namespace
