@@ -230,17 +230,17 @@ namespace {
 constexpr std::size_t kLetterCodes = 27 * 27 * 27;
 
 std::size_t letterCodeIndex(std::string_view code) {
-  if (code.empty() || code.size() > 3) return kLetterCodes;
-  std::size_t index = 0;
-  for (std::size_t i = 0; i < 3; ++i) {
-    std::size_t letter = 0;
-    if (i < code.size()) {
-      if (code[i] < 'A' || code[i] > 'Z') return kLetterCodes;
-      letter = static_cast<std::size_t>(code[i] - 'A') + 1;
-    }
-    index = index * 27 + letter;
-  }
-  return index;
+  const std::size_t n = code.size();
+  if (n == 0 || n > 3) return kLetterCodes;
+  // 1..26 for A..Z; any other byte gives a number outside it.
+  const auto letter = [&](std::size_t i) {
+    return i < n ? static_cast<unsigned>(static_cast<unsigned char>(code[i])) - ('A' - 1) : 0u;
+  };
+  const unsigned a = letter(0);
+  const unsigned b = letter(1);
+  const unsigned c = letter(2);
+  if (a - 1 > 25 || (n > 1 && b - 1 > 25) || (n > 2 && c - 1 > 25)) return kLetterCodes;
+  return (a * 27 + b) * 27 + c;
 }
 
 struct SectionIndex {

@@ -259,7 +259,8 @@ struct FieldReader {
                        ? static_cast<char>(text[0] - 'a' + 'A')
                    : text.empty() ? '\0'
                                   : text[0];
-    if (text.size() != 1 || std::string_view("ABMQSU").find(p) == std::string_view::npos) {
+    if (text.size() != 1 ||
+        !(p == 'A' || p == 'B' || p == 'M' || p == 'Q' || p == 'S' || p == 'U')) {
       return fail(std::string(what) + " " + quoted(text) + " is none of A B M Q S U");
     }
     out = p;
@@ -498,16 +499,17 @@ const InputHeader* InputLog::find(std::string_view tag) const {
 }
 
 int bandOfKilohertz(std::string_view text) {
-  // Whole kHz, or kHz with a fraction.
-  std::string_view whole = text;
-  if (const std::size_t point = text.find('.'); point != std::string_view::npos) {
-    whole = text.substr(0, point);
+  // Whole kHz, or kHz with a fraction: up to seven digits, then a point and
+  // digits.
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  if (point != std::string_view::npos) {
     const std::string_view fraction = text.substr(point + 1);
     if (!fraction.empty() && !allDigits(fraction)) return 0;
   }
-  if (!allDigits(whole) || whole.size() > 7) return 0;
-  long khz = 0;
-  std::from_chars(whole.data(), whole.data() + whole.size(), khz);
+  int value = 0;
+  if (whole.size() > 7 || !digitsValue(whole, value)) return 0;
+  const long khz = value;
   struct Range {
     long low;
     long high;

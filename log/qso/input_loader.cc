@@ -35,16 +35,18 @@ void putExchange(std::array<char, 5>& field, std::string_view text) {
   std::copy_n(text.begin(), std::min(text.size(), field.size()), field.begin());
 }
 
-std::string twoDigits(int value) {
-  return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
-}
-
 // The received exchange as the log's five characters hold it.
 std::string exchangeText(const InputQso& qso, const LogContest& contest, bool inCalifornia) {
   switch (contest.contest) {
     case Contest::kSweepstakes: {
       const int section = sectionNumberOf(qso.section == "QC" ? "PQ" : qso.section);
-      return std::string(1, qso.precedence) + qso.check + (section > 0 ? twoDigits(section) : "  ");
+      // Appended one part after the other: the five characters need no
+      // string for each part.
+      std::string text(1, qso.precedence);
+      text += qso.check;
+      text += section > 0 ? static_cast<char>('0' + section / 10 % 10) : ' ';
+      text += section > 0 ? static_cast<char>('0' + section % 10) : ' ';
+      return text;
     }
     case Contest::kQsoParty: {
       if (qso.qth == "DX") return "DX";
