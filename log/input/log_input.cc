@@ -573,98 +573,137 @@ void readQsoLine(InputLog& log, int line, bool isExtra, const std::vector<std::s
   }
 }
 
-}  // namespace
+// A Cabrillo log line by line: the START-OF-LOG: line, the header lines and
+// the QSO lines, then what settles once every line is read.
+class CabrilloLogReader {
+ public:
+  CabrilloLogReader(std::string_view bytes, std::optional<LogContest> given)
+      : lines_(bytes), given_(given) {
+    log_.format = LogFormat::kCabrillo;
+    // Room for a QSO a line, so that a large log is not copied as it grows.
+    log_.qsos.reserve(lineCount(bytes));
+  }
 
-InputLog readCabrilloLog(std::string_view bytes, std::optional<LogContest> given) {
-  InputLog log;
-  log.format = LogFormat::kCabrillo;
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  TextLines lines(bytes);
-  std::string_view line;
-  // Room for a QSO a line, so that a large log is not copied as it grows.
-  log.qsos.reserve(lineCount(bytes));
-  bool started = false;
-  bool ended = false;
-  // QSO lines are read at once when the contest is known (CONTEST: comes
-  // before them in every logger's file), else kept until the header's end.
-  std::vector<PendingQso> pending;
-  std::optional<LogContest> known;
-  std::vector<std::string_view> tokens;
-  while (lines.next(line)) {
-    const int number = lines.number();
-    if (trimBlanks(line).empty()) continue;
-    if (ended) {
-      log.faults.push_back({number, "text after END-OF-LOG:"});
-      continue;
+  InputLog read() {
+    std::string_view line;
+    while (lines_.next(line)) {
+      if (!readLine(line, lines_.number())) return std::move(log_);
+    }
+    finish();
+    return std::move(log_);
+  }
+
+ private:
+  // One line; false when the log cannot be read on (it does not begin with
+  // START-OF-LOG:).
+  bool readLine(std::string_view line, int number) {
+    if (trimBlanks(line).empty()) return true;
+    if (ended_) {
+      log_.faults.push_back({number, "text after END-OF-LOG:"});
+      return true;
     }
     const std::size_t colon = line.find(':');
-    // The QSO lines, nearly every line of a log, without a copy of the tag.
-    if (started && colon != std::string_view::npos) {
-      const std::string_view head = trimBlanks(line.substr(0, colon));
-      const bool qsoLine = equalsIgnoringCase(head, "QSO");
-      if (qsoLine || equalsIgnoringCase(head, "X-QSO")) {
-        splitBlanksInto(trimBlanks(line.substr(colon + 1)), tokens);
-        if (!known && pending.empty()) {
-          known = given ? given
-                        : (log.contestName.empty() ? std::nullopt : contestOfId(log.contestName));
-        }
-        if (known && pending.empty()) {
-          readQsoLine(log, number, !qsoLine, tokens, *known);
-        } else {
-          pending.push_back({number, !qsoLine, tokens});
-        }
-        continue;
-      }
+    if (started_ && colon != std::string_view::npos && takeQsoLine(line, colon, number)) {
+      return true;
     }
+    return readTagLine(line, colon, number);
+  }
+
+  // A QSO: or X-QSO: line, nearly every line of a log, taken without a copy
+  // of its tag; false for a line of another tag. QSO lines are read at once
+  // when the contest is known (CONTEST: comes before them in every logger's
+  // file), else kept until the header's end.
+  bool takeQsoLine(std::string_view line, std::size_t colon, int number) {
+    const std::string_view head = trimBlanks(line.substr(0, colon));
+    const bool qsoLine = equalsIgnoringCase(head, "QSO");
+    if (!qsoLine && !equalsIgnoringCase(head, "X-QSO")) return false;
+    splitBlanksInto(trimBlanks(line.substr(colon + 1)), tokens_);
+    if (!known_ && pending_.empty()) {
+      known_ = given_ ? given_
+                      : (log_.contestName.empty() ? std::nullopt : contestOfId(log_.contestName));
+    }
+    if (known_ && pending_.empty()) {
+      readQsoLine(log_, number, !qsoLine, tokens_, *known_);
+    } else {
+      pending_.push_back({number, !qsoLine, tokens_});
+    }
+    return true;
+  }
+
+  // A "TAG: value" line of the header, START-OF-LOG: first and END-OF-LOG:
+  // last; false when the first is not START-OF-LOG:.
+  bool readTagLine(std::string_view line, std::size_t colon, int number) {
     const std::string tag = upper(trimBlanks(line.substr(0, colon)));
     if (colon == std::string_view::npos || tag.empty() ||
         tag.find_first_of(" \t") != std::string::npos) {
-      log.faults.push_back({number, "not a 'TAG: value' line"});
-      continue;
+      log_.faults.push_back({number, "not a 'TAG: value' line"});
+      return true;
     }
     const std::string_view value = trimBlanks(line.substr(colon + 1));
-    if (!started) {
+    if (!started_) {
       if (tag != "START-OF-LOG") {
-        log.faults.push_back({number, "the log does not begin with START-OF-LOG:"});
-        return log;
+        log_.faults.push_back({number, "the log does not begin with START-OF-LOG:"});
+        return false;
       }
-      started = true;
-      log.version = std::string(value);
-      if (log.version != "2.0" && log.version != "3.0") {
-        log.faults.push_back({number, "Cabrillo version " + quoted(value) + " is not 2.0 or 3.0"});
+      started_ = true;
+      log_.version = std::string(value);
+      if (log_.version != "2.0" && log_.version != "3.0") {
+        log_.faults.push_back({number, "Cabrillo version " + quoted(value) + " is not 2.0 or 3.0"});
       }
-      continue;
+      return true;
     }
-
     if (tag == "END-OF-LOG") {
-      ended = true;
-      continue;
+      ended_ = true;
+      return true;
     }
     if (!isKnownTag(tag)) {
-      log.faults.push_back({number, "unknown tag " + quoted(tag)});
-      continue;
+      log_.faults.push_back({number, "unknown tag " + quoted(tag)});
+      return true;
     }
     if (tag == "CONTEST") {
-      log.contestName = std::string(value);
-      log.contestLine = number;
+      log_.contestName = std::string(value);
+      log_.contestLine = number;
     }
-    log.headers.push_back({tag, std::string(value), number});
+    log_.headers.push_back({tag, std::string(value), number});
+    return true;
   }
-  if (!started) {
-    log.faults.push_back({1, "the log does not begin with START-OF-LOG:"});
-    return log;
+
+  // After the last line: its start and end, the contest, the QSO lines kept
+  // for want of it, the faults in line order.
+  void finish() {
+    if (!started_) {
+      log_.faults.push_back({1, "the log does not begin with START-OF-LOG:"});
+      return;
+    }
+    if (!ended_) log_.faults.push_back({lines_.number(), "the log does not end with END-OF-LOG:"});
+    settleContest(log_, given_);
+    if (!log_.contest) {
+      // QSO lines read before a contest turned out unknown are not kept.
+      log_.qsos.clear();
+      return;
+    }
+    for (const PendingQso& p : pending_) {
+      readQsoLine(log_, p.line, p.isExtra, p.tokens, *log_.contest);
+    }
+    std::stable_sort(log_.faults.begin(), log_.faults.end(),
+                     [](const LineFault& a, const LineFault& b) { return a.line < b.line; });
   }
-  if (!ended) log.faults.push_back({lines.number(), "the log does not end with END-OF-LOG:"});
-  settleContest(log, given);
-  if (!log.contest) {
-    // QSO lines read before a contest turned out unknown are not kept.
-    log.qsos.clear();
-    return log;
-  }
-  for (const PendingQso& p : pending) readQsoLine(log, p.line, p.isExtra, p.tokens, *log.contest);
-  std::stable_sort(log.faults.begin(), log.faults.end(),
-                   [](const LineFault& a, const LineFault& b) { return a.line < b.line; });
-  return log;
+
+  InputLog log_;
+  TextLines lines_;
+  std::optional<LogContest> given_;
+  bool started_ = false;
+  bool ended_ = false;
+  std::vector<PendingQso> pending_;
+  std::optional<LogContest> known_;
+  std::vector<std::string_view> tokens_;
+};
+
+}  // namespace
+
+InputLog readCabrilloLog(std::string_view bytes, std::optional<LogContest> given) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  return CabrilloLogReader(bytes, given).read();
 }
 
 namespace {
@@ -690,90 +729,127 @@ struct AdifRecord {
   }
 };
 
-// Splits ADIF text into its header fields and records.
-void splitAdif(std::string_view text, InputLog& log, AdifRecord& header,
-               std::vector<AdifRecord>& records) {
-  int line = 1;
-  std::size_t counted = 0;
-  const auto lineAt = [&](std::size_t at) {
-    line += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(counted),
-                                        text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
-    counted = at;
-    return line;
-  };
-  // A header is there when the text does not begin with "<" or holds <EOH>.
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  bool inHeader = first != std::string_view::npos && text[first] != '<';
-  if (!inHeader) {
-    for (std::size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i + 1)) {
-      if (equalsIgnoringCase(text.substr(i, 5), "<EOH>")) {
-        inHeader = true;
-        break;
-      }
-    }
+// Splits ADIF text into its header fields and records, one data specifier
+// after the other.
+class AdifSplitter {
+ public:
+  AdifSplitter(std::string_view text, InputLog& log, AdifRecord& header,
+               std::vector<AdifRecord>& records)
+      : text_(text), log_(log), header_(header), records_(records), inHeader_(hasHeader(text)) {}
+
+  void split() {
+    std::size_t at = 0;
+    while ((at = text_.find('<', at)) != std::string_view::npos) at = readSpecifier(at);
+    finish();
   }
-  AdifRecord current;
-  std::size_t at = 0;
-  while ((at = text.find('<', at)) != std::string_view::npos) {
-    const int where = lineAt(at);
-    const std::size_t close = text.find('>', at);
-    if (close == std::string_view::npos) {
-      log.faults.push_back({where, "a data specifier without its '>'"});
-      break;
+
+ private:
+  // A header is there when the text does not begin with "<" or holds <EOH>.
+  static bool hasHeader(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first != std::string_view::npos && text[first] != '<') return true;
+    for (std::size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i + 1)) {
+      if (equalsIgnoringCase(text.substr(i, 5), "<EOH>")) return true;
     }
-    const std::string_view specifier = text.substr(at + 1, close - at - 1);
+    return false;
+  }
+
+  // The line of a position; the positions asked for only move on.
+  int lineAt(std::size_t at) {
+    line_ += static_cast<int>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(counted_),
+                                         text_.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    counted_ = at;
+    return line_;
+  }
+
+  // The data specifier whose "<" is at at; returns where the next may
+  // begin, npos when the text cannot be read on.
+  std::size_t readSpecifier(std::size_t at) {
+    const int where = lineAt(at);
+    const std::size_t close = text_.find('>', at);
+    if (close == std::string_view::npos) {
+      log_.faults.push_back({where, "a data specifier without its '>'"});
+      return std::string_view::npos;
+    }
+    const std::string_view specifier = text_.substr(at + 1, close - at - 1);
     const std::size_t colon = specifier.find(':');
     const std::string name = upper(trimBlanks(specifier.substr(0, colon)));
     if (colon == std::string_view::npos) {
-      if (name == "EOH") {
-        if (inHeader) header = std::move(current);
-        current = {};
-        inHeader = false;
-      } else if (name == "EOR") {
-        if (inHeader) {
-          log.faults.push_back({where, "<EOR> before the header's <EOH>"});
-          inHeader = false;
-        }
-        if (!current.fields.empty()) records.push_back(std::move(current));
-        current = {};
-      } else {
-        log.faults.push_back(
-            {where, "a data specifier without a length: <" + std::string(specifier) + ">"});
-      }
-      at = close + 1;
-      continue;
+      readMark(name, specifier, where);
+      return close + 1;
     }
-    std::string_view lengthText = specifier.substr(colon + 1);
-    lengthText = lengthText.substr(0, lengthText.find(':'));
+    return readField(name, specifier.substr(colon + 1), specifier, close, where);
+  }
+
+  // A specifier without a length: <EOH>, <EOR>, or a fault.
+  void readMark(const std::string& name, std::string_view specifier, int where) {
+    if (name == "EOH") {
+      if (inHeader_) header_ = std::move(current_);
+      current_ = {};
+      inHeader_ = false;
+    } else if (name == "EOR") {
+      if (inHeader_) {
+        log_.faults.push_back({where, "<EOR> before the header's <EOH>"});
+        inHeader_ = false;
+      }
+      if (!current_.fields.empty()) records_.push_back(std::move(current_));
+      current_ = {};
+    } else {
+      log_.faults.push_back(
+          {where, "a data specifier without a length: <" + std::string(specifier) + ">"});
+    }
+  }
+
+  // A field of the record being read: its length (afterColon, up to a
+  // second colon and the type), then the value after the ">" at close.
+  std::size_t readField(const std::string& name, std::string_view afterColon,
+                        std::string_view specifier, std::size_t close, int where) {
+    const std::string_view lengthText = afterColon.substr(0, afterColon.find(':'));
     std::size_t length = 0;
     const auto [end, error] =
         std::from_chars(lengthText.data(), lengthText.data() + lengthText.size(), length);
     if (name.empty() || lengthText.empty() || error != std::errc() ||
         end != lengthText.data() + lengthText.size()) {
-      log.faults.push_back(
+      log_.faults.push_back(
           {where, "a data specifier with a bad name or length: <" + std::string(specifier) + ">"});
-      at = close + 1;
-      continue;
+      return close + 1;
     }
-    if (length > text.size() - close - 1) {
-      log.faults.push_back({where, "field " + name + " runs past the end of the file"});
-      break;
+    if (length > text_.size() - close - 1) {
+      log_.faults.push_back({where, "field " + name + " runs past the end of the file"});
+      return std::string_view::npos;
     }
-    if (current.fields.empty()) current.line = where;
-    if (current.find(name) != nullptr) {
-      log.faults.push_back({where, "field " + name + " given twice in one record"});
+    if (current_.fields.empty()) current_.line = where;
+    if (current_.find(name) != nullptr) {
+      log_.faults.push_back({where, "field " + name + " given twice in one record"});
     } else {
-      current.fields.push_back({name, text.substr(close + 1, length)});
+      current_.fields.push_back({name, text_.substr(close + 1, length)});
     }
-    at = close + 1 + length;
+    return close + 1 + length;
   }
-  if (!current.fields.empty()) {
-    if (inHeader) {
-      log.faults.push_back({current.line, "the header has no <EOH>"});
+
+  // Fields left after the last <EOR>, or a header without its <EOH>.
+  void finish() {
+    if (current_.fields.empty()) return;
+    if (inHeader_) {
+      log_.faults.push_back({current_.line, "the header has no <EOH>"});
     } else {
-      log.faults.push_back({current.line, "fields after the last <EOR>"});
+      log_.faults.push_back({current_.line, "fields after the last <EOR>"});
     }
   }
+
+  std::string_view text_;
+  InputLog& log_;
+  AdifRecord& header_;
+  std::vector<AdifRecord>& records_;
+  bool inHeader_;
+  AdifRecord current_;
+  int line_ = 1;
+  std::size_t counted_ = 0;
+};
+
+void splitAdif(std::string_view text, InputLog& log, AdifRecord& header,
+               std::vector<AdifRecord>& records) {
+  AdifSplitter(text, log, header, records).split();
 }
 
 // The exchange tokens of an SRX_STRING or STX_STRING: the serial first when
