@@ -20,16 +20,20 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-/// MM/DD/9Y; a QSO without a date prints a placeholder of the same width.
-void appendDate(std::string& line, const Qso& qso) {
+/// MM/DD/YY (9Y for a KMR log); a QSO without a date prints a placeholder
+/// of the same width.
+void appendDate(std::string& line, const Qso& qso, char decade) {
   if (!qso.hasDate) {
-    line += "?\?/?\?/9?";  // escaped: "??/" would be a trigraph
+    line += "?\?/?\?/";  // escaped: "??/" would be a trigraph
+    line += decade;
+    line += '?';
     return;
   }
   appendTwoDigits(line, qso.month);
   line += '/';
   appendTwoDigits(line, qso.day);
-  line += "/9";
+  line += '/';
+  line += decade;
   line += static_cast<char>('0' + qso.yearDigit);
 }
 
@@ -45,7 +49,7 @@ class AsciiLogWriter {
     const Qso& qso = context_.qso(q);
     const bool offTime = isAfterOffTime(q);
 
-    appendDate(out, qso);
+    appendDate(out, qso, context_.decadeDigit());
     out += "  ";
     out += kBandLabels[qso.band];
     out += "  ";
