@@ -870,42 +870,49 @@ std::string countyCodeOfAdif(std::string_view cnty) {
   return countyNumber(code) > 0 ? code : std::string();
 }
 
-void readAdifQso(InputQso& qso, const AdifRecord& record, const LogContest& contest,
-                 FieldReader& reader) {
-  if (!reader.call(record.value("CALL"), "call", qso.call)) return;
+// What every record gives: the call, date and time, band, mode and the own
+// call. False when the record fails there.
+bool readAdifBasics(InputQso& qso, const AdifRecord& record, const LogContest& contest,
+                    FieldReader& reader) {
+  if (!reader.call(record.value("CALL"), "call", qso.call)) return false;
   const std::string_view date = record.value("QSO_DATE");
   const std::string_view time = record.value("TIME_ON");
-  if (date.empty()) {
-    reader.fail("no QSO_DATE");
-    return;
-  }
-  if (time.empty()) {
-    reader.fail("no TIME_ON");
-    return;
-  }
-  if (!reader.date(date, false, qso.date) || !reader.time(time, true, qso.time)) return;
+  if (date.empty()) return reader.fail("no QSO_DATE");
+  if (time.empty()) return reader.fail("no TIME_ON");
+  if (!reader.date(date, false, qso.date) || !reader.time(time, true, qso.time)) return false;
   const std::string_view band = record.value("BAND");
   const std::string_view frequency = record.value("FREQ");
-  if (band.empty() && frequency.empty()) {
-    reader.fail("neither BAND nor FREQ");
-    return;
-  }
+  if (band.empty() && frequency.empty()) return reader.fail("neither BAND nor FREQ");
   qso.band = !band.empty() ? bandOfAdifBand(band) : bandOfMegahertz(frequency);
   std::string_view mode = record.value("MODE");
-  if (mode.empty()) {
-    reader.fail("no MODE");
-    return;
-  }
-  if (!reader.mode(mode, qso.isPhone)) return;
+  if (mode.empty()) return reader.fail("no MODE");
+  if (!reader.mode(mode, qso.isPhone)) return false;
   checkContestFit(reader, contest, qso, band.empty() ? frequency : band);
-  if (!reader.reason.empty()) return;
+  if (!reader.reason.empty()) return false;
   std::string_view own = record.value("STATION_CALLSIGN");
   if (own.empty()) own = record.value("OPERATOR");
-  if (!own.empty() && !reader.call(own, "own call", qso.ownCall)) return;
+  return own.empty() || reader.call(own, "own call", qso.ownCall);
+}
 
-  const std::vector<std::string_view> sent = exchangeTokens(record.value("STX_STRING"));
-  const std::vector<std::string_view> rcvd = exchangeTokens(record.value("SRX_STRING"));
-  // The serial: STX/SRX, else the first token of the string when a number.
+// The sent and the received exchange as STX_STRING and SRX_STRING give them
+// in tokens, and the first token after each serial.
+struct AdifExchange {
+  std::vector<std::string_view> sent;
+  std::vector<std::string_view> rcvd;
+  std::size_t sentNext = 0;
+  std::size_t rcvdNext = 0;
+
+  static std::string_view token(const std::vector<std::string_view>& tokens, std::size_t i) {
+    return i < tokens.size() ? tokens[i] : std::string_view();
+  }
+};
+
+// The serials: STX/SRX, else the first token of the string when a number.
+// False when the record fails there.
+bool readAdifSerials(InputQso& qso, const AdifRecord& record, FieldReader& reader,
+                     AdifExchange& exchange) {
+  exchange.sent = exchangeTokens(record.value("STX_STRING"));
+  exchange.rcvd = exchangeTokens(record.value("SRX_STRING"));
   const auto serial = [&](std::string_view field, const std::vector<std::string_view>& tokens,
                           std::string_view what, int& out, std::size_t& next) {
     next = 0;
@@ -920,72 +927,95 @@ void readAdifQso(InputQso& qso, const AdifRecord& record, const LogContest& cont
     return reader.fail(std::string("no ") + std::string(field) + " or " + std::string(field) +
                        "_STRING");
   };
-  const auto token = [](const std::vector<std::string_view>& tokens, std::size_t i) {
-    return i < tokens.size() ? tokens[i] : std::string_view();
-  };
-  std::size_t sentNext = 0;
-  std::size_t rcvdNext = 0;
-  if (!serial("SRX", rcvd, "received serial", qso.rcvdSerial, rcvdNext)) return;
+  if (!serial("SRX", exchange.rcvd, "received serial", qso.rcvdSerial, exchange.rcvdNext)) {
+    return false;
+  }
   // A sent serial is optional: the loader numbers QSOs without one.
-  if (!record.value("STX").empty() || (!sent.empty() && allDigits(sent[0]))) {
-    if (!serial("STX", sent, "sent serial", qso.sentSerial, sentNext)) return;
+  if (!record.value("STX").empty() || (!exchange.sent.empty() && allDigits(exchange.sent[0]))) {
+    return serial("STX", exchange.sent, "sent serial", qso.sentSerial, exchange.sentNext);
+  }
+  return true;
+}
+
+// Sweepstakes: precedence, check and section, from their fields or the
+// tokens after the serial; the sent ones from STX_STRING or MY_ARRL_SECT.
+void readAdifSweepstakesExchange(InputQso& qso, const AdifRecord& record, FieldReader& reader,
+                                 const AdifExchange& exchange) {
+  const auto field = [&](std::string_view name, std::size_t index) {
+    const std::string_view value = record.value(name);
+    return !value.empty() ? value : AdifExchange::token(exchange.rcvd, exchange.rcvdNext + index);
+  };
+  const std::string_view precedence = field("PRECEDENCE", 0);
+  const std::string_view check = field("CHECK", 1);
+  const std::string_view section = field("ARRL_SECT", 2);
+  if (precedence.empty() || check.empty() || section.empty()) {
+    reader.fail("the received exchange lacks precedence, check or section");
+    return;
+  }
+  if (!reader.precedence(precedence, "precedence", qso.precedence) ||
+      !reader.check(check, "check", qso.check) ||
+      !reader.section(section, "section", qso.section)) {
+    return;
+  }
+  const std::vector<std::string_view>& sent = exchange.sent;
+  const std::size_t sentNext = exchange.sentNext;
+  if (sent.size() >= sentNext + 3) {
+    if (!reader.precedence(sent[sentNext], "sent precedence", qso.sentPrecedence) ||
+        !reader.check(sent[sentNext + 1], "sent check", qso.sentCheck) ||
+        !reader.section(sent[sentNext + 2], "sent section", qso.sentSection)) {
+      return;
+    }
+  } else if (const std::string_view mine = record.value("MY_ARRL_SECT"); !mine.empty()) {
+    reader.section(mine, "sent section", qso.sentSection);
+  }
+}
+
+// The QSO party: the received QTH from CNTY, STATE or VE_PROV, or the token
+// after the serial; the sent one from STX_STRING, MY_CNTY or MY_STATE.
+void readAdifPartyExchange(InputQso& qso, const AdifRecord& record, FieldReader& reader,
+                           const AdifExchange& exchange) {
+  std::string qth;
+  if (const std::string_view cnty = record.value("CNTY"); !cnty.empty()) {
+    qth = countyCodeOfAdif(cnty);
+  }
+  if (qth.empty()) {
+    std::string_view state = record.value("STATE");
+    if (state.empty()) state = record.value("VE_PROV");
+    if (!state.empty() && !equalsIgnoringCase(state, "CA")) qth = upper(state);
+  }
+  const std::string_view rcvdToken = AdifExchange::token(exchange.rcvd, exchange.rcvdNext);
+  if (qth.empty() && !rcvdToken.empty()) qth = std::string(rcvdToken);
+  if (qth.empty() && !record.value("STATE").empty()) qth = upper(record.value("STATE"));
+  if (qth.empty()) {
+    reader.fail("no received QTH (CNTY, STATE, VE_PROV or SRX_STRING)");
+    return;
+  }
+  if (!reader.qth(qth, "QTH", qso.qth)) return;
+  std::string mine;
+  if (const std::string_view sentToken = AdifExchange::token(exchange.sent, exchange.sentNext);
+      !sentToken.empty()) {
+    mine = std::string(sentToken);
+  } else if (const std::string_view cnty = record.value("MY_CNTY"); !cnty.empty()) {
+    mine = countyCodeOfAdif(cnty);
+  }
+  if (mine.empty()) mine = upper(record.value("MY_STATE"));
+  if (!mine.empty()) reader.qth(mine, "sent QTH", qso.sentQth);
+}
+
+void readAdifQso(InputQso& qso, const AdifRecord& record, const LogContest& contest,
+                 FieldReader& reader) {
+  AdifExchange exchange;
+  if (!readAdifBasics(qso, record, contest, reader) ||
+      !readAdifSerials(qso, record, reader, exchange)) {
+    return;
   }
   switch (contest.contest) {
-    case Contest::kSweepstakes: {
-      const auto field = [&](std::string_view name, std::size_t index) {
-        const std::string_view value = record.value(name);
-        return !value.empty() ? value : token(rcvd, rcvdNext + index);
-      };
-      const std::string_view precedence = field("PRECEDENCE", 0);
-      const std::string_view check = field("CHECK", 1);
-      const std::string_view section = field("ARRL_SECT", 2);
-      if (precedence.empty() || check.empty() || section.empty()) {
-        reader.fail("the received exchange lacks precedence, check or section");
-        return;
-      }
-      if (!reader.precedence(precedence, "precedence", qso.precedence) ||
-          !reader.check(check, "check", qso.check) ||
-          !reader.section(section, "section", qso.section)) {
-        return;
-      }
-      if (sent.size() >= sentNext + 3) {
-        if (!reader.precedence(sent[sentNext], "sent precedence", qso.sentPrecedence) ||
-            !reader.check(sent[sentNext + 1], "sent check", qso.sentCheck) ||
-            !reader.section(sent[sentNext + 2], "sent section", qso.sentSection)) {
-          return;
-        }
-      } else if (const std::string_view mine = record.value("MY_ARRL_SECT"); !mine.empty()) {
-        if (!reader.section(mine, "sent section", qso.sentSection)) return;
-      }
+    case Contest::kSweepstakes:
+      readAdifSweepstakesExchange(qso, record, reader, exchange);
       break;
-    }
-    case Contest::kQsoParty: {
-      std::string qth;
-      if (const std::string_view cnty = record.value("CNTY"); !cnty.empty()) {
-        qth = countyCodeOfAdif(cnty);
-      }
-      if (qth.empty()) {
-        std::string_view state = record.value("STATE");
-        if (state.empty()) state = record.value("VE_PROV");
-        if (!state.empty() && !equalsIgnoringCase(state, "CA")) qth = upper(state);
-      }
-      if (qth.empty() && !token(rcvd, rcvdNext).empty()) qth = std::string(token(rcvd, rcvdNext));
-      if (qth.empty() && !record.value("STATE").empty()) qth = upper(record.value("STATE"));
-      if (qth.empty()) {
-        reader.fail("no received QTH (CNTY, STATE, VE_PROV or SRX_STRING)");
-        return;
-      }
-      if (!reader.qth(qth, "QTH", qso.qth)) return;
-      std::string mine;
-      if (!token(sent, sentNext).empty()) {
-        mine = std::string(token(sent, sentNext));
-      } else if (const std::string_view cnty = record.value("MY_CNTY"); !cnty.empty()) {
-        mine = countyCodeOfAdif(cnty);
-      }
-      if (mine.empty()) mine = upper(record.value("MY_STATE"));
-      if (!mine.empty() && !reader.qth(mine, "sent QTH", qso.sentQth)) return;
+    case Contest::kQsoParty:
+      readAdifPartyExchange(qso, record, reader, exchange);
       break;
-    }
     case Contest::kWpx:
     case Contest::kOldFormat:
       break;
