@@ -115,6 +115,165 @@ void noteSentExchange(InputLogFacts& facts, const InputQso& qso, int stored) {
       {stored, qso.sentPrecedence, qso.sentCheck, qso.sentSection, qso.sentQth});
 }
 
+// The X-QSO: lines are read and then left out.
+void setExtraQsosAside(InputLog& log, InputLogFacts& facts) {
+  for (const InputQso& qso : log.qsos) {
+    if (!qso.isExtra) continue;
+    facts.extraLines.push_back(qso.line);
+    facts.extraQsos.push_back(qso);
+  }
+  std::erase_if(log.qsos, [](const InputQso& qso) { return qso.isExtra; });
+}
+
+// The own call (CALLSIGN, else the first QSO line's), the sent exchange and
+// the log's year.
+void takeOwnStation(const InputLog& log, const LogContest& contest, InputLogFacts& facts) {
+  if (const InputHeader* call = log.find("CALLSIGN")) facts.ownCall = call->value;
+  for (char& c : facts.ownCall) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (facts.ownCall.empty() && !log.qsos.empty()) facts.ownCall = log.qsos.front().ownCall;
+  facts.sentExchange = sentExchangeOf(log, contest);
+  facts.year = log.qsos.empty() ? 0 : log.qsos.front().date.year;
+}
+
+// WPX points need the country of both stations: countries becomes the
+// country file; an outcome when the log cannot be built without it.
+std::optional<InputBuild> takeCountryFile(Context& context, const LogContest& contest,
+                                          const CountryFile*& countries) {
+  countries = nullptr;
+  if (contest.contest != Contest::kWpx) return std::nullopt;
+  if (context.stationData == nullptr) return InputBuild{InputOutcome::kNoCountryFile};
+  const auto& file = context.stationData->countryFile();
+  if (!file.data) {
+    std::string detail;
+    for (const std::string& fault : file.faults) detail += (detail.empty() ? "" : "\n") + fault;
+    return InputBuild{InputOutcome::kNoCountryFile, 0, detail};
+  }
+  countries = &*file.data;
+  context.input.pointsFromCountryFile = true;
+  return std::nullopt;
+}
+
+// For each QSO the earlier one it is a dupe of (-1 for none), by the
+// sponsor's dupe rule.
+std::vector<int> dupesOf(const InputLog& log, const SponsorRules& sponsor) {
+  std::vector<DupeFields> dupeFields;
+  dupeFields.reserve(log.qsos.size());
+  for (const InputQso& qso : log.qsos) {
+    dupeFields.push_back({qso.call, qso.band, qso.isPhone, qso.qth});
+  }
+  return findDupes(dupeFields, sponsor.dupeRule);
+}
+
+// The log's records from the QSOs read: what every record holds, then the
+// contest's points and exchange. A WPX QSO whose call has no country is left
+// out (and listed) unless the context keeps such calls.
+class InputRecords {
+ public:
+  InputRecords(Context& context, const LogContest& contest, const CountryFile* countries,
+               const std::optional<CallCountry>& ownCountry, const SponsorRules& sponsor)
+      : context_(context),
+        facts_(context.input),
+        contest_(contest),
+        countries_(countries),
+        ownCountry_(ownCountry),
+        sponsor_(sponsor) {}
+
+  // Writes records 1.. into the log store; the outcome of too many prefixes.
+  InputBuild write(const InputLog& log, const std::vector<int>& dupes) {
+    const int count = static_cast<int>(log.qsos.size());
+    if (static_cast<int>(context_.logStore.size()) < count + 1) {
+      context_.logStore.resize(count + 1);
+    }
+    int stored = 0;
+    for (int i = 0; i < count; ++i) {
+      const InputQso& qso = log.qsos[static_cast<std::size_t>(i)];
+      QsoRecord record = commonFields(qso, i);
+      if (!contestFields(qso, dupes[static_cast<std::size_t>(i)] >= 0, stored, record)) continue;
+      context_.logStore[static_cast<std::size_t>(++stored)] = record;
+      // Only a QSO kept has its long call listed, under its own number.
+      if (qso.call.size() > kCallFieldWidth) facts_.longCalls.emplace_back(stored, qso.call);
+      facts_.qsoLines.push_back(qso.line);
+      noteSentExchange(facts_, qso, stored);
+    }
+    context_.recordCount = stored + 1;
+    if (prefixCount_ > kMaxInputPrefixes) return {InputOutcome::kTooManyPrefixes, prefixCount_};
+    return {};
+  }
+
+ private:
+  // Date, time, band and mode, call and serials (the QSO's place in the log
+  // for want of a sent serial).
+  static QsoRecord commonFields(const InputQso& qso, int i) {
+    QsoRecord record;
+    record.qsoDate =
+        static_cast<std::int16_t>(qso.date.month * 1000 + qso.date.day * 10 + qso.date.year % 10);
+    record.qsoTime = static_cast<std::int16_t>(qso.time);
+    record.bandModeCode = static_cast<std::int16_t>(qso.band + (qso.isPhone ? 8 : 0));
+    putText(record.callSign, qso.call);
+    record.sentSerial = static_cast<std::int16_t>(qso.sentSerial > 0 ? qso.sentSerial : i + 1);
+    record.rcvdSerial = static_cast<std::int16_t>(qso.rcvdSerial);
+    return record;
+  }
+
+  // The points and the exchange by the contest's rules; false when the QSO
+  // is left out. stored is the number of the records before it.
+  bool contestFields(const InputQso& qso, bool dupe, int stored, QsoRecord& record) {
+    int points = 0;
+    switch (contest_.contest) {
+      case Contest::kWpx: {
+        if (!dupe && ownCountry_) {
+          const auto worked = countries_->countryOf(qso.call);
+          if (!worked && !context_.keepCallsWithoutCountry) {
+            facts_.faults.push_back(
+                {qso.line, "call '" + qso.call + "' has no country in the country file"});
+            return false;
+          }
+          if (worked) {
+            points = wpxQsoPoints(*ownCountry_, *worked, qso.band, sponsor_.sameCountryScoresZero);
+          }
+        }
+        // The new-prefix mark: the first QSO that is not a dupe of each
+        // prefix.
+        if (!dupe) {
+          std::string prefix = callPrefix(qso.call);
+          if (!prefix.empty() && prefix.size() <= 5 && prefixes_.insert(prefix).second) {
+            putExchange(record.exchange, prefix);
+            ++prefixCount_;
+          }
+        }
+        break;
+      }
+      case Contest::kSweepstakes:
+        points = dupe ? 0 : 2;
+        putExchange(record.exchange, exchangeText(qso, contest_, context_.inCalifornia));
+        if (sectionNumberOf(qso.section == "QC" ? "PQ" : qso.section) == 0) {
+          facts_.todaysSections.resize(static_cast<std::size_t>(stored + 1));
+          facts_.todaysSections[static_cast<std::size_t>(stored)] = qso.section;
+        }
+        break;
+      case Contest::kQsoParty:
+        points = dupe ? 0 : qso.isPhone ? 2 : 3;
+        putExchange(record.exchange, exchangeText(qso, contest_, context_.inCalifornia));
+        break;
+      case Contest::kOldFormat:
+        break;
+    }
+    record.qsoPoints = static_cast<char>('0' + points);
+    return true;
+  }
+
+  Context& context_;
+  InputLogFacts& facts_;
+  const LogContest& contest_;
+  const CountryFile* countries_;
+  const std::optional<CallCountry>& ownCountry_;
+  const SponsorRules& sponsor_;
+  std::set<std::string> prefixes_;
+  int prefixCount_ = 0;
+};
+
 }  // namespace
 
 InputBuild buildInputLog(Context& context, std::string_view bytes, LogFormat format,
@@ -128,22 +287,8 @@ InputBuild buildInputLog(Context& context, std::string_view bytes, LogFormat for
   facts.headers = log.headers;
   if (!log.contest) return {InputOutcome::kNoContest};
   const LogContest contest = *log.contest;
-
-  // The X-QSO: lines are read and then left out.
-  for (const InputQso& qso : log.qsos) {
-    if (!qso.isExtra) continue;
-    facts.extraLines.push_back(qso.line);
-    facts.extraQsos.push_back(qso);
-  }
-  std::erase_if(log.qsos, [](const InputQso& qso) { return qso.isExtra; });
-
-  if (const InputHeader* call = log.find("CALLSIGN")) facts.ownCall = call->value;
-  for (char& c : facts.ownCall) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  if (facts.ownCall.empty() && !log.qsos.empty()) facts.ownCall = log.qsos.front().ownCall;
-  facts.sentExchange = sentExchangeOf(log, contest);
-  facts.year = log.qsos.empty() ? 0 : log.qsos.front().date.year;
+  setExtraQsosAside(log, facts);
+  takeOwnStation(log, contest, facts);
 
   context.contest = contest.contest;
   context.mode = contest.contest == Contest::kQsoParty ? ContestMode::kBoth : contest.mode;
@@ -156,31 +301,16 @@ InputBuild buildInputLog(Context& context, std::string_view bytes, LogFormat for
 
   const int count = static_cast<int>(log.qsos.size());
   if (count > kMaxInputQsos) return {InputOutcome::kTooManyQsos, count};
-
-  // WPX points need the country of both stations.
   const CountryFile* countries = nullptr;
-  if (contest.contest == Contest::kWpx) {
-    if (context.stationData == nullptr) return {InputOutcome::kNoCountryFile};
-    const auto& file = context.stationData->countryFile();
-    if (!file.data) {
-      std::string detail;
-      for (const std::string& fault : file.faults) detail += (detail.empty() ? "" : "\n") + fault;
-      return {InputOutcome::kNoCountryFile, 0, detail};
-    }
-    countries = &*file.data;
-    facts.pointsFromCountryFile = true;
+  if (std::optional<InputBuild> refused = takeCountryFile(context, contest, countries)) {
+    return *refused;
   }
 
   // The dupe rule of the sponsor of the log's year.
   const SponsorRules& sponsor =
       *sponsorRulesFor(rulesFor(contest.contest, contest.mode), facts.year == 0 ? 1994 : facts.year)
            .rules;
-  std::vector<DupeFields> dupeFields;
-  dupeFields.reserve(log.qsos.size());
-  for (const InputQso& qso : log.qsos) {
-    dupeFields.push_back({qso.call, qso.band, qso.isPhone, qso.qth});
-  }
-  const std::vector<int> dupes = findDupes(dupeFields, sponsor.dupeRule);
+  const std::vector<int> dupes = dupesOf(log, sponsor);
 
   std::optional<CallCountry> ownCountry;
   if (countries != nullptr) ownCountry = countries->countryOf(facts.ownCall);
@@ -192,69 +322,9 @@ InputBuild buildInputLog(Context& context, std::string_view bytes, LogFormat for
   context.headerBuffer = LogHeader{};
   const std::string_view code = contestCode(contest, context.inCalifornia);
   std::copy(code.begin(), code.end(), context.headerBuffer.bytes.begin() + 20);
-  if (static_cast<int>(context.logStore.size()) < count + 1) context.logStore.resize(count + 1);
-  std::set<std::string> prefixes;
-  int prefixCount = 0;
-  int stored = 0;
-  for (int i = 0; i < count; ++i) {
-    const InputQso& qso = log.qsos[static_cast<std::size_t>(i)];
-    QsoRecord record;
-    record.qsoDate =
-        static_cast<std::int16_t>(qso.date.month * 1000 + qso.date.day * 10 + qso.date.year % 10);
-    record.qsoTime = static_cast<std::int16_t>(qso.time);
-    record.bandModeCode = static_cast<std::int16_t>(qso.band + (qso.isPhone ? 8 : 0));
-    putText(record.callSign, qso.call);
-    if (qso.call.size() > kCallFieldWidth) facts.longCalls.emplace_back(stored + 1, qso.call);
-    record.sentSerial = static_cast<std::int16_t>(qso.sentSerial > 0 ? qso.sentSerial : i + 1);
-    record.rcvdSerial = static_cast<std::int16_t>(qso.rcvdSerial);
-    const bool dupe = dupes[static_cast<std::size_t>(i)] >= 0;
-    int points = 0;
-    switch (contest.contest) {
-      case Contest::kWpx: {
-        if (!dupe && ownCountry) {
-          const auto worked = countries->countryOf(qso.call);
-          if (!worked && !context.keepCallsWithoutCountry) {
-            facts.faults.push_back(
-                {qso.line, "call '" + qso.call + "' has no country in the country file"});
-            continue;
-          }
-          if (worked) {
-            points = wpxQsoPoints(*ownCountry, *worked, qso.band, sponsor.sameCountryScoresZero);
-          }
-        }
-        // The new-prefix mark: the first QSO that is not a dupe of each
-        // prefix.
-        if (!dupe) {
-          std::string prefix = callPrefix(qso.call);
-          if (!prefix.empty() && prefix.size() <= 5 && prefixes.insert(prefix).second) {
-            putExchange(record.exchange, prefix);
-            ++prefixCount;
-          }
-        }
-        break;
-      }
-      case Contest::kSweepstakes:
-        points = dupe ? 0 : 2;
-        putExchange(record.exchange, exchangeText(qso, contest, context.inCalifornia));
-        if (sectionNumberOf(qso.section == "QC" ? "PQ" : qso.section) == 0) {
-          facts.todaysSections.resize(static_cast<std::size_t>(stored + 1));
-          facts.todaysSections[static_cast<std::size_t>(stored)] = qso.section;
-        }
-        break;
-      case Contest::kQsoParty:
-        points = dupe ? 0 : qso.isPhone ? 2 : 3;
-        putExchange(record.exchange, exchangeText(qso, contest, context.inCalifornia));
-        break;
-      case Contest::kOldFormat:
-        break;
-    }
-    record.qsoPoints = static_cast<char>('0' + points);
-    context.logStore[static_cast<std::size_t>(++stored)] = record;
-    facts.qsoLines.push_back(qso.line);
-    noteSentExchange(facts, qso, stored);
-  }
-  context.recordCount = stored + 1;
-  if (prefixCount > kMaxInputPrefixes) return {InputOutcome::kTooManyPrefixes, prefixCount};
+  const InputBuild written =
+      InputRecords(context, contest, countries, ownCountry, sponsor).write(log, dupes);
+  if (written.outcome != InputOutcome::kBuilt) return written;
   std::stable_sort(facts.faults.begin(), facts.faults.end(),
                    [](const LineFault& a, const LineFault& b) { return a.line < b.line; });
   return {};

@@ -373,6 +373,33 @@ TEST(InputLogs, LongCallsOfWpxKeepTheirCountryAndPrefix) {
       << outputs.at(".ASC");
 }
 
+// A QSO left out for want of a country (a maritime mobile) takes its long
+// call with it: no long call is listed for the QSO kept after it.
+TEST(InputLogs, ALongCallLeftOutDoesNotPassToTheNextQso) {
+  if (!haveCountryFile()) GTEST_SKIP() << "hamradio-files is not installed";
+  HostFileSystem files(noEnvironment);
+  StationDataSettings settings;
+  settings.countryFileOption = kDebianCty;
+  StationData stationData(files, settings, noEnvironment, hostFileExists());
+  Context context;
+  context.stationData = &stationData;
+  const InputBuild built =
+      buildInputLog(context,
+                    "START-OF-LOG: 3.0\nCONTEST: CQ-WPX-CW\nCALLSIGN: K1ABC\n"
+                    "QSO: 14000 CW 1994-05-28 0001 K1ABC 599 1 VE3ABCDE/MM 599 1\n"
+                    "QSO: 14000 CW 1994-05-28 0002 K1ABC 599 2 W6XYZ 599 2\n"
+                    "QSO: 14000 CW 1994-05-28 0003 K1ABC 599 3 VE3/JA1XY/QRP 599 3\nEND-OF-LOG:\n",
+                    LogFormat::kCabrillo, std::nullopt);
+  ASSERT_EQ(built.outcome, InputOutcome::kBuilt) << inputRefusal(built);
+  EXPECT_EQ(context.recordCount, 3);  // the header and two QSOs
+  EXPECT_EQ(context.input.qsoLines, (std::vector<int>{5, 6}));
+  ASSERT_EQ(context.input.longCalls.size(), 1u);
+  EXPECT_EQ(context.input.longCalls[0], (std::pair<int, std::string>{2, "VE3/JA1XY/QRP"}));
+  ASSERT_EQ(context.input.faults.size(), 1u);
+  EXPECT_EQ(context.input.faults[0].line, 4);
+  EXPECT_NE(context.input.faults[0].reason.find("VE3ABCDE/MM"), std::string::npos);
+}
+
 // A directory of its own for the runs of the program's batch mode.
 class InputLogsDir : public ::testing::Test {
  protected:
