@@ -196,8 +196,8 @@ struct FieldReader {
 
   bool time(std::string_view text, bool secondsAllowed, int& out) {
     int hhmm = 0;
-    if ((text.size() != 4 && !(secondsAllowed && text.size() == 6)) || !allDigits(text) ||
-        !digitsValue(text.substr(0, 4), hhmm)) {
+    if ((text.size() != 4 && !(secondsAllowed && text.size() == 6)) ||
+        !digitsValue(text.substr(0, 4), hhmm) || (text.size() == 6 && !allDigits(text.substr(4)))) {
       return fail("time " + quoted(text) + " is not HHMM");
     }
     if (hhmm / 100 > 23 || hhmm % 100 > 59 ||
@@ -276,6 +276,11 @@ struct FieldReader {
   }
 
   bool section(std::string_view text, std::string_view what, std::string& out) {
+    // A 1993 code as loggers write it, in capitals, is found as it stands.
+    if (sectionNumberOf(text) > 0) {
+      setText(out, text);
+      return true;
+    }
     // Every section code is one to three letters: a longer text is none.
     const UpperText upperSection(text);
     const std::string_view s = upperSection.view();
@@ -501,15 +506,19 @@ const InputHeader* InputLog::find(std::string_view tag) const {
 int bandOfKilohertz(std::string_view text) {
   // Whole kHz, or kHz with a fraction: up to seven digits, then a point and
   // digits.
-  const std::size_t point = text.find('.');
-  const std::string_view whole = text.substr(0, point);
-  if (point != std::string_view::npos) {
+  long khz = 0;
+  std::size_t point = 0;
+  for (; point < text.size() && text[point] != '.'; ++point) {
+    const unsigned digit = static_cast<unsigned>(text[point] - '0');
+    if (digit > 9 || point >= 7) return 0;
+    khz = khz * 10 + digit;
+  }
+  if (point == 0) return 0;
+  const bool whole = point == text.size();
+  if (!whole) {
     const std::string_view fraction = text.substr(point + 1);
     if (!fraction.empty() && !allDigits(fraction)) return 0;
   }
-  int value = 0;
-  if (whole.size() > 7 || !digitsValue(whole, value)) return 0;
-  const long khz = value;
   struct Range {
     long low;
     long high;
@@ -523,7 +532,7 @@ int bandOfKilohertz(std::string_view text) {
                                                  {28000, 29700, 1},
                                                  {50000, 54000, 7},
                                                  {144000, 148000, 8}}};
-  if (whole == text) {
+  if (whole) {
     if (khz == 50) return 7;
     if (khz == 144) return 8;
   }
