@@ -53,5 +53,20 @@ TEST(ExportCodes, LookUpBothGenerations) {
   EXPECT_EQ(kAreaCodes[11].dxcc, 110);      // HI
 }
 
+// The section lookups take a code exactly as listed: every listed code
+// finds its own number, and nothing else finds one (another case, another
+// length, a byte outside the capitals, a blank around it).
+TEST(ExportCodes, SectionLookupsTakeOnlyTheListedCodes) {
+  for (int i = 1; i <= kSectionCount; ++i) {
+    EXPECT_EQ(sectionNumberOf(kSectionCodes[static_cast<std::size_t>(i)].logged), i) << i;
+  }
+  for (const std::string_view code : kCurrentSections) EXPECT_TRUE(isCurrentSection(code)) << code;
+  for (const std::string_view other :
+       {"", "C", "ct", "Ct", "CTX", "SCVV", "EMA ", " CT", "C@", "C[", "WM\xC1", "0", "A1"}) {
+    EXPECT_EQ(sectionNumberOf(other), 0) << other;
+    EXPECT_FALSE(isCurrentSection(other)) << other;
+  }
+}
+
 }  // namespace
 }  // namespace korval
