@@ -39,8 +39,6 @@ bool allOfClass(std::string_view text, std::uint8_t mask) {
   return all == mask;
 }
 
-bool isName(std::string_view name) { return !name.empty() && allOfClass(name, 1); }
-
 // One bit per upper-cased name of a record, so that the check for a field
 // given twice compares names only when their bits collide.
 std::uint64_t nameBit(std::string_view name) {
@@ -60,8 +58,11 @@ const std::string_view* AdifRecord::find(std::string_view name) const {
 
 const std::string_view* AdifRecord::find(std::string_view name, std::size_t& hint) const {
   const std::size_t n = fields.size();
+  if (hint > n) hint = 0;
+  // hint is at most n, so one wrap brings an index back into the fields.
   for (std::size_t k = 0; k < n; ++k) {
-    const std::size_t i = (hint + k) % n;
+    std::size_t i = hint + k;
+    if (i >= n) i -= n;
     if (sameName(fields[i].name, name)) {
       hint = i + 1;
       return &fields[i].value;
@@ -86,7 +87,7 @@ class AdifParser {
     while (at_ < bytes_.size()) {
       Specifier tag;
       if (!nextSpecifier(tag)) break;
-      if (!isName(tag.name)) {
+      if (!tag.isName) {
         faults_.push_back({lineAt(tag.lt), "a data specifier with no field name"});
         at_ = tag.gt + 1;
         continue;
@@ -111,6 +112,8 @@ class AdifParser {
     std::string_view name;
     std::string_view lengthText;
     bool hasLength = false;
+    /// The name is one or more name characters.
+    bool isName = false;
   };
 
   // Lines are counted only up to the places asked for, which only move on.
@@ -148,12 +151,18 @@ class AdifParser {
       return false;
     }
     at_ = lt;
-    // One pass over the specifier: its ">" and the colons inside it.
+    // One pass over the specifier: its ">", the colons inside it, and the
+    // classes of the name's characters.
     std::size_t gt = lt + 1;
     std::size_t colon = std::string_view::npos;
     std::size_t secondColon = std::string_view::npos;
+    std::uint8_t nameClass = 1;
     while (gt < bytes_.size() && bytes_[gt] != '>') {
-      if (bytes_[gt] == ':') {
+      if (bytes_[gt] != ':') {
+        if (colon == std::string_view::npos) {
+          nameClass &= kCharacterClass[static_cast<unsigned char>(bytes_[gt])];
+        }
+      } else {
         if (colon == std::string_view::npos) {
           colon = gt - lt - 1;
         } else if (secondColon == std::string_view::npos) {
@@ -170,6 +179,7 @@ class AdifParser {
     tag.lt = lt;
     tag.gt = gt;
     tag.name = specifier.substr(0, colon);
+    tag.isName = !tag.name.empty() && (nameClass & 1) != 0;
     tag.hasLength = colon != std::string_view::npos;
     if (tag.hasLength) {
       tag.lengthText = specifier.substr(colon + 1, secondColon == std::string_view::npos
