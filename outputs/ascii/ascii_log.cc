@@ -29,12 +29,16 @@ void appendDate(std::string& line, const Qso& qso, char decade) {
     line += '?';
     return;
   }
-  appendTwoDigits(line, qso.month);
-  line += '/';
-  appendTwoDigits(line, qso.day);
-  line += '/';
-  line += decade;
-  line += static_cast<char>('0' + qso.yearDigit);
+  const auto digit = [](int value) { return static_cast<char>('0' + value % 10); };
+  const char date[8] = {digit(qso.month / 10),
+                        digit(qso.month),
+                        '/',
+                        digit(qso.day / 10),
+                        digit(qso.day),
+                        '/',
+                        decade,
+                        digit(qso.yearDigit)};
+  line.append(date, sizeof date);
 }
 
 class AsciiLogWriter {

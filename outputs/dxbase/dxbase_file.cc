@@ -34,10 +34,10 @@ void appendDate(std::string& line, const Qso& qso, char decade) {
     line += "??????";
     return;
   }
-  line += decade;
-  line += static_cast<char>('0' + qso.yearDigit);
-  appendTwoDigits(line, qso.month);
-  appendTwoDigits(line, qso.day);
+  const auto digit = [](int value) { return static_cast<char>('0' + value % 10); };
+  const char date[6] = {decade,           digit(qso.yearDigit), digit(qso.month / 10),
+                        digit(qso.month), digit(qso.day / 10),  digit(qso.day)};
+  line.append(date, sizeof date);
 }
 
 }  // namespace
