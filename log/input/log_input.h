@@ -45,6 +45,11 @@ std::string_view contestId(const LogContest& contest);
 
 /// One QSO as read. The exchange fields of other contests stay empty.
 struct InputQso {
+  // Written out, not defaulted: a reader makes each QSO in its place in the
+  // list (emplace_back), which would otherwise zero all its bytes before the
+  // members' own initialisers set them.
+  InputQso() {}
+
   /// The line of the QSO: line (Cabrillo) or of the record's first field
   /// (ADIF).
   int line = 0;
