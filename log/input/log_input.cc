@@ -234,6 +234,11 @@ struct FieldReader {
   }
 
   bool mode(std::string_view text, bool& phone) {
+    // The two every Cabrillo log uses, as written; any other in any case.
+    if (text == "CW" || text == "PH") {
+      phone = text == "PH";
+      return true;
+    }
     const UpperText upperMode(text);
     const std::string_view m = upperMode.view();
     if (m == "CW") {
