@@ -4,6 +4,7 @@
 
 #include "log/export/export_codes.h"
 #include "log/export/export_fields.h"
+#include "log/input/log_input.h"
 #include "log/qso/progress.h"
 #include "log/qso/qso.h"
 #include "log/qso/tallies.h"
@@ -130,8 +131,50 @@ class PartyExchangeCheck final : public ExchangeCheck {
   bool inCalifornia_;
 };
 
+// The received QTH as the log's five characters hold it.
+std::string recordQth(std::string_view qth, bool inCalifornia) {
+  if (qth == "DX") return "DX";
+  if (inCalifornia) {
+    // A California station counts states and provinces by number; a county
+    // worked in California is logged by its abbreviation, as the logger
+    // keeps it.
+    if (const int county = countyNumber(qth); county > 0) {
+      return std::string(kCountyCodes[static_cast<std::size_t>(county)].logged);
+    }
+    const int area = areaNumber(qth);
+    return area > 0 ? std::to_string(area) : std::string(qth);
+  }
+  const int county = countyNumber(qth);
+  return county > 0 ? std::to_string(county) : std::string(qth);
+}
+
+// CW QSOs score 3 points, phone QSOs 2.
+class PartyRecords final : public RecordWriter {
+ public:
+  explicit PartyRecords(bool inCalifornia) : inCalifornia_(inCalifornia) {}
+
+  bool fill(const InputQso& qso, bool dupe, int, QsoRecord& record, InputLogFacts&) override {
+    record.qsoPoints = dupe ? '0' : qso.isPhone ? '2' : '3';
+    putRecordExchange(record.exchange, recordQth(qso.qth, inCalifornia_));
+    return true;
+  }
+
+ private:
+  bool inCalifornia_;
+};
+
 class QsoParty final : public ContestBehaviour {
  public:
+  // A multiplier number 1..58, or a county's abbreviation.
+  void decodeExchanges(std::span<Qso> qsos) const override {
+    for (Qso& q : qsos) {
+      const std::string_view trimmed = trimRight(q.exchange());
+      q.partyMultiplier = readNumber(trimmed);
+      q.partyMultiplierValid = q.partyMultiplier >= 1 && q.partyMultiplier <= kMultiplierCount;
+      q.county = californiaCountyIndex(trimmed);
+    }
+  }
+
   void appendAsciiExchange(std::string& line, const Qso& qso, const MultiplierTables& tables,
                            MultiplierNumbering& numbering) const override {
     int multiplier = 0;
@@ -147,6 +190,14 @@ class QsoParty final : public ContestBehaviour {
     line += "  ";
     numbering.appendIfNew(line, multiplier);
     line += "  ";
+  }
+
+  std::unique_ptr<RecordWriter> recordWriter(const RecordSetup& setup) const override {
+    return std::make_unique<PartyRecords>(setup.inCalifornia);
+  }
+
+  std::string profileExchange(const ExchangeText& sent) const override {
+    return std::string(sent.qth);
   }
 
   void exportStation(ExportStation& s, const SentExchange& sent, const ExportDate& when,
@@ -217,6 +268,12 @@ class QsoParty final : public ContestBehaviour {
   void finishTallies(LoadTallies& t, const MultiplierTables& tables, Progress&) const override {
     t.multiplierCount = static_cast<std::int16_t>(
         std::count(tables.multiplierWorked.begin() + 1, tables.multiplierWorked.end(), 'Y'));
+  }
+
+  MultiplierListView multiplierList(const LoadTallies&, const MultiplierTables& tables,
+                                    bool inCalifornia) const override {
+    return {inCalifornia ? "states_provinces" : "counties", tables.multiplierNames,
+            tables.multiplierWorked};
   }
 
   int sponsorPoints(const Qso& qso) const override { return qso.isPhone ? 2 : 3; }

@@ -4,6 +4,7 @@
 
 #include "log/export/export_codes.h"
 #include "log/export/export_fields.h"
+#include "log/input/log_input.h"
 #include "log/qso/progress.h"
 #include "log/qso/qso.h"
 #include "log/qso/tallies.h"
@@ -125,8 +126,43 @@ class SweepstakesExchangeCheck final : public ExchangeCheck {
   std::array<std::string, 256> texts_;
 };
 
+// Every QSO that is no dupe scores 2 points; the exchange is precedence,
+// check and the section's number in the 1-77 list, blanks for a section of
+// today's list, which the facts keep instead.
+class SweepstakesRecords final : public RecordWriter {
+ public:
+  bool fill(const InputQso& qso, bool dupe, int stored, QsoRecord& record,
+            InputLogFacts& facts) override {
+    record.qsoPoints = dupe ? '0' : '2';
+    const int section = sectionNumberOf(qso.section == "QC" ? "PQ" : qso.section);
+    std::string text = std::string(1, qso.precedence) + qso.check;
+    if (section > 0) {
+      text += static_cast<char>('0' + section / 10 % 10);
+      text += static_cast<char>('0' + section % 10);
+    } else {
+      text += "  ";
+    }
+    putRecordExchange(record.exchange, text);
+    if (section == 0) {
+      facts.todaysSections.resize(static_cast<std::size_t>(stored + 1));
+      facts.todaysSections[static_cast<std::size_t>(stored)] = qso.section;
+    }
+    return true;
+  }
+};
+
 class Sweepstakes final : public ContestBehaviour {
  public:
+  // Precedence, check (two characters) and section number (two).
+  void decodeExchanges(std::span<Qso> qsos) const override {
+    for (Qso& q : qsos) {
+      const std::string_view text = q.exchange();
+      q.precedence = text[0];
+      q.section = readNumber(text.substr(3, 2));
+      q.sectionValid = q.section >= 1 && q.section <= kSectionCount;
+    }
+  }
+
   void appendAsciiExchange(std::string& line, const Qso& qso, const MultiplierTables& tables,
                            MultiplierNumbering& numbering) const override {
     const std::string_view x = qso.exchange();
@@ -143,6 +179,16 @@ class Sweepstakes final : public ContestBehaviour {
     line += "  ";
     numbering.appendIfNew(line, qso.sectionValid ? qso.section : 0);
     line += "  ";
+  }
+
+  std::unique_ptr<RecordWriter> recordWriter(const RecordSetup&) const override {
+    return std::make_unique<SweepstakesRecords>();
+  }
+
+  std::string profileExchange(const ExchangeText& sent) const override {
+    if (sent.precedence == ' ' || sent.check.empty() || sent.section.empty()) return {};
+    return std::string(1, sent.precedence) + " " + std::string(sent.check) + " " +
+           std::string(sent.section);
   }
 
   void exportStation(ExportStation& s, const SentExchange& sent, const ExportDate& when,
@@ -195,6 +241,11 @@ class Sweepstakes final : public ContestBehaviour {
   void finishTallies(LoadTallies& t, const MultiplierTables& tables, Progress&) const override {
     t.multiplierCount = static_cast<std::int16_t>(
         std::count(tables.sectionWorked.begin() + 1, tables.sectionWorked.end(), 'Y'));
+  }
+
+  MultiplierListView multiplierList(const LoadTallies&, const MultiplierTables& tables,
+                                    bool) const override {
+    return {"sections", tables.sectionNames, tables.sectionWorked};
   }
 
   int sponsorPoints(const Qso&) const override { return 2; }

@@ -39,14 +39,6 @@ enum class ExchangeKind {
   kSweepstakes,      // precedence, check (2), section number (2)
 };
 
-/// Which list the multipliers are counted in.
-enum class MultiplierList {
-  kNone,
-  kStatesOrCounties,  // QSO party: states and provinces in California, counties outside
-  kWpxPrefixes,
-  kSections,
-};
-
 /// How the summary sheet reads the gap in minutes between two QSOs: a gap
 /// shorter than the threshold is operating time, a longer one an off time
 /// (the ASCII log's *ON mark, the data files' off_times). A gap of exactly
@@ -102,7 +94,6 @@ struct ContestRules {
   /// of a same-country QSO) instead of the call.
   bool usaByZeroPoints = false;
   ExchangeKind exchange = ExchangeKind::kNone;
-  MultiplierList multipliers = MultiplierList::kNone;
   /// A gap between two QSOs of at least this many minutes is off time.
   int offTimeThreshold = 0;
   /// Minutes after 00:00 UTC of the first log day at which contest hour 1
