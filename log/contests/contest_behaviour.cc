@@ -35,6 +35,9 @@ class NoContest final : public ContestBehaviour {
                      std::vector<std::string>&) const override {}
   void exportExchange(ExportQso&, const Qso&, const ExportDate&,
                       const ExportStation&) const override {}
+  std::string_view sentExchangeWanted(bool) const override { return {}; }
+  void readSentExchange(std::string_view, const std::vector<std::string>&, bool, SentExchange&,
+                        std::vector<std::string>&) const override {}
   std::string_view sentExchangeHelp(bool) const override { return {}; }
   void adifFields(const ExportQso&, const ExportStation&, FieldSink&) const override {}
   std::unique_ptr<ExchangeCheck> exchangeCheck(const ExchangeCheckSetup&) const override {

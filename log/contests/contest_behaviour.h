@@ -174,6 +174,15 @@ class ContestBehaviour {
   virtual void exportExchange(ExportQso& out, const Qso& qso, const ExportDate& when,
                               const ExportStation& station) const = 0;
 
+  /// What the station profile's EXCHANGE gives, as a fault names it
+  /// when it is missing ("the own county"); empty for a contest that takes
+  /// none.
+  virtual std::string_view sentExchangeWanted(bool inCalifornia) const = 0;
+  /// Reads the profile's EXCHANGE (value, and its words) into sent; the
+  /// reason of each fault it has goes into faults.
+  virtual void readSentExchange(std::string_view value, const std::vector<std::string>& words,
+                                bool inCalifornia, SentExchange& sent,
+                                std::vector<std::string>& faults) const = 0;
   /// The sent exchange the station profile gives, as the profile form
   /// explains it; empty for a contest that takes none.
   virtual std::string_view sentExchangeHelp(bool inCalifornia) const = 0;

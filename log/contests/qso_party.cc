@@ -224,6 +224,34 @@ class QsoParty final : public ContestBehaviour {
     out.srxString = out.rcvdSerial + " " + out.qth;
   }
 
+  std::string_view sentExchangeWanted(bool inCalifornia) const override {
+    return inCalifornia ? "the own county" : "the own state, province or DX";
+  }
+
+  // One code: a county in California, a state, province or DX outside.
+  void readSentExchange(std::string_view value, const std::vector<std::string>& parts,
+                        bool inCalifornia, SentExchange& sent,
+                        std::vector<std::string>& faults) const override {
+    if (parts.size() != 1) {
+      faults.push_back("exchange " + profileQuoted(value) + " is not one QTH code");
+      return;
+    }
+    const std::string& qth = parts[0];
+    if (inCalifornia) {
+      if (countyNumber(qth) == 0) {
+        faults.push_back(
+            "exchange " + profileQuoted(qth) +
+            " is no California county (a 1993 abbreviation or today's four-letter code)");
+      }
+    } else if (qth == "CA") {
+      faults.emplace_back("a station outside California sends its state, province or DX, not CA");
+    } else if (qth != "DX" && areaNumber(qth) == 0) {
+      faults.push_back("exchange " + profileQuoted(qth) +
+                       " is no state or province code and not DX");
+    }
+    sent.qth = qth;
+  }
+
   std::string_view sentExchangeHelp(bool inCalifornia) const override {
     return inCalifornia ? "The own county: a 1993 abbreviation or today's four-letter code (SCLA)"
                         : "The own state or province (a 1993 entry or today's code), or DX";

@@ -214,6 +214,32 @@ class Sweepstakes final : public ContestBehaviour {
     out.srxString = out.rcvdSerial + " " + out.precedence + " " + out.check + " " + out.section;
   }
 
+  std::string_view sentExchangeWanted(bool) const override {
+    return "the sent Sweepstakes exchange, PREC CHECK SECTION";
+  }
+
+  void readSentExchange(std::string_view value, const std::vector<std::string>& parts, bool,
+                        SentExchange& sent, std::vector<std::string>& faults) const override {
+    if (parts.size() != 3) {
+      faults.push_back("exchange " + profileQuoted(value) +
+                       " is not PREC CHECK SECTION (for example A 74 STX)");
+      return;
+    }
+    constexpr std::string_view kPrecedences = "ABMQSU";
+    if (parts[0].size() != 1 || kPrecedences.find(parts[0][0]) == std::string_view::npos) {
+      faults.push_back("precedence " + profileQuoted(parts[0]) + " is none of A, B, M, Q, S, U");
+    }
+    if (parts[1].size() != 2 || !isDigit(parts[1][0]) || !isDigit(parts[1][1])) {
+      faults.push_back("check " + profileQuoted(parts[1]) + " is not two digits");
+    }
+    if (sectionNumberOf(parts[2]) == 0 && !isCurrentSection(parts[2])) {
+      faults.push_back("section " + profileQuoted(parts[2]) + " is no ARRL section");
+    }
+    sent.precedence = parts[0].empty() ? ' ' : parts[0][0];
+    sent.check = parts[1];
+    sent.section = parts[2];
+  }
+
   std::string_view sentExchangeHelp(bool) const override {
     return "PREC CHECK SECTION: precedence A B M Q S U, two digits, section (A 74 SCV)";
   }

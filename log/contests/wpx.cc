@@ -161,6 +161,11 @@ class Wpx final : public ContestBehaviour {
   }
 
   // WPX sends the serial only.
+  std::string_view sentExchangeWanted(bool) const override { return {}; }
+  void readSentExchange(std::string_view, const std::vector<std::string>&, bool, SentExchange&,
+                        std::vector<std::string>& faults) const override {
+    faults.emplace_back("EXCHANGE is not taken: WPX sends the serial only");
+  }
   std::string_view sentExchangeHelp(bool) const override { return {}; }
 
   void adifFields(const ExportQso& qso, const ExportStation&, FieldSink& sink) const override {

@@ -191,6 +191,13 @@ const ContestRules& rulesFor(Contest contest, ContestMode mode) {
   return kOldFormatRules;
 }
 
+const ContestBehaviour& behaviourFor(Contest contest) {
+  for (const ContestRules& rules : kRules) {
+    if (rules.contest == contest) return rules.behaviour();
+  }
+  return kOldFormatRules.behaviour();
+}
+
 std::span<const ContestRules> allContestRules() { return kRules; }
 
 const ContestRules* rulesById(std::string_view id, std::string_view modeId) {

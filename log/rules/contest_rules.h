@@ -142,6 +142,9 @@ struct ContestRules {
 /// The row of a contest and mode; the QSO party has one row for both modes.
 /// An unknown contest (the old log format) gets a row of no rules.
 const ContestRules& rulesFor(Contest contest, ContestMode mode);
+/// The behaviour of a contest, the same for each of its modes (none for the
+/// old log format).
+const ContestBehaviour& behaviourFor(Contest contest);
 /// Every row of a known contest.
 std::span<const ContestRules> allContestRules();
 /// The row whose id and mode id are given, or null.
