@@ -51,6 +51,8 @@ class NoContest final : public ContestBehaviour {
   }
   int sponsorPoints(const Qso&) const override { return 0; }
   void zeroPointsFinding(int, const SponsorRules&, FindingSink&) const override {}
+  void crossExchange(const ExchangeText&, CrossExchange&) const override {}
+  void crossReceived(const Qso&, std::string_view, bool, CrossQso&) const override {}
   std::int64_t claimedScore(const LoadTallies&) const override { return 0; }
 };
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "log/contests/check_findings.h"
+#include "log/crosscheck/cross_log.h"
 #include "log/rules/reference_tables.h"
 
 namespace korval {
@@ -222,6 +223,24 @@ class ContestBehaviour {
   virtual MultiplierListView multiplierList(const LoadTallies& tallies,
                                             const MultiplierTables& tables,
                                             bool inCalifornia) const = 0;
+
+  /// The cross-check's exchange fields after the serial (in the order of
+  /// the row's crossFields) of what one side of a QSO line or the station
+  /// profile gives.
+  virtual void crossExchange(const ExchangeText& given, CrossExchange& fields) const = 0;
+  /// The received exchange of a QSO as the cross-check compares it, and the
+  /// multiplier it would credit (c.call is set). todaysSection: a
+  /// Sweepstakes section of today's list read from a Cabrillo or ADIF log,
+  /// which the record has no number for (empty otherwise).
+  virtual void crossReceived(const Qso& qso, std::string_view todaysSection, bool inCalifornia,
+                             CrossQso& c) const = 0;
+  /// Whether a copied field that differs from what the other station sent
+  /// is right all the same.
+  virtual bool crossCopyStands(std::string_view copied, std::string_view sent) const {
+    (void)copied;
+    (void)sent;
+    return false;
+  }
 
   /// The score the summary sheet claims.
   virtual std::int64_t claimedScore(const LoadTallies& tallies) const = 0;

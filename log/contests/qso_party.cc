@@ -4,6 +4,7 @@
 
 #include "log/export/export_codes.h"
 #include "log/export/export_fields.h"
+#include "log/export/station_profile.h"
 #include "log/input/log_input.h"
 #include "log/qso/progress.h"
 #include "log/qso/qso.h"
@@ -72,6 +73,19 @@ void partyExchange(ExportQso& out, const Qso& qso, bool inCalifornia) {
     out.warnings.push_back("QTH " + quotedText(logged) + " is no county; " +
                            writtenAsText(logged, out.qth));
   }
+}
+
+// A QTH in one spelling for both sides of the cross-check: a county by its
+// 1993 abbreviation, a state or province by its 1993 entry, anything else
+// as given.
+std::string_view crossQth(std::string_view code) {
+  if (const int county = countyNumber(code); county > 0) {
+    return kCaliforniaCounties[static_cast<std::size_t>(county)];
+  }
+  if (const int area = areaNumber(code); area > 0) {
+    return kStatesAndProvinces[static_cast<std::size_t>(area)];
+  }
+  return code;
 }
 
 class PartyExchangeCheck final : public ExchangeCheck {
@@ -302,6 +316,33 @@ class QsoParty final : public ContestBehaviour {
                                     bool inCalifornia) const override {
     return {inCalifornia ? "states_provinces" : "counties", tables.multiplierNames,
             tables.multiplierWorked};
+  }
+
+  // The QTH.
+  void crossExchange(const ExchangeText& given, CrossExchange& fields) const override {
+    if (!given.qth.empty()) fields[0] = crossQth(given.qth);
+  }
+
+  // The multiplier number of the station's list, or a county named in the
+  // exchange.
+  void crossReceived(const Qso& q, std::string_view, bool inCalifornia,
+                     CrossQso& c) const override {
+    if (q.partyMultiplierValid) {
+      const auto n = static_cast<std::size_t>(q.partyMultiplier);
+      c.rcvd[0] = inCalifornia ? kStatesAndProvinces[n] : kCaliforniaCounties[n];
+    } else if (q.county > 0) {
+      c.rcvd[0] = kCaliforniaCounties[static_cast<std::size_t>(q.county)];
+    } else {
+      c.rcvd[0] = trim(q.exchange());
+    }
+    if (q.partyMultiplierValid || q.county > 0) c.multiplier = c.rcvd[0];
+  }
+
+  // A California station logged as "CA" in a California log: the county is
+  // not part of what such a log keeps.
+  bool crossCopyStands(std::string_view copied, std::string_view sent) const override {
+    return copied == "CA" && std::find(kCaliforniaCounties.begin() + 1, kCaliforniaCounties.end(),
+                                       sent) != kCaliforniaCounties.end();
   }
 
   int sponsorPoints(const Qso& qso) const override { return qso.isPhone ? 2 : 3; }

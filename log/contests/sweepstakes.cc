@@ -4,6 +4,7 @@
 
 #include "log/export/export_codes.h"
 #include "log/export/export_fields.h"
+#include "log/export/station_profile.h"
 #include "log/input/log_input.h"
 #include "log/qso/progress.h"
 #include "log/qso/qso.h"
@@ -59,6 +60,14 @@ void sweepstakesExchange(ExportQso& out, const Qso& qso, int date, std::string_v
     out.warnings.push_back("section " + quotedText(trim(raw)) + " is outside 1-77; " +
                            writtenAsText(raw, out.section));
   }
+}
+
+// A section in one spelling for both sides of the cross-check: a section of
+// the 1-77 numbering by its table entry (Quebec's QC as PQ, as the loader
+// numbers it), one of today's as given.
+std::string_view crossSection(std::string_view code) {
+  const int number = sectionNumberOf(code == "QC" ? "PQ" : code);
+  return number > 0 ? kArrlSections[static_cast<std::size_t>(number)] : code;
 }
 
 class SweepstakesExchangeCheck final : public ExchangeCheck {
@@ -272,6 +281,23 @@ class Sweepstakes final : public ContestBehaviour {
   MultiplierListView multiplierList(const LoadTallies&, const MultiplierTables& tables,
                                     bool) const override {
     return {"sections", tables.sectionNames, tables.sectionWorked};
+  }
+
+  // Precedence, check and section.
+  void crossExchange(const ExchangeText& given, CrossExchange& fields) const override {
+    fields[0] = std::string_view(&given.precedence, given.precedence == ' ' ? 0 : 1);
+    fields[1] = given.check;
+    fields[2] = crossSection(given.section);
+  }
+
+  void crossReceived(const Qso& q, std::string_view todays, bool, CrossQso& c) const override {
+    c.rcvd[0] = std::string_view(&q.precedence, q.precedence == ' ' ? 0 : 1);
+    c.rcvd[1] = trim(q.check());
+    c.rcvd[2] = q.sectionValid    ? kArrlSections[static_cast<std::size_t>(q.section)]
+                : !todays.empty() ? todays
+                                  : trim(q.exchange().substr(3, 2));
+    if (!todays.empty()) c.multiplier = todays;
+    if (q.sectionValid) c.multiplier = kArrlSections[static_cast<std::size_t>(q.section)];
   }
 
   int sponsorPoints(const Qso&) const override { return 2; }

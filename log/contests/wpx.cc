@@ -218,6 +218,12 @@ class Wpx final : public ContestBehaviour {
     return {"prefixes", std::span<const std::string>(t.wpxPrefixes.data(), count), {}};
   }
 
+  // The serial only; the multiplier is the call's prefix.
+  void crossExchange(const ExchangeText&, CrossExchange&) const override {}
+  void crossReceived(const Qso&, std::string_view, bool, CrossQso& c) const override {
+    c.multiplier = std::string_view(callPrefix(c.call));
+  }
+
   int sponsorPoints(const Qso& qso) const override { return qso.points; }
 
   void zeroPointsFinding(int k, const SponsorRules& rules, FindingSink& sink) const override {
