@@ -72,7 +72,6 @@ SummaryFigures summaryFigures(const Context& context) {
 HourlyTable hourlyTable(const Context& context) {
   const LoadTallies& t = context.tallies;
   HourlyTable table;
-  table.contest = context.contest;
   table.form = context.rules().summaryForm;
   table.hours = context.rules().breakdownHours;
   table.bands = context.rules().breakdownBands;
