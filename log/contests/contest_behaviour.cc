@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "log/format/log_format.h"
+#include "log/qso/tally_loop.h"
 #include "log/rules/contest_rules.h"
 
 namespace korval {
@@ -43,7 +44,11 @@ class NoContest final : public ContestBehaviour {
   std::unique_ptr<ExchangeCheck> exchangeCheck(const ExchangeCheckSetup&) const override {
     return std::make_unique<NoExchangeCheck>();
   }
-  void tallyQso(const Qso&, int, LoadTallies&, MultiplierTables&, bool) const override {}
+  void tallyQsos(Context& context, Progress& progress) const override {
+    tallyEachQso(context, progress, *this);
+  }
+  void tallyQso(const Qso&, int, LoadTallies&, MultiplierTables&, bool) const {}
+  bool inSecondHourTable(const Qso&) const { return false; }
   void finishTallies(LoadTallies&, const MultiplierTables&, Progress&) const override {}
   MultiplierListView multiplierList(const LoadTallies&, const MultiplierTables&,
                                     bool) const override {

@@ -11,6 +11,7 @@
 #include "log/qso/qso.h"
 #include "log/qso/shell_sort.h"
 #include "log/qso/tallies.h"
+#include "log/qso/tally_loop.h"
 #include "log/rules/call_prefix.h"
 #include "log/rules/sponsor_rules.h"
 #include "log/stations/country_file.h"
@@ -18,8 +19,6 @@
 
 namespace korval {
 namespace {
-
-constexpr std::string_view kSortingStage = "    Sorting WPX Prefixes...   ";
 
 /// The prefixes worked, numbered from 0 in the order first worked, with the
 /// QSO that first worked each; an open-addressing table finds them.
@@ -176,7 +175,11 @@ class Wpx final : public ContestBehaviour {
     return std::make_unique<WpxPrefixCheck>(setup.qsoCount);
   }
 
-  void tallyQso(const Qso& q, int h, LoadTallies& t, MultiplierTables&, bool) const override {
+  void tallyQsos(Context& context, Progress& progress) const override {
+    tallyEachQso(context, progress, *this);
+  }
+
+  void tallyQso(const Qso& q, int h, LoadTallies& t, MultiplierTables&, bool) const {
     // Only the six HF bands have per-band figures; records on other codes
     // still count in every other tally.
     const int w = wpxBand(q.code);
@@ -196,6 +199,8 @@ class Wpx final : public ContestBehaviour {
     addToTally(t.wpxHourPoints[h], q.points);
   }
 
+  bool inSecondHourTable(const Qso&) const { return false; }
+
   void finishTallies(LoadTallies& t, const MultiplierTables&, Progress& progress) const override {
     // The points per QSO of each band that has contacts. Nothing reads them
     // during the pass, so they are worked out once from the sums.
@@ -206,7 +211,7 @@ class Wpx final : public ContestBehaviour {
       }
     }
     t.multiplierCount = t.wpxPrefixCount;
-    progress.stage(kSortingStage);
+    progress.stage(kSortingPrefixesStage);
     shellSortPrefixes(t);
   }
 
