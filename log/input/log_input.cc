@@ -318,16 +318,13 @@ void readCabrilloQso(InputQso& qso, const std::vector<std::string_view>& tokens,
   if (!reader.time(tokens[3], false, qso.time)) return;
   checkContestFit(reader, contest, qso, tokens[0]);
   if (!reader.reason.empty()) return;
-  std::size_t sent = 0;
-  std::size_t rcvd = 0;
-  for (std::size_t i = 0; i < fields; ++i) {
-    if (layout[i].field == QsoField::kOwnCall) sent = i;
-    if (layout[i].field == QsoField::kCall) rcvd = i;
-  }
+  // The two sides have the same columns, each its call first.
+  const std::size_t sent = 4;
+  const std::size_t rcvd = sent + (fields - sent) / 2;
   if (!reader.call(tokens[sent], "own call", qso.ownCall)) return;
   if (!reader.call(tokens[rcvd], "call", qso.call)) return;
-  for (std::size_t i = 4; i < fields; ++i) {
-    if (!readExchangeToken(reader, layout[i].field, tokens[i], qso)) return;
+  for (std::size_t i = sent + 1; i < fields; ++i) {
+    if (i != rcvd && !readExchangeToken(reader, layout[i].field, tokens[i], qso)) return;
   }
 }
 
