@@ -31,7 +31,8 @@ enum class SummaryForm { kPartyForm, kPrefixForm, kSectionForm };
 /// for the whole log.
 enum class DupeSheets { kPerBandMode, kOneSheet };
 
-/// How the five exchange characters of a QSO record are read.
+/// What the five exchange characters of a QSO record hold. The contest's
+/// behaviour decodes them (decodeExchanges); the kind names it in the row.
 enum class ExchangeKind {
   kNone,
   kPartyMultiplier,  // a multiplier number 1..58, or a county name
