@@ -42,7 +42,6 @@ constexpr std::array<ContestRules, 5> kRules{{
         .summaryForm = SummaryForm::kPartyForm,
         .dupeSheets = DupeSheets::kPerBandMode,
         .exchange = ExchangeKind::kPartyMultiplier,
-        .multipliers = MultiplierList::kStatesOrCounties,
         .offTimeThreshold = 15,
         .hourOneStartMinute = 16 * 60,
         .lastTalliedHour = 30,
@@ -77,7 +76,6 @@ constexpr std::array<ContestRules, 5> kRules{{
         .pointsByCountry = true,
         .usaByZeroPoints = true,
         .exchange = ExchangeKind::kWpxPrefix,
-        .multipliers = MultiplierList::kWpxPrefixes,
         .offTimeThreshold = 60,
         .hourOneStartMinute = 0,
         .lastTalliedHour = 48,
@@ -110,7 +108,6 @@ constexpr std::array<ContestRules, 5> kRules{{
         .pointsByCountry = true,
         .usaByZeroPoints = true,
         .exchange = ExchangeKind::kWpxPrefix,
-        .multipliers = MultiplierList::kWpxPrefixes,
         .offTimeThreshold = 60,
         .hourOneStartMinute = 0,
         .lastTalliedHour = 48,
@@ -139,7 +136,6 @@ constexpr std::array<ContestRules, 5> kRules{{
         .summaryForm = SummaryForm::kSectionForm,
         .dupeSheets = DupeSheets::kOneSheet,
         .exchange = ExchangeKind::kSweepstakes,
-        .multipliers = MultiplierList::kSections,
         .offTimeThreshold = 30,
         .hourOneStartMinute = 21 * 60,
         .lastTalliedHour = 48,
@@ -168,7 +164,6 @@ constexpr std::array<ContestRules, 5> kRules{{
         .summaryForm = SummaryForm::kSectionForm,
         .dupeSheets = DupeSheets::kOneSheet,
         .exchange = ExchangeKind::kSweepstakes,
-        .multipliers = MultiplierList::kSections,
         .offTimeThreshold = 30,
         .hourOneStartMinute = 21 * 60,
         .lastTalliedHour = 48,
@@ -194,6 +189,13 @@ const ContestRules& rulesFor(Contest contest, ContestMode mode) {
     }
   }
   return kOldFormatRules;
+}
+
+const ContestBehaviour& behaviourFor(Contest contest) {
+  for (const ContestRules& rules : kRules) {
+    if (rules.contest == contest) return rules.behaviour();
+  }
+  return kOldFormatRules.behaviour();
 }
 
 std::span<const ContestRules> allContestRules() { return kRules; }

@@ -31,20 +31,13 @@ enum class SummaryForm { kPartyForm, kPrefixForm, kSectionForm };
 /// for the whole log.
 enum class DupeSheets { kPerBandMode, kOneSheet };
 
-/// How the five exchange characters of a QSO record are read.
+/// What the five exchange characters of a QSO record hold. The contest's
+/// behaviour decodes them (decodeExchanges); the kind names it in the row.
 enum class ExchangeKind {
   kNone,
   kPartyMultiplier,  // a multiplier number 1..58, or a county name
   kWpxPrefix,        // the new prefix, or blanks
   kSweepstakes,      // precedence, check (2), section number (2)
-};
-
-/// Which list the multipliers are counted in.
-enum class MultiplierList {
-  kNone,
-  kStatesOrCounties,  // QSO party: states and provinces in California, counties outside
-  kWpxPrefixes,
-  kSections,
 };
 
 /// How the summary sheet reads the gap in minutes between two QSOs: a gap
@@ -102,7 +95,6 @@ struct ContestRules {
   /// of a same-country QSO) instead of the call.
   bool usaByZeroPoints = false;
   ExchangeKind exchange = ExchangeKind::kNone;
-  MultiplierList multipliers = MultiplierList::kNone;
   /// A gap between two QSOs of at least this many minutes is off time.
   int offTimeThreshold = 0;
   /// Minutes after 00:00 UTC of the first log day at which contest hour 1
@@ -151,6 +143,9 @@ struct ContestRules {
 /// The row of a contest and mode; the QSO party has one row for both modes.
 /// An unknown contest (the old log format) gets a row of no rules.
 const ContestRules& rulesFor(Contest contest, ContestMode mode);
+/// The behaviour of a contest, the same for each of its modes (none for the
+/// old log format).
+const ContestBehaviour& behaviourFor(Contest contest);
 /// Every row of a known contest.
 std::span<const ContestRules> allContestRules();
 /// The row whose id and mode id are given, or null.
