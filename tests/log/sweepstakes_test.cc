@@ -136,9 +136,9 @@ TEST(SweepstakesBehaviour, InputQsosBecomeRecordsWithSectionNumbers) {
 // takes back without a fault; a line that gives part of it gives none.
 TEST(SweepstakesBehaviour, SentExchangeOfAQsoLineReadsBackAsTheProfilesExchange) {
   const ContestBehaviour& ss = *sweepstakesBehaviour();
-  EXPECT_EQ(ss.profileExchange({'A', "74", ""}), "");
-  EXPECT_EQ(ss.profileExchange({' ', "74", "CT"}), "");
-  const std::string text = ss.profileExchange({'A', "74", "ONE"});
+  EXPECT_EQ(ss.profileExchange({'A', "74", "", ""}), "");
+  EXPECT_EQ(ss.profileExchange({' ', "74", "CT", ""}), "");
+  const std::string text = ss.profileExchange({'A', "74", "ONE", ""});
   EXPECT_EQ(text, "A 74 ONE");
   SentExchange sent;
   std::vector<std::string> faults;
