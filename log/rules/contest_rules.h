@@ -31,15 +31,6 @@ enum class SummaryForm { kPartyForm, kPrefixForm, kSectionForm };
 /// for the whole log.
 enum class DupeSheets { kPerBandMode, kOneSheet };
 
-/// What the five exchange characters of a QSO record hold. The contest's
-/// behaviour decodes them (decodeExchanges); the kind names it in the row.
-enum class ExchangeKind {
-  kNone,
-  kPartyMultiplier,  // a multiplier number 1..58, or a county name
-  kWpxPrefix,        // the new prefix, or blanks
-  kSweepstakes,      // precedence, check (2), section number (2)
-};
-
 /// How the summary sheet reads the gap in minutes between two QSOs: a gap
 /// shorter than the threshold is operating time, a longer one an off time
 /// (the ASCII log's *ON mark, the data files' off_times). A gap of exactly
@@ -94,7 +85,6 @@ struct ContestRules {
   /// DX-Base's "delete USA" goes by the points digit 0 (the log's own mark
   /// of a same-country QSO) instead of the call.
   bool usaByZeroPoints = false;
-  ExchangeKind exchange = ExchangeKind::kNone;
   /// A gap between two QSOs of at least this many minutes is off time.
   int offTimeThreshold = 0;
   /// Minutes after 00:00 UTC of the first log day at which contest hour 1

@@ -38,7 +38,7 @@ TEST(ContestRules, OneRowPerContestAndMode) {
   // has no rules.
   EXPECT_EQ(&rulesFor(Contest::kQsoParty, ContestMode::kCw),
             &rulesFor(Contest::kQsoParty, ContestMode::kBoth));
-  EXPECT_EQ(rulesFor(Contest::kOldFormat, ContestMode::kNone).exchange, ExchangeKind::kNone);
+  EXPECT_EQ(&rulesFor(Contest::kOldFormat, ContestMode::kNone).behaviour(), &noContestBehaviour());
   EXPECT_EQ(rulesFor(Contest::kWpx, ContestMode::kNone).contest, Contest::kOldFormat);
 }
 
