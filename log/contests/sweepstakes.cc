@@ -1,6 +1,7 @@
 #include "log/contests/sweepstakes.h"
 
 #include <algorithm>
+#include <array>
 
 #include "log/export/export_codes.h"
 #include "log/export/export_fields.h"
@@ -145,14 +146,18 @@ class SweepstakesRecords final : public RecordWriter {
             InputLogFacts& facts) override {
     record.qsoPoints = dupe ? '0' : '2';
     const int section = sectionNumberOf(qso.section == "QC" ? "PQ" : qso.section);
-    std::string text = std::string(1, qso.precedence) + qso.check;
-    if (section > 0) {
-      text += static_cast<char>('0' + section / 10 % 10);
-      text += static_cast<char>('0' + section % 10);
-    } else {
-      text += "  ";
-    }
-    putRecordExchange(record.exchange, text);
+    // Precedence, check and section number put together in place: the
+    // record keeps their first five characters.
+    std::array<char, 8> text{};
+    std::size_t length = 0;
+    const auto add = [&](char c) {
+      if (length < text.size()) text[length++] = c;
+    };
+    add(qso.precedence);
+    for (const char c : qso.check) add(c);
+    add(section > 0 ? static_cast<char>('0' + section / 10 % 10) : ' ');
+    add(section > 0 ? static_cast<char>('0' + section % 10) : ' ');
+    putRecordExchange(record.exchange, {text.data(), length});
     if (section == 0) {
       facts.todaysSections.resize(static_cast<std::size_t>(stored + 1));
       facts.todaysSections[static_cast<std::size_t>(stored)] = qso.section;
