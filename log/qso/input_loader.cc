@@ -74,14 +74,21 @@ void noteSentExchange(InputLogFacts& facts, const InputQso& qso, int stored) {
       {stored, qso.sentPrecedence, qso.sentCheck, qso.sentSection, qso.sentQth});
 }
 
-// The X-QSO: lines are read and then left out.
+// The X-QSO: lines are read and then left out: moved to the facts, the
+// other QSOs closing up behind them, in one pass over the list.
 void setExtraQsosAside(InputLog& log, InputLogFacts& facts) {
-  for (const InputQso& qso : log.qsos) {
-    if (!qso.isExtra) continue;
-    facts.extraLines.push_back(qso.line);
-    facts.extraQsos.push_back(qso);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < log.qsos.size(); ++i) {
+    InputQso& qso = log.qsos[i];
+    if (qso.isExtra) {
+      facts.extraLines.push_back(qso.line);
+      facts.extraQsos.push_back(std::move(qso));
+      continue;
+    }
+    if (kept != i) log.qsos[kept] = std::move(qso);
+    ++kept;
   }
-  std::erase_if(log.qsos, [](const InputQso& qso) { return qso.isExtra; });
+  log.qsos.erase(log.qsos.begin() + static_cast<std::ptrdiff_t>(kept), log.qsos.end());
 }
 
 // The own call (CALLSIGN, else the first QSO line's), the sent exchange and
