@@ -12,6 +12,7 @@
 #include "log/qso/tallies.h"
 #include "log/qso/tally_loop.h"
 #include "log/rules/sponsor_rules.h"
+#include "log/text/plain_text.h"
 
 namespace korval {
 namespace {
@@ -27,7 +28,7 @@ void sweepstakesExchange(ExportQso& out, const Qso& qso, int date, std::string_v
   const char p = qso.precedence;
   if ((p >= 'A' && p <= 'Z') || (p >= 'a' && p <= 'z')) {
     out.precedence.assign(1, p >= 'a' ? static_cast<char>(p - 'a' + 'A') : p);
-    out.adifPrecedence = out.precedence;
+    setText(out.adifPrecedence, out.precedence);
   } else {
     out.precedence = asLoggedText(std::string_view(&p, 1));
     out.warnings.push_back("precedence " + quotedText(std::string_view(&p, 1)) + " is no letter; " +
@@ -36,8 +37,8 @@ void sweepstakesExchange(ExportQso& out, const Qso& qso, int date, std::string_v
   const std::string_view check = qso.check();
   if (check.size() == 2 && check[0] >= '0' && check[0] <= '9' && check[1] >= '0' &&
       check[1] <= '9') {
-    out.check = check;
-    out.adifCheck = out.check;
+    setText(out.check, check);
+    setText(out.adifCheck, check);
   } else {
     out.check = asLoggedText(check);
     out.warnings.push_back("check " + quotedText(check) + " is not two digits; " +
@@ -45,8 +46,8 @@ void sweepstakesExchange(ExportQso& out, const Qso& qso, int date, std::string_v
   }
   if (qso.sectionValid) {
     const DatedSection dated = sectionOnDate(qso.section, date);
-    out.section.assign(dated.cabrillo);
-    out.adifSection.assign(dated.adif);
+    setText(out.section, dated.cabrillo);
+    setText(out.adifSection, dated.adif);
     if (!dated.splitOn.empty()) {
       out.appSection = std::string(kSectionCodes[qso.section].logged);
       out.warnings.push_back(splitWarning(out.appSection, dated));

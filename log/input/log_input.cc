@@ -7,6 +7,7 @@
 
 #include "log/export/export_codes.h"
 #include "log/format/log_format.h"
+#include "log/text/plain_text.h"
 #include "log/text/text_lines.h"
 
 namespace korval {
@@ -48,13 +49,6 @@ bool allDigits(std::string_view text) {
     if (c < '0' || c > '9') return false;
   }
   return true;
-}
-
-// out becomes text. Clearing and appending costs less than assign, whose
-// path allows for text inside out itself.
-void setText(std::string& out, std::string_view text) {
-  out.clear();
-  out.append(text);
 }
 
 // The value of a text of one to nine digits; false for any other text.

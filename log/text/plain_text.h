@@ -31,6 +31,13 @@ inline std::string_view trimBlanksAndTabs(std::string_view text) {
 }
 
 /// The text with a-z made A-Z; every other byte as it is.
+/// out becomes text. Clearing and appending costs less than assign, whose
+/// path allows for text inside out itself; text must not be part of out.
+inline void setText(std::string& out, std::string_view text) {
+  out.clear();
+  out.append(text);
+}
+
 inline std::string upperCase(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
