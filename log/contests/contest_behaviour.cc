@@ -1,5 +1,6 @@
 #include "log/contests/contest_behaviour.h"
 
+#include "log/qso/tally_loop.h"
 #include "log/rules/contest_rules.h"
 
 namespace korval {
@@ -24,7 +25,11 @@ class NoContest final : public ContestBehaviour {
   std::unique_ptr<ExchangeCheck> exchangeCheck(const ExchangeCheckSetup&) const override {
     return std::make_unique<NoExchangeCheck>();
   }
-  void tallyQso(const Qso&, int, LoadTallies&, MultiplierTables&, bool) const override {}
+  void tallyQsos(Context& context, Progress& progress) const override {
+    tallyEachQso(context, progress, *this);
+  }
+  void tallyQso(const Qso&, int, LoadTallies&, MultiplierTables&, bool) const {}
+  bool inSecondHourTable(const Qso&) const { return false; }
   void finishTallies(LoadTallies&, const MultiplierTables&, Progress&) const override {}
   int sponsorPoints(const Qso&) const override { return 0; }
   void zeroPointsFinding(int, const SponsorRules&, FindingSink&) const override {}

@@ -20,6 +20,7 @@
 namespace korval {
 
 struct Qso;
+struct Context;
 struct LoadTallies;
 class Progress;
 struct ExportQso;
@@ -127,16 +128,15 @@ class ContestBehaviour {
     (void)tables;
     (void)inCalifornia;
   }
-  /// The contest's own tallies of one QSO in contest hour h: its
-  /// multipliers and the counts its summary form prints.
-  virtual void tallyQso(const Qso& qso, int h, LoadTallies& tallies, MultiplierTables& tables,
-                        bool inCalifornia) const = 0;
-  /// Whether the breakdown counts the QSO in its second table (the QSO
-  /// party's CW QSOs) instead of the first.
-  virtual bool inSecondHourTable(const Qso& qso) const {
-    (void)qso;
-    return false;
-  }
+  /// The tally pass over the log's QSOs: the counts every contest keeps
+  /// and the contest's own (its multipliers, the counts its summary form
+  /// prints). Each contest runs tallyEachQso (log/qso/tally_loop.h) with
+  /// itself, which asks it per QSO for
+  ///   tallyQso(qso, h, tallies, tables, inCalifornia): its own tallies of
+  ///     one QSO in contest hour h;
+  ///   inSecondHourTable(qso): whether the breakdown counts the QSO in its
+  ///     second table (the QSO party's CW QSOs) instead of the first.
+  virtual void tallyQsos(Context& context, Progress& progress) const = 0;
   /// After the pass: the multiplier count and what is worked out from sums.
   virtual void finishTallies(LoadTallies& tallies, const MultiplierTables& tables,
                              Progress& progress) const = 0;

@@ -7,6 +7,7 @@
 #include "log/qso/progress.h"
 #include "log/qso/qso.h"
 #include "log/qso/tallies.h"
+#include "log/qso/tally_loop.h"
 #include "log/rules/sponsor_rules.h"
 #include "log/text/plain_text.h"
 
@@ -198,8 +199,12 @@ class QsoParty final : public ContestBehaviour {
     for (int i = 1; i <= kMultiplierCount; ++i) tables.multiplierNames[i] = tables.countyNames[i];
   }
 
+  void tallyQsos(Context& context, Progress& progress) const override {
+    tallyEachQso(context, progress, *this);
+  }
+
   void tallyQso(const Qso& q, int, LoadTallies& t, MultiplierTables& tables,
-                bool inCalifornia) const override {
+                bool inCalifornia) const {
     if (q.partyMultiplierValid) {
       tables.multiplierWorked[q.partyMultiplier] = 'Y';
     } else if (inCalifornia && q.county > 0 && tables.californiaWorked() == 'N') {
@@ -212,7 +217,7 @@ class QsoParty final : public ContestBehaviour {
   }
 
   // Phone QSOs (2 points) go to the first table, all others to the second.
-  bool inSecondHourTable(const Qso& q) const override { return q.points != 2; }
+  bool inSecondHourTable(const Qso& q) const { return q.points != 2; }
 
   void finishTallies(LoadTallies& t, const MultiplierTables& tables, Progress&) const override {
     t.multiplierCount = static_cast<std::int16_t>(

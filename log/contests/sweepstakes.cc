@@ -7,6 +7,7 @@
 #include "log/qso/progress.h"
 #include "log/qso/qso.h"
 #include "log/qso/tallies.h"
+#include "log/qso/tally_loop.h"
 #include "log/rules/sponsor_rules.h"
 
 namespace korval {
@@ -187,10 +188,16 @@ class Sweepstakes final : public ContestBehaviour {
                                                       setup.todaysSections);
   }
 
-  void tallyQso(const Qso& q, int, LoadTallies& t, MultiplierTables& tables, bool) const override {
+  void tallyQsos(Context& context, Progress& progress) const override {
+    tallyEachQso(context, progress, *this);
+  }
+
+  void tallyQso(const Qso& q, int, LoadTallies& t, MultiplierTables& tables, bool) const {
     if (q.sectionValid) tables.sectionWorked[q.section] = 'Y';
     if (q.points == 0) addToTally(t.ssDupes, 1);
   }
+
+  bool inSecondHourTable(const Qso&) const { return false; }
 
   void finishTallies(LoadTallies& t, const MultiplierTables& tables, Progress&) const override {
     t.multiplierCount = static_cast<std::int16_t>(

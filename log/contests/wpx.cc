@@ -9,6 +9,7 @@
 #include "log/qso/qso.h"
 #include "log/qso/shell_sort.h"
 #include "log/qso/tallies.h"
+#include "log/qso/tally_loop.h"
 #include "log/rules/call_prefix.h"
 #include "log/rules/sponsor_rules.h"
 
@@ -116,7 +117,11 @@ class Wpx final : public ContestBehaviour {
     return std::make_unique<WpxPrefixCheck>(setup.qsoCount);
   }
 
-  void tallyQso(const Qso& q, int h, LoadTallies& t, MultiplierTables&, bool) const override {
+  void tallyQsos(Context& context, Progress& progress) const override {
+    tallyEachQso(context, progress, *this);
+  }
+
+  void tallyQso(const Qso& q, int h, LoadTallies& t, MultiplierTables&, bool) const {
     // Only the six HF bands have per-band figures; records on other codes
     // still count in every other tally.
     const int w = wpxBand(q.code);
@@ -135,6 +140,8 @@ class Wpx final : public ContestBehaviour {
     }
     addToTally(t.wpxHourPoints[h], q.points);
   }
+
+  bool inSecondHourTable(const Qso&) const { return false; }
 
   void finishTallies(LoadTallies& t, const MultiplierTables&, Progress& progress) const override {
     // The points per QSO of each band that has contacts. Nothing reads them

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "log/format/log_format.h"
+
 namespace korval {
 
 int callDistance(std::string_view a, std::string_view b, int limit) {
@@ -41,9 +43,11 @@ int callDistance(std::string_view a, std::string_view b, int limit) {
 
 namespace {
 
-// Calls longer than this are filed and looked up by their first characters
-// only; no call is near it.
-constexpr std::size_t kLongestCall = 20;
+// Calls longer than this (a portable form with two designators, say) are
+// filed and looked up by their first characters only, which bounds the
+// forms a call makes; no call a QSO holds is near it.
+constexpr std::size_t kFiledCallLength = 20;
+static_assert(kFiledCallLength >= kLongestCall);
 
 // FNV-1a of the call with the characters at skip1 and skip2 left out (npos
 // for none), and its length mixed in.
@@ -61,7 +65,7 @@ std::uint64_t formHash(std::string_view call, std::size_t skip1, std::size_t ski
 // Every form of the call with none, one or two characters deleted.
 template <typename Visit>
 void forEachForm(std::string_view call, Visit visit) {
-  call = call.substr(0, std::min(call.size(), kLongestCall));
+  call = call.substr(0, std::min(call.size(), kFiledCallLength));
   constexpr std::size_t none = std::string_view::npos;
   visit(formHash(call, none, none));
   for (std::size_t i = 0; i < call.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "log/qso/qso.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "log/qso/tallies.h"
 #include "log/rules/reference_tables.h"
@@ -25,7 +26,8 @@ Qso::Qso(const QsoRecord& record, int recordNumber, ExchangeKind exchange)
       pointsDigit(record.qsoPoints),
       points(pointsValue(record.qsoPoints)),
       isDupe(points == 0) {
-  std::copy(record.callSign.begin(), record.callSign.end(), rawCall.begin());
+  static_assert(sizeof(record.callSign) <= sizeof(rawCall));
+  std::memcpy(rawCall.data(), record.callSign.data(), sizeof(record.callSign));
   if (hasDate) {
     month = rawDate / 1000;
     day = rawDate / 10 % 100;

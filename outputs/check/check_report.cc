@@ -198,12 +198,18 @@ ordered_json rulesJson(const CheckReport& report) {
   return r;
 }
 
-ordered_json findingsJson(const std::vector<Finding>& findings) {
+ordered_json findingsJson(const std::vector<Finding>& findings, const std::vector<int>& qsoLines) {
   ordered_json list = ordered_json::array();
   for (const Finding& f : findings) {
     ordered_json item;
     item["severity"] = severityName(f.severity);
-    if (f.qso > 0) {
+    if (f.qso > 0 && !qsoLines.empty()) {
+      // A Cabrillo or ADIF log has no records: the QSO's line instead.
+      item["qso"] = f.qso;
+      item["record"] = nullptr;
+      const auto index = static_cast<std::size_t>(f.qso - 1);
+      if (index < qsoLines.size()) item["line"] = qsoLines[index];
+    } else if (f.qso > 0) {
       item["qso"] = f.qso;
       item["record"] = f.qso + 1;
     } else {
@@ -276,7 +282,7 @@ std::string writeCheckJson(const CheckReport& report) {
   j["period"] = {{"start", isoMinute(report.period.firstMinute)},
                  {"end", isoMinute(report.period.lastMinute)}};
   j["qsos"] = report.qsoCount;
-  j["findings"] = findingsJson(report.findings);
+  j["findings"] = findingsJson(report.findings, report.qsoLines);
   j["counts"] = {{"errors", report.errors}, {"warnings", report.warnings}, {"notes", report.notes}};
   j["off_periods"] = offPeriodsJson(report.offPeriods);
   j["operating_minutes"] = {{"sponsor", report.sponsorMinutes}, {"design", report.designMinutes}};

@@ -132,6 +132,7 @@ void Checker::chooseYearAndRules() {
   behaviour_ = &report_.contest->behaviour();
   report_.inCalifornia = context_.inCalifornia;
   report_.qsoCount = context_.qsoCount();
+  if (context_.isInputLog()) report_.qsoLines = context_.input.qsoLines;
   report_.year = settings_.year;
   report_.yearSource = settings_.yearSource;
   if (report_.year == 0) {

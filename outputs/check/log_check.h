@@ -88,6 +88,9 @@ struct CheckReport {
   bool nearestRules = false;
   ContestPeriod period;
   int qsoCount = 0;
+  /// A Cabrillo or ADIF log: the line of the file QSO k stands on, at k - 1;
+  /// empty for a KMR log, whose QSO k is record k + 1.
+  std::vector<int> qsoLines;
 
   std::vector<Finding> findings;  // by QSO, whole-log findings last
   int errors = 0;

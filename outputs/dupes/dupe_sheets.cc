@@ -1,7 +1,9 @@
 #include "outputs/dupes/dupe_sheets.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace korval {
@@ -68,21 +70,42 @@ std::string sheetLabel(BandModeCode code) {
 
 }  // namespace
 
+namespace {
+
+// Eight bytes as a number with the first byte highest, so that the numbers
+// compare as the bytes do; one load and a byte swap on a little-endian host.
+std::uint64_t bigEndianWord(const char* bytes) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return word;
+}
+
+void storeBigEndianWord(std::uint64_t word, char* bytes) {
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  std::memcpy(bytes, &word, sizeof word);
+}
+
+constexpr std::size_t kTrailingBytes = kLongestCall - 8;
+static_assert(kLongestCall > 8 && kLongestCall <= 16);
+
+}  // namespace
+
 CallSlot CallSlot::fromCall(const std::array<char, kLongestCall>& call) {
   CallSlot slot;
-  for (std::size_t i = 0; i < 8; ++i)
-    slot.leading = slot.leading << 8 | static_cast<unsigned char>(call[i]);
-  for (std::size_t i = 8; i < kLongestCall; ++i)
-    slot.trailing = slot.trailing << 8 | static_cast<unsigned char>(call[i]);
-  slot.trailing <<= 8 * (16 - kLongestCall);
+  slot.leading = bigEndianWord(call.data());
+  char tail[8] = {};
+  std::memcpy(tail, call.data() + 8, kTrailingBytes);
+  slot.trailing = bigEndianWord(tail);
   return slot;
 }
 
 std::array<char, kLongestCall> CallSlot::text() const {
   std::array<char, kLongestCall> call;
-  for (std::size_t i = 0; i < 8; ++i) call[i] = static_cast<char>(leading >> (56 - 8 * i) & 0xFF);
-  for (std::size_t i = 8; i < kLongestCall; ++i)
-    call[i] = static_cast<char>(trailing >> (56 - 8 * (i - 8)) & 0xFF);
+  storeBigEndianWord(leading, call.data());
+  char tail[8];
+  storeBigEndianWord(trailing, tail);
+  std::memcpy(call.data() + 8, tail, kTrailingBytes);
   return call;
 }
 

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
@@ -594,6 +595,22 @@ TEST_F(InputLogsDir, CheckReportsBadLinesExtraLinesAndCallsNotInScp) {
   EXPECT_NE(text.find("contest: ARRL Sweepstakes CW 1994 (from the log's QSO dates)"),
             std::string::npos)
       << text;
+
+  // The JSON form names a QSO of a Cabrillo log by its line, not by a KMR
+  // record number the file does not have.
+  std::ostringstream json;
+  runCheck({"--check", "--format=json", "--scp=" + path("scp.txt"), path("C.LOG")}, files, json,
+           err);
+  const nlohmann::json report = nlohmann::json::parse(json.str());
+  bool seen = false;
+  for (const nlohmann::json& finding : report["findings"]) {
+    if (finding["rule"] != "call-not-in-scp") continue;
+    seen = true;
+    EXPECT_EQ(finding["qso"], 2);
+    EXPECT_TRUE(finding["record"].is_null());
+    EXPECT_EQ(finding["line"], 5);
+  }
+  EXPECT_TRUE(seen) << json.str();
 }
 
 // A Cabrillo log without LOGID.STN stands for its own profile in the check
