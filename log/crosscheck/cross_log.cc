@@ -127,6 +127,74 @@ CrossQso extraQso(const InputQso& x, ExchangeKind kind, const CrossExchange& sen
   return c;
 }
 
+// What a QSO received, as the cross-check compares it, and the multiplier it
+// counts for; k is the QSO's number in the log, kind the exchange its
+// contest's row reads.
+void readReceived(CrossQso& c, const Qso& q, const Context& context, int k, ExchangeKind kind) {
+  if (kind == ExchangeKind::kSweepstakes) {
+    c.rcvd[0] = std::string_view(&q.precedence, q.precedence == ' ' ? 0 : 1);
+    c.rcvd[1] = trim(q.check());
+    const std::string_view todays =
+        context.isInputLog() ? context.input.sectionOf(k) : std::string_view();
+    c.rcvd[2] = q.sectionValid    ? kArrlSections[static_cast<std::size_t>(q.section)]
+                : !todays.empty() ? todays
+                                  : trim(q.exchange().substr(3, 2));
+    if (!todays.empty()) c.multiplier = todays;
+    if (q.sectionValid) c.multiplier = kArrlSections[static_cast<std::size_t>(q.section)];
+  } else if (kind == ExchangeKind::kPartyMultiplier) {
+    c.rcvd[0] = receivedPartyQth(q, context.inCalifornia);
+    if (q.partyMultiplierValid || q.county > 0) c.multiplier = c.rcvd[0];
+  } else {
+    c.multiplier = std::string_view(callPrefix(c.call));
+  }
+}
+
+// Fills c, as yet default, from the QSO numbered k of a loaded log of
+// contest; what its own line does not say it sent is what the profile says.
+void readQso(CrossQso& c, const Context& context, int k, const ContestRules& contest,
+             const SponsorRules& rules, int decade, const CrossExchange& profileSent) {
+  const Qso& q = context.qso(k);
+  const InputLogFacts& input = context.input;
+  const bool fromFile = context.isInputLog();
+  c.qso = k;
+  c.line = fromFile && static_cast<std::size_t>(k) <= input.qsoLines.size()
+               ? input.qsoLines[static_cast<std::size_t>(k - 1)]
+               : k + 1;
+  c.call = upperCase(q.call());
+  if (const auto minute = qsoMinute(q, decade)) {
+    c.minute = *minute;
+    c.dated = true;
+  }
+  c.band = static_cast<std::int8_t>(q.band);
+  c.phone = q.isPhone;
+  c.xQso = !q.codeValid || !rules.bands[static_cast<std::size_t>(q.band)];
+  c.sentSerial = q.sentSerial;
+  c.rcvdSerial = q.rcvdSerial;
+  c.sent = profileSent;
+  if (const InputLogFacts::SentExchange* line = fromFile ? input.sentOf(k) : nullptr) {
+    c.sent = withFallback(
+        sentExchange(contest.exchange, line->precedence, line->check, line->section, line->qth),
+        profileSent);
+  }
+  readReceived(c, q, context, k, contest.exchange);
+  c.points = contest.behaviour().sponsorPoints(q);
+}
+
+// A Cabrillo log's X-QSO: lines, in their places by line among the QSOs.
+void addExtraQsos(CrossLog& log, const InputLogFacts& input, const CrossExchange& profileSent) {
+  const auto claimed = static_cast<std::ptrdiff_t>(log.qsos.size());
+  for (const InputQso& x : input.extraQsos) {
+    // What the QSO line before it sent, when the X-QSO: line says nothing.
+    const auto after = std::upper_bound(log.qsos.begin(), log.qsos.begin() + claimed, x.line,
+                                        [](int line, const CrossQso& c) { return line < c.line; });
+    const CrossExchange sentBefore =
+        after != log.qsos.begin() ? std::prev(after)->sent : profileSent;
+    log.qsos.push_back(extraQso(x, log.contest->exchange, sentBefore));
+  }
+  std::stable_sort(log.qsos.begin(), log.qsos.end(),
+                   [](const CrossQso& a, const CrossQso& b) { return a.line < b.line; });
+}
+
 }  // namespace
 
 int crossLogYear(const Context& context, const StationProfile& profile) {
@@ -147,79 +215,28 @@ CrossLog crossLogFromContext(const Context& context, const StationProfile& profi
   log.claimedScore = context.rules().behaviour().claimedScore(context.tallies);
   const SponsorRules& rules = *sponsorRulesFor(*log.contest, year).rules;
   const int decade = year - year % 10;
-  // The exchange is read the way the log's row reads it.
-  const bool sweepstakes = log.contest->exchange == ExchangeKind::kSweepstakes;
-  const bool party = log.contest->exchange == ExchangeKind::kPartyMultiplier;
 
   // What the profile says was sent; a Cabrillo or ADIF log says it on
-  // each QSO line, and a line that says it wins.
+  // each QSO line, and a line that says it wins. The exchange is read the
+  // way the log's row reads it.
   const CrossExchange profileSent =
       sentExchange(log.contest->exchange, profile.sent.precedence, profile.sent.check,
                    profile.sent.section, profile.sent.qth);
-  const InputLogFacts& input = context.input;
-  const bool fromFile = context.isInputLog();
 
   const int n = context.qsoCount();
   log.qsos.resize(static_cast<std::size_t>(n));
   std::vector<DupeFields> dupeFields(static_cast<std::size_t>(n));
   for (int k = 1; k <= n; ++k) {
-    const Qso& q = context.qso(k);
     CrossQso& c = log.qsos[static_cast<std::size_t>(k - 1)];
-    c.qso = k;
-    c.line = fromFile && static_cast<std::size_t>(k) <= input.qsoLines.size()
-                 ? input.qsoLines[static_cast<std::size_t>(k - 1)]
-                 : k + 1;
-    c.call = upperCase(q.call());
-    if (const auto minute = qsoMinute(q, decade)) {
-      c.minute = *minute;
-      c.dated = true;
-    }
-    c.band = static_cast<std::int8_t>(q.band);
-    c.phone = q.isPhone;
-    c.xQso = !q.codeValid || !rules.bands[static_cast<std::size_t>(q.band)];
-    c.sentSerial = q.sentSerial;
-    c.rcvdSerial = q.rcvdSerial;
-    c.sent = profileSent;
-    if (const InputLogFacts::SentExchange* line = fromFile ? input.sentOf(k) : nullptr) {
-      c.sent = withFallback(sentExchange(log.contest->exchange, line->precedence, line->check,
-                                         line->section, line->qth),
-                            profileSent);
-    }
-    if (sweepstakes) {
-      c.rcvd[0] = std::string_view(&q.precedence, q.precedence == ' ' ? 0 : 1);
-      c.rcvd[1] = trim(q.check());
-      const std::string_view todays = fromFile ? input.sectionOf(k) : std::string_view();
-      c.rcvd[2] = q.sectionValid    ? kArrlSections[static_cast<std::size_t>(q.section)]
-                  : !todays.empty() ? todays
-                                    : trim(q.exchange().substr(3, 2));
-      if (!todays.empty()) c.multiplier = todays;
-      if (q.sectionValid) c.multiplier = kArrlSections[static_cast<std::size_t>(q.section)];
-    } else if (party) {
-      c.rcvd[0] = receivedPartyQth(q, context.inCalifornia);
-      if (q.partyMultiplierValid || q.county > 0) c.multiplier = c.rcvd[0];
-    } else {
-      c.multiplier = std::string_view(callPrefix(c.call));
-    }
-    c.points = context.rules().behaviour().sponsorPoints(q);
-    dupeFields[static_cast<std::size_t>(k - 1)] = {c.call, c.band, c.phone, q.exchange()};
+    readQso(c, context, k, *log.contest, rules, decade, profileSent);
+    dupeFields[static_cast<std::size_t>(k - 1)] = {c.call, c.band, c.phone,
+                                                   context.qso(k).exchange()};
   }
   const std::vector<int> earlier = findDupes(dupeFields, rules.dupeRule);
   for (std::size_t i = 0; i < earlier.size(); ++i) log.qsos[i].dupe = earlier[i] >= 0;
 
-  // A Cabrillo log's X-QSO: lines, in their places by line.
-  if (fromFile && !input.extraQsos.empty()) {
-    const auto claimed = static_cast<std::ptrdiff_t>(log.qsos.size());
-    for (const InputQso& x : input.extraQsos) {
-      // What the QSO line before it sent, when the X-QSO: line says nothing.
-      const auto after =
-          std::upper_bound(log.qsos.begin(), log.qsos.begin() + claimed, x.line,
-                           [](int line, const CrossQso& c) { return line < c.line; });
-      const CrossExchange sentBefore =
-          after != log.qsos.begin() ? std::prev(after)->sent : profileSent;
-      log.qsos.push_back(extraQso(x, log.contest->exchange, sentBefore));
-    }
-    std::stable_sort(log.qsos.begin(), log.qsos.end(),
-                     [](const CrossQso& a, const CrossQso& b) { return a.line < b.line; });
+  if (context.isInputLog() && !context.input.extraQsos.empty()) {
+    addExtraQsos(log, context.input, profileSent);
   }
   return log;
 }
