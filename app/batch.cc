@@ -21,6 +21,7 @@
 #include "log/export/profile_fit.h"
 #include "log/figures/figures.h"
 #include "log/files/same_file.h"
+#include "log/text/plain_text.h"
 #include "log/text/shown_text.h"
 
 namespace korval {
@@ -47,41 +48,60 @@ int runBatch(const std::vector<std::string>& arguments, FileSystem& files, std::
 
 namespace {
 
-// Which logs of a run would write over another's outputs: two logs whose
-// names differ only in case, in one directory, have the same outputs.
-// clashes[i] is the index of the earlier log whose outputs log i would
-// replace; the same log named twice is no clash (it writes the same bytes).
-std::vector<std::optional<std::size_t>> outputClashes(const std::vector<std::string>& logs,
+// Which logs of a run would write over another's outputs: the outputs take
+// the log's directory and LOGID, so two logs of one directory whose names
+// differ only in case, or only in extension (L1.LOG and L1.CBR), have the
+// same outputs. clashes[i] says why log i is not processed: the earlier log
+// whose outputs it would replace; the same log named twice is no clash (it
+// writes the same bytes).
+
+// The file the loader would open for the log an argument names, as it
+// looks for it; null when none opens (the load then fails on its own).
+std::unique_ptr<ReadableFile> openNamedLog(const Context& context, FileSystem& files) {
+  for (const std::string& name : context.logFileCandidates()) {
+    std::unique_ptr<ReadableFile> file;
+    const std::optional<FileFailure> failure = files.openFile(name, file);
+    if (!failure) return file;
+    if (failure->error != FileError::kFileNotFound) break;
+  }
+  return nullptr;
+}
+
+std::vector<std::optional<std::string>> outputClashes(const std::vector<std::string>& logs,
                                                       FileSystem& files) {
-  std::vector<std::optional<std::size_t>> clashes(logs.size());
+  std::vector<std::optional<std::string>> clashes(logs.size());
   if (logs.size() < 2) return clashes;
   struct First {
     std::size_t index;
     std::string identity;
+    std::string fileName;
   };
   std::unordered_map<std::string, First> byOutputs;
   for (std::size_t i = 0; i < logs.size(); ++i) {
     if (logs[i].find_first_not_of(" \t") == std::string::npos) continue;
     Context context;
-    const LogName name = splitCommandLine(normalizeCommandLine(logs[i]));
-    context.logPath = name.logPath;
-    context.logId = name.logId;
-    context.typedLogName = typedLogFileName(logs[i]);
-    std::unique_ptr<ReadableFile> file;
-    if (files.openFile(context.logNameForFiles(), file)) continue;  // fails on its own
+    nameLogFromArgument(context, logs[i]);
+    const std::unique_ptr<ReadableFile> file = openNamedLog(context, files);
+    if (!file) continue;
     const std::string hostPath = file->hostPath();
     std::string outputs = context.outputName("");
-    std::string identity = context.logFileName();
+    std::string identity = hostPath.empty() ? context.logFileName() : hostPath;
     if (!hostPath.empty()) {
       std::error_code error;
       const std::filesystem::path log = std::filesystem::weakly_canonical(hostPath, error);
-      identity = error ? hostPath : log.string();
+      if (!error) identity = log.string();
       const std::filesystem::path directory =
           std::filesystem::weakly_canonical(hostDirectoryOf(hostPath), error);
       outputs = (error ? hostDirectoryOf(hostPath) : directory.string()) + "/" + context.logId;
     }
-    const auto [it, first] = byOutputs.try_emplace(outputs, First{i, identity});
-    if (!first && it->second.identity != identity) clashes[i] = it->second.index;
+    const std::string fileName = std::filesystem::path(identity).filename().string();
+    const auto [it, first] = byOutputs.try_emplace(outputs, First{i, identity, fileName});
+    if (first || it->second.identity == identity) continue;
+    const std::string why = sameIgnoringCase(it->second.fileName, fileName)
+                                ? std::string("the names differ only in case")
+                                : "both give the outputs the name " + shownLine(context.logId);
+    clashes[i] = "its outputs would replace those of " + shownLine(logs[it->second.index]) +
+                 ", named before it in this run (" + why + "); not processed";
   }
   return clashes;
 }
@@ -111,18 +131,16 @@ struct LogProblems {
 // Loads one log for batch mode and fills the report's fields of it.
 // Returns kExitOk when it is loaded, else the log's exit status.
 int loadOneLog(const Invocation& options, const std::string& logArgument, FileSystem& files,
-               const std::optional<std::string>& clashesWith, StationData* stationData,
-               Context& context, const LogProblems& problem) {
+               const std::optional<std::string>& clash, StationData* stationData, Context& context,
+               const LogProblems& problem) {
   LogReport& report = problem.report;
   if (logArgument.find_first_not_of(" \t") == std::string::npos) {
     problem("'" + shownText(logArgument) + "'",
             logArgument.empty() ? "the name is empty" : "the name is blank");
     return kExitUsage;
   }
-  if (clashesWith) {
-    problem(logArgument, "its outputs would replace those of " + shownLine(*clashesWith) +
-                             ", named before it in this run (the names differ only in case); "
-                             "not processed");
+  if (clash) {
+    problem(logArgument, *clash);
     return kExitWriteFailed;
   }
   BatchLoadSettings settings{options.inCalifornia, options.contest, stationData, false};
@@ -238,12 +256,12 @@ int commitOutputs(const Context& context, FileSystem& files, OutputFiles outputs
 // err, and into report.problems. Returns the log's exit status.
 int runOneLog(const Invocation& options, const std::string& logArgument, FileSystem& files,
               const std::optional<ProfileFile>& stationFile,
-              const std::optional<std::string>& clashesWith, StationData* stationData,
-              LogReport& report, std::ostream& err) {
+              const std::optional<std::string>& clash, StationData* stationData, LogReport& report,
+              std::ostream& err) {
   const LogProblems problem{report, err};
   Context context;
   if (const int status =
-          loadOneLog(options, logArgument, files, clashesWith, stationData, context, problem);
+          loadOneLog(options, logArgument, files, clash, stationData, context, problem);
       status != kExitOk) {
     return status;
   }
@@ -269,7 +287,7 @@ int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, st
       (needsStationProfile(options.outputs) || readsStationProfile(options.outputs))) {
     stationFile = readProfileFile(files, {options.stationFile, {}});
   }
-  const std::vector<std::optional<std::size_t>> clashes = outputClashes(options.logs, files);
+  const std::vector<std::optional<std::string>> clashes = outputClashes(options.logs, files);
   unsigned jobs = options.jobs != 0 ? options.jobs : processorCount();
   if (jobs > 1 && options.logs.size() > 1) {
     unsigned long limit = 0;
@@ -293,10 +311,8 @@ int runBatch(const Invocation& options, FileSystem& files, std::ostream& out, st
         report.log = options.logs[i];
         std::ostringstream errors;
         LogResult result;
-        report.status = result.status =
-            runOneLog(options, options.logs[i], files, stationFile,
-                      clashes[i] ? std::optional(options.logs[*clashes[i]]) : std::nullopt,
-                      &stationData, report, errors);
+        report.status = result.status = runOneLog(options, options.logs[i], files, stationFile,
+                                                  clashes[i], &stationData, report, errors);
         result.err = errors.str();
         if (listFiles) {
           for (const std::string& name : report.written) result.out += name + "\n";

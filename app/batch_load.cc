@@ -88,14 +88,18 @@ void reportFileFailure(const Context& context, FileSystem& files, const std::str
 
 }  // namespace
 
-bool loadNamedLog(Context& context, FileSystem& files, const std::string& logArgument,
-                  const BatchLoadSettings& settings, const LoadProblem& problem) {
+void nameLogFromArgument(Context& context, const std::string& logArgument) {
   const LogName name = splitCommandLine(normalizeCommandLine(logArgument));
   context.logPath = name.logPath;
   context.logId = name.logId;
   context.logGivenOnCommandLine = true;
   context.typedLogName = typedLogFileName(logArgument);
   context.logExtension = typedLogExtension(logArgument);
+}
+
+bool loadNamedLog(Context& context, FileSystem& files, const std::string& logArgument,
+                  const BatchLoadSettings& settings, const LoadProblem& problem) {
+  nameLogFromArgument(context, logArgument);
   context.contestOption = settings.contest;
   context.stationData = settings.stationData;
   context.keepCallsWithoutCountry = settings.keepCallsWithoutCountry;

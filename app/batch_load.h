@@ -43,6 +43,10 @@ std::vector<std::string> badLineMessages(const std::string& fileName, const Line
 /// names its own place (a bad line of the log) comes with an empty reason.
 using LoadProblem = std::function<void(const std::string&, std::string)>;
 
+/// Names the context's log as one argument of batch mode names it: its
+/// directory, LOGID and the extension typed, if any.
+void nameLogFromArgument(Context& context, const std::string& logArgument);
+
 /// Loads the log named by one argument as batch mode does: the location
 /// from the settings, no failure tried again. A refusal or a file error goes
 /// to problem; returns whether the log is loaded.

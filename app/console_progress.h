@@ -33,6 +33,15 @@ inline constexpr ProgressPlaces kDupeSheetProgress{22, 15, 23, 20, 23, 38, 0};
 /// text neither wraps into the next row nor outlives its erase.
 constexpr int kProgressLastColumn = 79;
 
+/// A stage text as the message area shows it: the load's stages at their
+/// places in the row, the sort padded so that it covers the record count
+/// before it; every other text as it is.
+inline std::string_view stageOnScreen(std::string_view text) {
+  if (text == kLoadingStage) return " Loading record #";
+  if (text == kSortingPrefixesStage) return "    Sorting WPX Prefixes...   ";
+  return text;
+}
+
 /// Shows progress in the message area, in 7 on 0; a text too long for its
 /// row is shortened in the middle.
 class ConsoleProgress final : public Progress {
@@ -41,8 +50,9 @@ class ConsoleProgress final : public Progress {
       : console_(console), places_(places) {}
   void stage(std::string_view text) override {
     console_.setColor(kLightGrey, kBlack);
-    console_.writeAt(places_.stageRow, places_.stageColumn,
-                     shortenToWidth(text, kProgressLastColumn - places_.stageColumn + 1));
+    console_.writeAt(
+        places_.stageRow, places_.stageColumn,
+        shortenToWidth(stageOnScreen(text), kProgressLastColumn - places_.stageColumn + 1));
   }
   void step(std::string_view text) override {
     console_.setColor(kLightGrey, kBlack);

@@ -16,8 +16,6 @@
 namespace korval {
 namespace {
 
-constexpr std::string_view kSortingStage = "    Sorting WPX Prefixes...   ";
-
 /// The prefixes worked, numbered from 0 in the order first worked, with the
 /// QSO that first worked each; an open-addressing table finds them.
 class WpxPrefixCheck final : public ExchangeCheck {
@@ -153,7 +151,7 @@ class Wpx final : public ContestBehaviour {
       }
     }
     t.multiplierCount = t.wpxPrefixCount;
-    progress.stage(kSortingStage);
+    progress.stage(kSortingPrefixesStage);
     shellSortPrefixes(t);
   }
 

@@ -158,12 +158,27 @@ class Engine {
   std::vector<std::uint32_t> groupStart_;
 };
 
+// The station a call names, for pairing: a trailing /P, /M or /QRP says how
+// the station works, not who or where it is, so K6ABC/M and K6ABC are one
+// station, whether the log's own call or the call logged carries it, as
+// log checkers take them. /MM and a location (K1ABC/3, VE3/K1ABC) stay part
+// of the call.
+std::string_view stationOf(std::string_view call) {
+  for (const std::string_view suffix : {"/P", "/M", "/QRP"}) {
+    if (call.size() > suffix.size() + 2 && call.ends_with(suffix)) {
+      return call.substr(0, call.size() - suffix.size());
+    }
+  }
+  return call;
+}
+
 void Engine::internCalls() {
   std::unordered_map<std::string_view, std::int32_t> ids;
   std::size_t total = 0;
   for (const CrossLog& log : logs_) total += log.qsos.size();
   ids.reserve(total / 4 + logs_.size() + 16);
   const auto intern = [&](std::string_view call) {
+    call = stationOf(call);
     auto [it, added] = ids.try_emplace(call, static_cast<std::int32_t>(callNames_.size()));
     if (added) callNames_.push_back(call);
     return it->second;
@@ -350,7 +365,7 @@ void Engine::addBustCandidates(std::size_t a, const WaitingQso& w,
                                const std::vector<CloseCallIndex::Match>& logsNear,
                                const std::vector<std::vector<WaitingQso>>& waiting,
                                std::vector<Candidate>& candidates) const {
-  const std::string_view callA = logs_[a].call;
+  const std::string_view callA = stationOf(logs_[a].call);
   const Entry q{static_cast<std::int32_t>(a), w.qso};
   const std::int32_t x = callId(q);
   for (const CloseCallIndex::Match& y : logsNear) {
@@ -399,7 +414,7 @@ void Engine::findBustedCalls() {
   const std::vector<std::vector<WaitingQso>> waiting = waitingQsos();
   std::vector<std::string> ownCalls;
   ownCalls.reserve(logs_.size());
-  for (const CrossLog& log : logs_) ownCalls.push_back(log.call);
+  for (const CrossLog& log : logs_) ownCalls.emplace_back(stationOf(log.call));
   const CloseCallIndex index(ownCalls);
   // The logs near each call worked, found once a call.
   std::unordered_map<std::int32_t, std::vector<CloseCallIndex::Match>> closeLogs;

@@ -5,19 +5,10 @@
 
 #include <memory>
 
+#include "log/text/plain_text.h"
+
 namespace korval {
 namespace {
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) {
-      return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 bool sameInode(const std::string& path, const struct stat& source) {
   struct stat info {};

@@ -1,5 +1,7 @@
 #include "log/qso/context.h"
 
+#include "log/text/plain_text.h"
+
 namespace korval {
 
 Context::Context() : logStore(kMaxQsoRecords + 1) {
@@ -10,19 +12,6 @@ Context::Context() : logStore(kMaxQsoRecords + 1) {
   tables.multiplierWorked.fill('N');
   tables.sectionWorked.fill('N');
 }
-
-namespace {
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 std::string Context::logFileName() const {
   const std::string& extension = !openedExtension.empty() ? openedExtension

@@ -13,9 +13,6 @@ namespace korval {
 
 namespace {
 
-// The progress text of the load.
-constexpr std::string_view kLoadingStage = " Loading record #";
-
 // Record n of the file, bytes beyond the end read as zeros.
 std::array<std::uint8_t, kRecordSize> fileRecord(const std::string& fileBytes, std::uint64_t n) {
   std::array<std::uint8_t, kRecordSize> bytes{};

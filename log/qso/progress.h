@@ -9,6 +9,11 @@ namespace korval {
 /// on, and the end of the stage. Where and how that is shown is the
 /// caller's: the interactive program puts it in its message area, batch mode
 /// discards it.
+/// The load's stages as the loader names them; how a screen lays them out
+/// is the screen's.
+inline constexpr std::string_view kLoadingStage = "Loading record #";
+inline constexpr std::string_view kSortingPrefixesStage = "Sorting WPX Prefixes...";
+
 class Progress {
  public:
   virtual ~Progress() = default;

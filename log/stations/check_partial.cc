@@ -2,16 +2,11 @@
 
 #include <algorithm>
 
+#include "log/text/plain_text.h"
 #include "log/text/text_lines.h"
 
 namespace korval {
 namespace {
-
-std::string_view trimBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
 
 // The call upper case, or empty when it holds a character no call has.
 std::string callKey(std::string_view text) {
@@ -30,7 +25,7 @@ CheckPartialList CheckPartialList::read(std::string_view text, LineFaults& fault
   TextLines lines(text);
   std::string_view line;
   while (lines.next(line)) {
-    const std::string_view call = trimBlanks(line);
+    const std::string_view call = trimBlanksAndTabs(line);
     if (call.empty() || call.front() == '#') continue;
     std::string key = callKey(call);
     if (key.empty()) {
@@ -45,7 +40,7 @@ CheckPartialList CheckPartialList::read(std::string_view text, LineFaults& fault
 }
 
 bool CheckPartialList::contains(std::string_view call) const {
-  const std::string key = callKey(trimBlanks(call));
+  const std::string key = callKey(trimBlanksAndTabs(call));
   if (key.empty()) return false;
   return std::binary_search(calls_.begin(), calls_.end(), key);
 }

@@ -90,46 +90,40 @@ std::string StationData::readBytes(const StationDataPath& where, std::vector<std
   return bytes;
 }
 
+template <class Data, class Unusable>
+void StationData::readFile(StationDataFile<Data>& out, StationDataKind kind, Unusable unusable,
+                           std::string_view unusableReason) {
+  const StationDataPath where = locateStationData(kind, settings_, environment_, exists_);
+  out.path = where.path;
+  const std::string bytes = readBytes(where, out.faults, out.missing);
+  if (!out.faults.empty()) return;
+  LineFaults faults;
+  Data read = Data::read(bytes, faults);
+  if (!faults.empty()) {
+    out.faults = faultTexts(where.path, faults);
+  } else if (unusable(read)) {
+    out.faults.push_back(where.path + ": " + std::string(unusableReason));
+  } else {
+    out.data = std::move(read);
+  }
+}
+
 const StationDataFile<CountryFile>& StationData::countryFile() {
   const std::lock_guard<std::mutex> lock(mutex_);
   if (!countryFile_) {
-    StationDataFile<CountryFile>& out = countryFile_.emplace();
-    const StationDataPath where =
-        locateStationData(StationDataKind::kCountryFile, settings_, environment_, exists_);
-    out.path = where.path;
-    const std::string bytes = readBytes(where, out.faults, out.missing);
-    if (out.faults.empty()) {
-      LineFaults faults;
-      CountryFile read = CountryFile::read(bytes, faults);
-      if (!faults.empty()) {
-        out.faults = faultTexts(where.path, faults);
-      } else if (read.countries().empty()) {
-        out.faults.push_back(where.path + ": no country in the file");
-      } else {
-        out.data = std::move(read);
-      }
-    }
+    readFile(
+        countryFile_.emplace(), StationDataKind::kCountryFile,
+        [](const CountryFile& file) { return file.countries().empty(); }, "no country in the file");
   }
   return *countryFile_;
 }
 
 const StationDataFile<CheckPartialList>& StationData::checkPartialList() {
   const std::lock_guard<std::mutex> lock(mutex_);
+  // An empty list is a list: no call is known to it.
   if (!checkPartial_) {
-    StationDataFile<CheckPartialList>& out = checkPartial_.emplace();
-    const StationDataPath where =
-        locateStationData(StationDataKind::kCheckPartial, settings_, environment_, exists_);
-    out.path = where.path;
-    const std::string bytes = readBytes(where, out.faults, out.missing);
-    if (out.faults.empty()) {
-      LineFaults faults;
-      CheckPartialList read = CheckPartialList::read(bytes, faults);
-      if (!faults.empty()) {
-        out.faults = faultTexts(where.path, faults);
-      } else {
-        out.data = std::move(read);
-      }
-    }
+    readFile(checkPartial_.emplace(), StationDataKind::kCheckPartial,
+             [](const CheckPartialList&) { return false; }, {});
   }
   return *checkPartial_;
 }

@@ -77,6 +77,12 @@ class StationData {
  private:
   std::string readBytes(const StationDataPath& where, std::vector<std::string>& faults,
                         bool& missing);
+  /// Finds, reads and parses one of the files into out, with Data::read; a
+  /// file that reads clean but of which unusable(data) holds fails with
+  /// unusableReason.
+  template <class Data, class Unusable>
+  void readFile(StationDataFile<Data>& out, StationDataKind kind, Unusable unusable,
+                std::string_view unusableReason);
 
   FileSystem& files_;
   StationDataSettings settings_;

@@ -448,6 +448,25 @@ TEST_F(BatchOnDisk, ALogWhoseOutputsAnotherLogWritesFails) {
   }
 }
 
+// A log found without its extension (L1 as L1.LOG) and another of the same
+// LOGID named with its own (L1.CBR) also share their outputs: the second
+// fails, the first keeps its outputs.
+TEST_F(BatchOnDisk, LogsThatDifferOnlyInExtensionClash) {
+  const std::string cabrillo =
+      "START-OF-LOG: 3.0\r\nCONTEST: ARRL-SS-CW\r\nCALLSIGN: K1ABC\r\n"
+      "QSO:  7000 CW 1994-11-05 2100 K1ABC 1 A 74 CT W6XYZ 12 B 80 SCV\r\nEND-OF-LOG:\r\n";
+  make(root_ / "L1.LOG", cabrillo);
+  make(root_ / "L1.CBR", cabrillo);
+  const std::string first = (root_ / "L1").string();
+  const std::string second = (root_ / "L1.CBR").string();
+  const BatchRun run = batch(host_, {"--outputs=ascii", first, second});
+  EXPECT_EQ(run.status, kExitWriteFailed);
+  EXPECT_EQ(run.err, "korval: " + second + ": its outputs would replace those of " + first +
+                         ", named before it in this run (both give the outputs the name L1); "
+                         "not processed\n");
+  EXPECT_TRUE(fs::exists(root_ / "L1.ASC"));
+}
+
 // An empty or blank name fails that argument only; the other logs run.
 TEST_F(BatchOnDisk, AnEmptyNameFailsThatArgumentOnly) {
   make(root_ / "93WPXCW.KMR", binaryLog(kWpxLog));

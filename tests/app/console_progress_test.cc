@@ -29,9 +29,12 @@ TEST(ConsoleProgress, PlacesOfTheMessageArea) {
   EXPECT_EQ(console.screen().rowText(23).substr(19, 19), "Processing 20  CW  ");
 
   ConsoleProgress load(console, kLoadProgress);
-  load.stage(" Loading record #");
+  load.stage(kLoadingStage);
   load.item(2400);
   EXPECT_EQ(console.screen().rowText(22).substr(14, 23), " Loading record #  2400");
+  // The sort that follows covers the count.
+  load.stage(kSortingPrefixesStage);
+  EXPECT_EQ(console.screen().rowText(22).substr(14, 30), "    Sorting WPX Prefixes...   ");
   load.finish();
   EXPECT_EQ(console.screen().rowText(22).substr(14, 35), std::string(35, ' '));
 }

@@ -230,6 +230,27 @@ CrossQso handQso(const std::string& call, std::int64_t minute, int sent, int rcv
   return q;
 }
 
+// A trailing /P, /M or /QRP does not make another station: a mobile's log
+// under K6ABC/M pairs with the QSOs that logged K6ABC, and a log under
+// K7XYZ with those that logged K7XYZ/QRP; a busted call of the mobile is
+// still found, and a location (K1ABC/3) is another station.
+TEST(CrossCheck, AnOperatingSuffixIsTheSameStation) {
+  std::vector<CrossLog> logs = {
+      handLog(kWpxCw, "K6ABC/M",
+              {handQso("K7XYZ/QRP", 100, 1, 1, 1, "K7"), handQso("K1ABC", 110, 2, 1, 1, "K1")}),
+      handLog(kWpxCw, "K7XYZ", {handQso("K6ABC", 100, 1, 1, 1, "K6")}),
+      handLog(kWpxCw, "K1ABC", {handQso("K6ABD", 110, 1, 2, 1, "K6")}),
+      handLog(kWpxCw, "K2AAA", {handQso("K1ABC/3", 120, 1, 1, 1, "K3")}),
+  };
+  const CrossCheckResult result = crossCheck(logs, {});
+  EXPECT_EQ(crossStatusName(result.logs[0].outcomes[0].status), "confirmed");
+  EXPECT_EQ(crossStatusName(result.logs[1].outcomes[0].status), "confirmed");
+  EXPECT_EQ(crossStatusName(result.logs[0].outcomes[1].status), "confirmed");
+  EXPECT_EQ(crossStatusName(result.logs[2].outcomes[0].status), "busted-call");
+  EXPECT_EQ(result.logs[2].outcomes[0].otherLog, 0);
+  EXPECT_NE(crossStatusName(result.logs[3].outcomes[0].status), "confirmed");
+}
+
 TEST(CrossCheck, ScoresByEachSponsorsRules) {
   struct Case {
     const ContestRules* contest;

@@ -149,7 +149,7 @@ TEST(LoadFromBytes, HeaderOnlyLogHasAllFiguresZero) {
   EXPECT_EQ(context.tallies.multiplierCount, 0);
   EXPECT_EQ(context.tallies.operatingMinutes, 0);
   EXPECT_EQ(context.tallies.dayNumber, 1);
-  const std::vector<std::string> expected = {"stage: Loading record #", "finish"};
+  const std::vector<std::string> expected = {"stage:Loading record #", "finish"};
   EXPECT_EQ(progress.events, expected);
 }
 
@@ -302,8 +302,8 @@ TEST(TallyPass, ReportsEachRecordAndTheSort) {
                                    "10233|0006|3|K6BBB|2|1||3\n"),
                           std::nullopt, progress),
             LoadOutcome::kLoaded);
-  const std::vector<std::string> expected = {"stage: Loading record #", "item#1", "item#2",
-                                             "stage:    Sorting WPX Prefixes...   ", "finish"};
+  const std::vector<std::string> expected = {"stage:Loading record #", "item#1", "item#2",
+                                             "stage:Sorting WPX Prefixes...", "finish"};
   EXPECT_EQ(progress.events, expected);
 }
 
