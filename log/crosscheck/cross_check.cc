@@ -129,7 +129,7 @@ class Engine {
   void pairGroups();
   void findBustedCalls();
   std::vector<std::vector<WaitingQso>> waitingQsos();
-  void addBustCandidates(std::size_t a, const WaitingQso& w,
+  void addBustCandidates(std::size_t a, std::string_view callA, const WaitingQso& w,
                          const std::vector<CloseCallIndex::Match>& logsNear,
                          const std::vector<std::vector<WaitingQso>>& waiting,
                          std::vector<Candidate>& candidates) const;
@@ -358,14 +358,13 @@ std::vector<std::vector<WaitingQso>> Engine::waitingQsos() {
   return waiting;
 }
 
-// The candidates for the waiting QSO w of log a: the waiting QSOs of the
-// logs near its call (logsNear) on its band and mode within the window
-// that logged a's call or one close to it.
-void Engine::addBustCandidates(std::size_t a, const WaitingQso& w,
+// The candidates for the waiting QSO w of log a (the station callA): the
+// waiting QSOs of the logs near its call (logsNear) on its band and mode
+// within the window that logged callA or a call close to it.
+void Engine::addBustCandidates(std::size_t a, std::string_view callA, const WaitingQso& w,
                                const std::vector<CloseCallIndex::Match>& logsNear,
                                const std::vector<std::vector<WaitingQso>>& waiting,
                                std::vector<Candidate>& candidates) const {
-  const std::string_view callA = stationOf(logs_[a].call);
   const Entry q{static_cast<std::int32_t>(a), w.qso};
   const std::int32_t x = callId(q);
   for (const CloseCallIndex::Match& y : logsNear) {
@@ -422,6 +421,7 @@ void Engine::findBustedCalls() {
 
   std::vector<Candidate> candidates;
   for (std::size_t a = 0; a < logs_.size(); ++a) {
+    const std::string_view callA = stationOf(logs_[a].call);
     for (const WaitingQso& w : waiting[a]) {
       const std::int32_t x = callId({static_cast<std::int32_t>(a), w.qso});
       auto it = closeLogs.find(x);
@@ -433,7 +433,7 @@ void Engine::findBustedCalls() {
         }
         it = closeLogs.emplace(x, std::move(logsNear)).first;
       }
-      addBustCandidates(a, w, it->second, waiting, candidates);
+      addBustCandidates(a, callA, w, it->second, waiting, candidates);
     }
   }
   pairBustedCalls(candidates);
