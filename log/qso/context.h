@@ -57,6 +57,12 @@ struct Context {
   bool keepCallsWithoutCountry = false;
   /// True for a log read from a Cabrillo or ADIF file.
   bool isInputLog() const { return logFormat != LogFormat::kKmr; }
+  /// The tens digit of the year of the QSOs, for pages that print a year
+  /// in two digits: a KMR record's year digit is of the 1990s; a Cabrillo
+  /// or ADIF log's QSOs are of the decade of its first QSO.
+  char decadeDigit() const {
+    return isInputLog() && input.year > 0 ? static_cast<char>('0' + input.year / 10 % 10) : '9';
+  }
 
   bool startOver = false;
   bool firstLoad = true;

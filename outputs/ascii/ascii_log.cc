@@ -20,17 +20,25 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-/// MM/DD/9Y; a QSO without a date prints a placeholder of the same width.
-void appendDate(std::string& line, const Qso& qso) {
+/// MM/DD/YY (9Y for a KMR log); a QSO without a date prints a placeholder
+/// of the same width.
+void appendDate(std::string& line, const Qso& qso, char decade) {
   if (!qso.hasDate) {
-    line += "?\?/?\?/9?";  // escaped: "??/" would be a trigraph
+    line += "?\?/?\?/";  // escaped: "??/" would be a trigraph
+    line += decade;
+    line += '?';
     return;
   }
-  appendTwoDigits(line, qso.month);
-  line += '/';
-  appendTwoDigits(line, qso.day);
-  line += "/9";
-  line += static_cast<char>('0' + qso.yearDigit);
+  const auto digit = [](int value) { return static_cast<char>('0' + value % 10); };
+  const char date[8] = {digit(qso.month / 10),
+                        digit(qso.month),
+                        '/',
+                        digit(qso.day / 10),
+                        digit(qso.day),
+                        '/',
+                        decade,
+                        digit(qso.yearDigit)};
+  line.append(date, sizeof date);
 }
 
 class AsciiLogWriter {
@@ -45,7 +53,7 @@ class AsciiLogWriter {
     const Qso& qso = context_.qso(q);
     const bool offTime = isAfterOffTime(q);
 
-    appendDate(out, qso);
+    appendDate(out, qso, context_.decadeDigit());
     out += "  ";
     out += kBandLabels[qso.band];
     out += "  ";

@@ -388,8 +388,9 @@ OutputFiles crossReportFiles(const CrossReportSubject& subject) {
 std::string crossSummaryLine(const CrossReportSubject& subject, const std::string& name) {
   const Reader r{subject};
   const CrossLogResult& res = r.result();
+  const std::size_t qsos = r.log().qsos.size();
   std::string text =
-      name + ": " + r.log().call + ": " + std::to_string(r.log().qsos.size()) + " QSOs: ";
+      name + ": " + r.log().call + ": " + std::to_string(qsos) + (qsos == 1 ? " QSO: " : " QSOs: ");
   for (std::size_t k = 0; k < kCrossStatusCount; ++k) {
     const auto status = static_cast<CrossStatus>(k);
     text += (k == 0 ? "" : ", ") + std::to_string(res.total(status)) + " " + statusText(status);

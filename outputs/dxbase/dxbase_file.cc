@@ -28,16 +28,16 @@ bool isJapan(std::string_view call) {
   return start >= "JA" && start <= "JS" && start != "JD";
 }
 
-/// YYMMDD; a QSO without a date: "??????".
-void appendDate(std::string& line, const Qso& qso) {
+/// YYMMDD (9YMMDD for a KMR log); a QSO without a date: "??????".
+void appendDate(std::string& line, const Qso& qso, char decade) {
   if (!qso.hasDate) {
     line += "??????";
     return;
   }
-  line += '9';
-  line += static_cast<char>('0' + qso.yearDigit);
-  appendTwoDigits(line, qso.month);
-  appendTwoDigits(line, qso.day);
+  const auto digit = [](int value) { return static_cast<char>('0' + value % 10); };
+  const char date[6] = {decade,           digit(qso.yearDigit), digit(qso.month / 10),
+                        digit(qso.month), digit(qso.day / 10),  digit(qso.day)};
+  line.append(date, sizeof date);
 }
 
 }  // namespace
@@ -48,11 +48,14 @@ OutputFile buildDxBaseFile(const Context& context, const DxBaseOptions& options,
   progress.step("Processing log entry #");
 
   std::string comment;
+  // LOGID.KMR for a log of every format, so that a KMR log exported to
+  // Cabrillo or ADIF and read back gives the same file.
   appendPadded(comment, " IMPORT FROM " + context.logId + ".KMR", kCommentWidth);
 
   OutputFile file{".SDF", {}};
   file.bytes.reserve(context.qsos.size() * (kLineWidth + kLineEnd.size()));
   const bool usaByZeroPoints = context.rules().usaByZeroPoints;
+  const char decade = context.decadeDigit();
   for (const Qso& qso : context.qsos) {
     const std::string_view call = qso.call();
     if (options.deleteJapan && isJapan(call)) continue;
@@ -74,7 +77,7 @@ OutputFile buildDxBaseFile(const Context& context, const DxBaseOptions& options,
     out += kDxBaseBandCodes[qso.band];
     out += phone ? '3' : '1';
     out += 'N';
-    appendDate(out, qso);
+    appendDate(out, qso, decade);
     appendTimeText(out, qso.time);
     const std::string_view report = phone ? "59 " : "599";
     out += report;

@@ -448,6 +448,7 @@ TEST(CrossCheckMode, ACabrilloLogWithoutItsOwnCallIsRefused) {
             "korval: C:\\KMR\\A.LOG: the log names no own call (no CALLSIGN: header, no own call "
             "on its QSO lines); the cross-check needs it\n");
   EXPECT_TRUE(files.files.count("C:\\KMR\\B.LCR"));
+  EXPECT_EQ(r.out.substr(0, r.out.find(',')), "C:\\KMR\\B.LOG: K3DDD: 1 QSO: 0 confirmed");
 }
 
 TEST(CrossCheckMode, ReportsReadAsTheSponsorsReportsRead) {

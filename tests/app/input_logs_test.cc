@@ -451,6 +451,21 @@ TEST_F(InputLogsDir, HeaderTextsKeepTheirBytesInTheExport) {
   }
 }
 
+// The pages that print a two-digit year print the log's: a KMR log's
+// years are of the 1990s, a Cabrillo log of 2024 is of 2024.
+TEST_F(InputLogsDir, TwoDigitYearsAreTheLogsOwn) {
+  std::string log(kSweepstakesLog);
+  for (std::size_t at = log.find("1994-11-05"); at != std::string::npos;
+       at = log.find("1994-11-05", at)) {
+    log.replace(at, 10, "2024-11-02");
+  }
+  write("Y.LOG", log);
+  std::string err;
+  ASSERT_EQ(batch({"--outputs=ascii,dxbase", path("Y")}, err), kExitOk) << err;
+  EXPECT_EQ(read("Y.ASC").substr(0, 8), "11/02/24");
+  EXPECT_EQ(read("Y.SDF").substr(21, 6), "241102");
+}
+
 TEST_F(InputLogsDir, NameLookupOrderAndTypedExtension) {
   write("L1.CBR", kSweepstakesLog);
   std::string err;
