@@ -320,26 +320,25 @@ std::optional<CallCountry> CountryFile::longestPrefix(std::string_view text) con
   return std::nullopt;
 }
 
-std::optional<CallCountry> CountryFile::countryOf(std::string_view callText) const {
-  std::string call = upper(trimBlanks(callText));
-  if (call.empty()) return std::nullopt;
-  if (const auto found = exactCalls_.find(call); found != exactCalls_.end()) return found->second;
+namespace {
 
-  // Split into the parts between "/".
-  std::vector<std::string_view> parts;
+// The parts of a call between "/" that name a place, the suffixes that
+// leave the country as it is taken off and a single digit kept in
+// areaDigit; false for a maritime or aeronautical mobile ("/MM", "/AM") or
+// a call with an empty part.
+bool placeParts(std::string_view call, std::vector<std::string_view>& parts,
+                std::optional<char>& areaDigit) {
   for (std::size_t at = 0; at <= call.size();) {
     std::size_t slash = call.find('/', at);
-    if (slash == std::string::npos) slash = call.size();
-    parts.push_back(std::string_view(call).substr(at, slash - at));
+    if (slash == std::string_view::npos) slash = call.size();
+    parts.push_back(call.substr(at, slash - at));
     at = slash + 1;
   }
-  // Suffixes that leave the country as it is, and those that take it away.
   static constexpr std::array<std::string_view, 8> kKeepCountry{"P", "M", "QRP", "QRPP",
                                                                 "A", "B", "LH",  "R"};
-  std::optional<char> areaDigit;
   while (parts.size() > 1) {
     const std::string_view last = parts.back();
-    if (last == "MM" || last == "AM") return std::nullopt;
+    if (last == "MM" || last == "AM") return false;
     if (std::find(kKeepCountry.begin(), kKeepCountry.end(), last) != kKeepCountry.end()) {
       parts.pop_back();
     } else if (last.size() == 1 && last[0] >= '0' && last[0] <= '9') {
@@ -349,35 +348,50 @@ std::optional<CallCountry> CountryFile::countryOf(std::string_view callText) con
       break;
     }
   }
-  for (std::string_view& part : parts) {
-    if (part.empty()) return std::nullopt;
+  for (std::string_view part : parts) {
+    if (part.empty()) return false;
   }
+  return true;
+}
+
+// The digit replaces the call's area digit: K1ABC/4 is worked as K4ABC.
+void replaceAreaDigit(std::string& call, char digit) {
+  const auto at =
+      std::find_if(call.begin(), call.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (at != call.end()) {
+    *at = digit;
+  } else {
+    call += digit;
+  }
+}
+
+}  // namespace
+
+std::optional<CallCountry> CountryFile::countryOf(std::string_view callText) const {
+  std::string call = upper(trimBlanks(callText));
+  if (call.empty()) return std::nullopt;
+  if (const auto found = exactCalls_.find(call); found != exactCalls_.end()) return found->second;
+
+  std::optional<char> areaDigit;
+  std::vector<std::string_view> parts;
+  if (!placeParts(call, parts, areaDigit) || parts.size() > 2) return std::nullopt;
   std::string base;
   if (parts.size() == 1) {
     base = std::string(parts[0]);
-  } else if (parts.size() == 2) {
+  } else {
     // The shorter part names the place; of two of the same length, the first.
-    base = std::string(parts[1].size() < parts[0].size() ? parts[1] : parts[0]);
-    const std::string whole = std::string(parts[0]) + "/" + std::string(parts[1]);
+    const std::string_view first = parts[0];
+    const std::string_view second = parts[1];
+    base = std::string(second.size() < first.size() ? second : first);
+    const std::string whole = std::string(first) + "/" + std::string(second);
     if (const auto found = exactCalls_.find(whole); found != exactCalls_.end()) {
       return found->second;
     }
-  } else {
-    return std::nullopt;
   }
   if (const auto found = exactCalls_.find(base); found != exactCalls_.end() && !areaDigit) {
     return found->second;
   }
-  if (areaDigit) {
-    // The digit replaces the call's area digit: K1ABC/4 is worked as K4ABC.
-    const auto digit =
-        std::find_if(base.begin(), base.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (digit != base.end()) {
-      *digit = *areaDigit;
-    } else {
-      base += *areaDigit;
-    }
-  }
+  if (areaDigit) replaceAreaDigit(base, *areaDigit);
   return longestPrefix(base);
 }
 
