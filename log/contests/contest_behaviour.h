@@ -10,11 +10,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "log/contests/check_findings.h"
+#include "log/crosscheck/cross_log.h"
 #include "log/rules/reference_tables.h"
 
 namespace korval {
@@ -27,6 +29,11 @@ struct ExportQso;
 struct ExportStation;
 struct SponsorRules;
 struct SentExchange;
+struct QsoRecord;
+struct InputQso;
+struct InputLogFacts;
+struct CallCountry;
+class CountryFile;
 
 /// Numbers the multipliers of a log in the order first worked, as the ASCII
 /// log prints them ("01", "02", ...). Keys are the contest's multiplier
@@ -85,15 +92,78 @@ class ExchangeCheck {
   virtual std::size_t multiplierKeys() const = 0;
 };
 
+/// The multipliers of a log as the figures list them: which list
+/// ("prefixes", "sections", "states_provinces", "counties"), the names of the
+/// list (element 0 unused) and the worked flag ('Y') of each; every name is
+/// worked when there are no flags. Views of the log's tallies and tables.
+struct MultiplierListView {
+  std::string_view list;
+  std::span<const std::string> names;
+  std::span<const char> worked;
+};
+
+/// One side of an exchange as a Cabrillo or ADIF line gives it; an empty
+/// field (a blank precedence) is not given.
+struct ExchangeText {
+  char precedence = ' ';
+  std::string_view check;
+  std::string_view section;
+  std::string_view qth;
+};
+
+/// What turning a Cabrillo or ADIF log's QSOs into records needs besides
+/// the QSOs: where the station was and, for points by country, the country
+/// file, the own station's country (null when it has none), the sponsor's
+/// rule for a same-country QSO and whether a call without a country is kept.
+struct RecordSetup {
+  bool inCalifornia = false;
+  const CountryFile* countries = nullptr;
+  const CallCountry* ownCountry = nullptr;
+  bool sameCountryScoresZero = false;
+  bool keepCallsWithoutCountry = false;
+};
+
+/// Gives the QSOs of a Cabrillo or ADIF log, in log order, the points digit
+/// and the five exchange characters a KMR log of the contest holds, which
+/// such a file does not carry (the points, the new-multiplier marks) or
+/// writes otherwise.
+class RecordWriter {
+ public:
+  virtual ~RecordWriter() = default;
+  /// Fills the points and exchange of the record the QSO becomes, stored
+  /// after `stored` records; a dupe scores 0. False, with the fault in
+  /// facts, for a QSO that is left out. What the record has no room for (a
+  /// Sweepstakes section of today's list) goes into facts.
+  virtual bool fill(const InputQso& qso, bool dupe, int stored, QsoRecord& record,
+                    InputLogFacts& facts) = 0;
+  /// The QSOs marked with a new multiplier so far.
+  virtual int newMultipliers() const { return 0; }
+};
+
+/// Puts text into a record's five exchange characters, padded with blanks
+/// and cut to five.
+void putRecordExchange(std::array<char, 5>& field, std::string_view text);
+
 class ContestBehaviour {
  public:
   virtual ~ContestBehaviour() = default;
+
+  /// Reads the five exchange characters of each QSO into the QSO's decoded
+  /// fields of the contest. Every load runs it once over the whole log.
+  virtual void decodeExchanges(std::span<Qso> qsos) const = 0;
 
   /// The ASCII log's exchange columns of a QSO: what stands between the
   /// received serial's three blanks and the points digit.
   virtual void appendAsciiExchange(std::string& line, const Qso& qso,
                                    const MultiplierTables& tables,
                                    MultiplierNumbering& numbering) const = 0;
+
+  /// The records of a Cabrillo or ADIF log of the contest.
+  virtual std::unique_ptr<RecordWriter> recordWriter(const RecordSetup& setup) const = 0;
+  /// The sent exchange of a Cabrillo or ADIF QSO line as a station
+  /// profile's EXCHANGE takes it ("A 74 CT", "SCLA"); empty when the line
+  /// does not give all of it, or for a contest that takes none.
+  virtual std::string profileExchange(const ExchangeText& sent) const = 0;
 
   /// The own station's side of the export from the profile's sent exchange,
   /// in the codes of the date (yyyymmdd) of the log's first QSO; a warning
@@ -106,6 +176,15 @@ class ContestBehaviour {
   virtual void exportExchange(ExportQso& out, const Qso& qso, const ExportDate& when,
                               const ExportStation& station) const = 0;
 
+  /// What the station profile's EXCHANGE gives, as a fault names it
+  /// when it is missing ("the own county"); empty for a contest that takes
+  /// none.
+  virtual std::string_view sentExchangeWanted(bool inCalifornia) const = 0;
+  /// Reads the profile's EXCHANGE (value, and its words) into sent; the
+  /// reason of each fault it has goes into faults.
+  virtual void readSentExchange(std::string_view value, const std::vector<std::string>& words,
+                                bool inCalifornia, SentExchange& sent,
+                                std::vector<std::string>& faults) const = 0;
   /// The sent exchange the station profile gives, as the profile form
   /// explains it; empty for a contest that takes none.
   virtual std::string_view sentExchangeHelp(bool inCalifornia) const = 0;
@@ -140,6 +219,28 @@ class ContestBehaviour {
   /// After the pass: the multiplier count and what is worked out from sums.
   virtual void finishTallies(LoadTallies& tallies, const MultiplierTables& tables,
                              Progress& progress) const = 0;
+  /// The multipliers counted, after the pass.
+  virtual MultiplierListView multiplierList(const LoadTallies& tallies,
+                                            const MultiplierTables& tables,
+                                            bool inCalifornia) const = 0;
+
+  /// The cross-check's exchange fields after the serial (in the order of
+  /// the row's crossFields) of what one side of a QSO line or the station
+  /// profile gives.
+  virtual void crossExchange(const ExchangeText& given, CrossExchange& fields) const = 0;
+  /// The received exchange of a QSO as the cross-check compares it, and the
+  /// multiplier it would credit (c.call is set). todaysSection: a
+  /// Sweepstakes section of today's list read from a Cabrillo or ADIF log,
+  /// which the record has no number for (empty otherwise).
+  virtual void crossReceived(const Qso& qso, std::string_view todaysSection, bool inCalifornia,
+                             CrossQso& c) const = 0;
+  /// Whether a copied field that differs from what the other station sent
+  /// is right all the same.
+  virtual bool crossCopyStands(std::string_view copied, std::string_view sent) const {
+    (void)copied;
+    (void)sent;
+    return false;
+  }
 
   /// The score the summary sheet claims.
   virtual std::int64_t claimedScore(const LoadTallies& tallies) const = 0;

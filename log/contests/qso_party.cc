@@ -4,6 +4,8 @@
 
 #include "log/export/export_codes.h"
 #include "log/export/export_fields.h"
+#include "log/export/station_profile.h"
+#include "log/input/log_input.h"
 #include "log/qso/progress.h"
 #include "log/qso/qso.h"
 #include "log/qso/tallies.h"
@@ -74,6 +76,19 @@ void partyExchange(ExportQso& out, const Qso& qso, bool inCalifornia) {
   }
 }
 
+// A QTH in one spelling for both sides of the cross-check: a county by its
+// 1993 abbreviation, a state or province by its 1993 entry, anything else
+// as given.
+std::string_view crossQth(std::string_view code) {
+  if (const int county = countyNumber(code); county > 0) {
+    return kCaliforniaCounties[static_cast<std::size_t>(county)];
+  }
+  if (const int area = areaNumber(code); area > 0) {
+    return kStatesAndProvinces[static_cast<std::size_t>(area)];
+  }
+  return code;
+}
+
 class PartyExchangeCheck final : public ExchangeCheck {
  public:
   explicit PartyExchangeCheck(bool inCalifornia) : inCalifornia_(inCalifornia) {}
@@ -131,8 +146,50 @@ class PartyExchangeCheck final : public ExchangeCheck {
   bool inCalifornia_;
 };
 
+// The received QTH as the log's five characters hold it.
+std::string recordQth(std::string_view qth, bool inCalifornia) {
+  if (qth == "DX") return "DX";
+  if (inCalifornia) {
+    // A California station counts states and provinces by number; a county
+    // worked in California is logged by its abbreviation, as the logger
+    // keeps it.
+    if (const int county = countyNumber(qth); county > 0) {
+      return std::string(kCountyCodes[static_cast<std::size_t>(county)].logged);
+    }
+    const int area = areaNumber(qth);
+    return area > 0 ? std::to_string(area) : std::string(qth);
+  }
+  const int county = countyNumber(qth);
+  return county > 0 ? std::to_string(county) : std::string(qth);
+}
+
+// CW QSOs score 3 points, phone QSOs 2.
+class PartyRecords final : public RecordWriter {
+ public:
+  explicit PartyRecords(bool inCalifornia) : inCalifornia_(inCalifornia) {}
+
+  bool fill(const InputQso& qso, bool dupe, int, QsoRecord& record, InputLogFacts&) override {
+    record.qsoPoints = dupe ? '0' : qso.isPhone ? '2' : '3';
+    putRecordExchange(record.exchange, recordQth(qso.qth, inCalifornia_));
+    return true;
+  }
+
+ private:
+  bool inCalifornia_;
+};
+
 class QsoParty final : public ContestBehaviour {
  public:
+  // A multiplier number 1..58, or a county's abbreviation.
+  void decodeExchanges(std::span<Qso> qsos) const override {
+    for (Qso& q : qsos) {
+      const std::string_view trimmed = trimRight(q.exchange());
+      q.partyMultiplier = readNumber(trimmed);
+      q.partyMultiplierValid = q.partyMultiplier >= 1 && q.partyMultiplier <= kMultiplierCount;
+      q.county = californiaCountyIndex(trimmed);
+    }
+  }
+
   void appendAsciiExchange(std::string& line, const Qso& qso, const MultiplierTables& tables,
                            MultiplierNumbering& numbering) const override {
     int multiplier = 0;
@@ -148,6 +205,14 @@ class QsoParty final : public ContestBehaviour {
     line += "  ";
     numbering.appendIfNew(line, multiplier);
     line += "  ";
+  }
+
+  std::unique_ptr<RecordWriter> recordWriter(const RecordSetup& setup) const override {
+    return std::make_unique<PartyRecords>(setup.inCalifornia);
+  }
+
+  std::string profileExchange(const ExchangeText& sent) const override {
+    return std::string(sent.qth);
   }
 
   void exportStation(ExportStation& s, const SentExchange& sent, const ExportDate& when,
@@ -172,6 +237,34 @@ class QsoParty final : public ContestBehaviour {
     partyExchange(out, qso, when.inCalifornia);
     out.stxString = out.sentSerial + " " + station.qth;
     out.srxString = out.rcvdSerial + " " + out.qth;
+  }
+
+  std::string_view sentExchangeWanted(bool inCalifornia) const override {
+    return inCalifornia ? "the own county" : "the own state, province or DX";
+  }
+
+  // One code: a county in California, a state, province or DX outside.
+  void readSentExchange(std::string_view value, const std::vector<std::string>& parts,
+                        bool inCalifornia, SentExchange& sent,
+                        std::vector<std::string>& faults) const override {
+    if (parts.size() != 1) {
+      faults.push_back("exchange " + profileQuoted(value) + " is not one QTH code");
+      return;
+    }
+    const std::string& qth = parts[0];
+    if (inCalifornia) {
+      if (countyNumber(qth) == 0) {
+        faults.push_back(
+            "exchange " + profileQuoted(qth) +
+            " is no California county (a 1993 abbreviation or today's four-letter code)");
+      }
+    } else if (qth == "CA") {
+      faults.emplace_back("a station outside California sends its state, province or DX, not CA");
+    } else if (qth != "DX" && areaNumber(qth) == 0) {
+      faults.push_back("exchange " + profileQuoted(qth) +
+                       " is no state or province code and not DX");
+    }
+    sent.qth = qth;
   }
 
   std::string_view sentExchangeHelp(bool inCalifornia) const override {
@@ -222,6 +315,39 @@ class QsoParty final : public ContestBehaviour {
   void finishTallies(LoadTallies& t, const MultiplierTables& tables, Progress&) const override {
     t.multiplierCount = static_cast<std::int16_t>(
         std::count(tables.multiplierWorked.begin() + 1, tables.multiplierWorked.end(), 'Y'));
+  }
+
+  MultiplierListView multiplierList(const LoadTallies&, const MultiplierTables& tables,
+                                    bool inCalifornia) const override {
+    return {inCalifornia ? "states_provinces" : "counties", tables.multiplierNames,
+            tables.multiplierWorked};
+  }
+
+  // The QTH.
+  void crossExchange(const ExchangeText& given, CrossExchange& fields) const override {
+    if (!given.qth.empty()) fields[0] = crossQth(given.qth);
+  }
+
+  // The multiplier number of the station's list, or a county named in the
+  // exchange.
+  void crossReceived(const Qso& q, std::string_view, bool inCalifornia,
+                     CrossQso& c) const override {
+    if (q.partyMultiplierValid) {
+      const auto n = static_cast<std::size_t>(q.partyMultiplier);
+      c.rcvd[0] = inCalifornia ? kStatesAndProvinces[n] : kCaliforniaCounties[n];
+    } else if (q.county > 0) {
+      c.rcvd[0] = kCaliforniaCounties[static_cast<std::size_t>(q.county)];
+    } else {
+      c.rcvd[0] = trim(q.exchange());
+    }
+    if (q.partyMultiplierValid || q.county > 0) c.multiplier = c.rcvd[0];
+  }
+
+  // A California station logged as "CA" in a California log: the county is
+  // not part of what such a log keeps.
+  bool crossCopyStands(std::string_view copied, std::string_view sent) const override {
+    return copied == "CA" && std::find(kCaliforniaCounties.begin() + 1, kCaliforniaCounties.end(),
+                                       sent) != kCaliforniaCounties.end();
   }
 
   int sponsorPoints(const Qso& qso) const override { return qso.isPhone ? 2 : 3; }

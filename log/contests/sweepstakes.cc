@@ -4,6 +4,8 @@
 
 #include "log/export/export_codes.h"
 #include "log/export/export_fields.h"
+#include "log/export/station_profile.h"
+#include "log/input/log_input.h"
 #include "log/qso/progress.h"
 #include "log/qso/qso.h"
 #include "log/qso/tallies.h"
@@ -59,6 +61,14 @@ void sweepstakesExchange(ExportQso& out, const Qso& qso, int date, std::string_v
     out.warnings.push_back("section " + quotedText(trim(raw)) + " is outside 1-77; " +
                            writtenAsText(raw, out.section));
   }
+}
+
+// A section in one spelling for both sides of the cross-check: a section of
+// the 1-77 numbering by its table entry (Quebec's QC as PQ, as the loader
+// numbers it), one of today's as given.
+std::string_view crossSection(std::string_view code) {
+  const int number = sectionNumberOf(code == "QC" ? "PQ" : code);
+  return number > 0 ? kArrlSections[static_cast<std::size_t>(number)] : code;
 }
 
 class SweepstakesExchangeCheck final : public ExchangeCheck {
@@ -126,8 +136,43 @@ class SweepstakesExchangeCheck final : public ExchangeCheck {
   std::array<std::string, 256> texts_;
 };
 
+// Every QSO that is no dupe scores 2 points; the exchange is precedence,
+// check and the section's number in the 1-77 list, blanks for a section of
+// today's list, which the facts keep instead.
+class SweepstakesRecords final : public RecordWriter {
+ public:
+  bool fill(const InputQso& qso, bool dupe, int stored, QsoRecord& record,
+            InputLogFacts& facts) override {
+    record.qsoPoints = dupe ? '0' : '2';
+    const int section = sectionNumberOf(qso.section == "QC" ? "PQ" : qso.section);
+    std::string text = std::string(1, qso.precedence) + qso.check;
+    if (section > 0) {
+      text += static_cast<char>('0' + section / 10 % 10);
+      text += static_cast<char>('0' + section % 10);
+    } else {
+      text += "  ";
+    }
+    putRecordExchange(record.exchange, text);
+    if (section == 0) {
+      facts.todaysSections.resize(static_cast<std::size_t>(stored + 1));
+      facts.todaysSections[static_cast<std::size_t>(stored)] = qso.section;
+    }
+    return true;
+  }
+};
+
 class Sweepstakes final : public ContestBehaviour {
  public:
+  // Precedence, check (two characters) and section number (two).
+  void decodeExchanges(std::span<Qso> qsos) const override {
+    for (Qso& q : qsos) {
+      const std::string_view text = q.exchange();
+      q.precedence = text[0];
+      q.section = readNumber(text.substr(3, 2));
+      q.sectionValid = q.section >= 1 && q.section <= kSectionCount;
+    }
+  }
+
   void appendAsciiExchange(std::string& line, const Qso& qso, const MultiplierTables& tables,
                            MultiplierNumbering& numbering) const override {
     const std::string_view x = qso.exchange();
@@ -144,6 +189,16 @@ class Sweepstakes final : public ContestBehaviour {
     line += "  ";
     numbering.appendIfNew(line, qso.sectionValid ? qso.section : 0);
     line += "  ";
+  }
+
+  std::unique_ptr<RecordWriter> recordWriter(const RecordSetup&) const override {
+    return std::make_unique<SweepstakesRecords>();
+  }
+
+  std::string profileExchange(const ExchangeText& sent) const override {
+    if (sent.precedence == ' ' || sent.check.empty() || sent.section.empty()) return {};
+    return std::string(1, sent.precedence) + " " + std::string(sent.check) + " " +
+           std::string(sent.section);
   }
 
   void exportStation(ExportStation& s, const SentExchange& sent, const ExportDate& when,
@@ -167,6 +222,32 @@ class Sweepstakes final : public ContestBehaviour {
     out.stxString =
         out.sentSerial + " " + station.precedence + " " + station.check + " " + station.section;
     out.srxString = out.rcvdSerial + " " + out.precedence + " " + out.check + " " + out.section;
+  }
+
+  std::string_view sentExchangeWanted(bool) const override {
+    return "the sent Sweepstakes exchange, PREC CHECK SECTION";
+  }
+
+  void readSentExchange(std::string_view value, const std::vector<std::string>& parts, bool,
+                        SentExchange& sent, std::vector<std::string>& faults) const override {
+    if (parts.size() != 3) {
+      faults.push_back("exchange " + profileQuoted(value) +
+                       " is not PREC CHECK SECTION (for example A 74 STX)");
+      return;
+    }
+    constexpr std::string_view kPrecedences = "ABMQSU";
+    if (parts[0].size() != 1 || kPrecedences.find(parts[0][0]) == std::string_view::npos) {
+      faults.push_back("precedence " + profileQuoted(parts[0]) + " is none of A, B, M, Q, S, U");
+    }
+    if (parts[1].size() != 2 || !isDigit(parts[1][0]) || !isDigit(parts[1][1])) {
+      faults.push_back("check " + profileQuoted(parts[1]) + " is not two digits");
+    }
+    if (sectionNumberOf(parts[2]) == 0 && !isCurrentSection(parts[2])) {
+      faults.push_back("section " + profileQuoted(parts[2]) + " is no ARRL section");
+    }
+    sent.precedence = parts[0].empty() ? ' ' : parts[0][0];
+    sent.check = parts[1];
+    sent.section = parts[2];
   }
 
   std::string_view sentExchangeHelp(bool) const override {
@@ -202,6 +283,28 @@ class Sweepstakes final : public ContestBehaviour {
   void finishTallies(LoadTallies& t, const MultiplierTables& tables, Progress&) const override {
     t.multiplierCount = static_cast<std::int16_t>(
         std::count(tables.sectionWorked.begin() + 1, tables.sectionWorked.end(), 'Y'));
+  }
+
+  MultiplierListView multiplierList(const LoadTallies&, const MultiplierTables& tables,
+                                    bool) const override {
+    return {"sections", tables.sectionNames, tables.sectionWorked};
+  }
+
+  // Precedence, check and section.
+  void crossExchange(const ExchangeText& given, CrossExchange& fields) const override {
+    fields[0] = std::string_view(&given.precedence, given.precedence == ' ' ? 0 : 1);
+    fields[1] = given.check;
+    fields[2] = crossSection(given.section);
+  }
+
+  void crossReceived(const Qso& q, std::string_view todays, bool, CrossQso& c) const override {
+    c.rcvd[0] = std::string_view(&q.precedence, q.precedence == ' ' ? 0 : 1);
+    c.rcvd[1] = trim(q.check());
+    c.rcvd[2] = q.sectionValid    ? kArrlSections[static_cast<std::size_t>(q.section)]
+                : !todays.empty() ? todays
+                                  : trim(q.exchange().substr(3, 2));
+    if (!todays.empty()) c.multiplier = todays;
+    if (q.sectionValid) c.multiplier = kArrlSections[static_cast<std::size_t>(q.section)];
   }
 
   int sponsorPoints(const Qso&) const override { return 2; }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "log/export/export_fields.h"
+#include "log/input/log_input.h"
 #include "log/qso/progress.h"
 #include "log/qso/qso.h"
 #include "log/qso/shell_sort.h"
@@ -12,6 +14,8 @@
 #include "log/qso/tally_loop.h"
 #include "log/rules/call_prefix.h"
 #include "log/rules/sponsor_rules.h"
+#include "log/stations/country_file.h"
+#include "log/stations/wpx_points.h"
 
 namespace korval {
 namespace {
@@ -86,8 +90,52 @@ class WpxPrefixCheck final : public ExchangeCheck {
   std::vector<int> slots_;
 };
 
+// A QSO's points follow from the countries of the two stations; the first
+// QSO that is no dupe of each prefix carries the prefix, the others blanks.
+class WpxRecords final : public RecordWriter {
+ public:
+  explicit WpxRecords(const RecordSetup& setup) : setup_(setup) {}
+
+  bool fill(const InputQso& qso, bool dupe, int, QsoRecord& record, InputLogFacts& facts) override {
+    int points = 0;
+    if (!dupe && setup_.ownCountry != nullptr) {
+      const auto worked = setup_.countries->countryOf(qso.call);
+      if (!worked && !setup_.keepCallsWithoutCountry) {
+        facts.faults.push_back(
+            {qso.line, "call '" + qso.call + "' has no country in the country file"});
+        return false;
+      }
+      if (worked) {
+        points = wpxQsoPoints(*setup_.ownCountry, *worked, qso.band, setup_.sameCountryScoresZero);
+      }
+    }
+    if (!dupe) {
+      std::string prefix = callPrefix(qso.call);
+      if (!prefix.empty() && prefix.size() <= 5 && prefixes_.insert(prefix).second) {
+        putRecordExchange(record.exchange, prefix);
+        ++marked_;
+      }
+    }
+    record.qsoPoints = static_cast<char>('0' + points);
+    return true;
+  }
+
+  int newMultipliers() const override { return marked_; }
+
+ private:
+  RecordSetup setup_;
+  std::set<std::string> prefixes_;
+  int marked_ = 0;
+};
+
 class Wpx final : public ContestBehaviour {
  public:
+  // The new prefix, or blanks.
+  void decodeExchanges(std::span<Qso> qsos) const override {
+    for (Qso& q : qsos)
+      q.wpxPrefixLength = static_cast<std::uint8_t>(trimRight(q.exchange()).size());
+  }
+
   void appendAsciiExchange(std::string& line, const Qso& qso, const MultiplierTables&,
                            MultiplierNumbering&) const override {
     // No multiplier column: the prefix stands one column further right.
@@ -95,6 +143,13 @@ class Wpx final : public ContestBehaviour {
     appendPadded(line, qso.wpxPrefix(), 5);
     line += "  ";
   }
+
+  std::unique_ptr<RecordWriter> recordWriter(const RecordSetup& setup) const override {
+    return std::make_unique<WpxRecords>(setup);
+  }
+
+  // WPX sends the serial only.
+  std::string profileExchange(const ExchangeText&) const override { return {}; }
 
   void exportStation(ExportStation&, const SentExchange&, const ExportDate&,
                      std::vector<std::string>&) const override {}
@@ -105,6 +160,11 @@ class Wpx final : public ContestBehaviour {
   }
 
   // WPX sends the serial only.
+  std::string_view sentExchangeWanted(bool) const override { return {}; }
+  void readSentExchange(std::string_view, const std::vector<std::string>&, bool, SentExchange&,
+                        std::vector<std::string>& faults) const override {
+    faults.emplace_back("EXCHANGE is not taken: WPX sends the serial only");
+  }
   std::string_view sentExchangeHelp(bool) const override { return {}; }
 
   void adifFields(const ExportQso& qso, const ExportStation&, FieldSink& sink) const override {
@@ -153,6 +213,20 @@ class Wpx final : public ContestBehaviour {
     t.multiplierCount = t.wpxPrefixCount;
     progress.stage(kSortingPrefixesStage);
     shellSortPrefixes(t);
+  }
+
+  // The prefixes, sorted by the pass: every one is worked.
+  MultiplierListView multiplierList(const LoadTallies& t, const MultiplierTables&,
+                                    bool) const override {
+    const auto count =
+        std::min<std::size_t>(static_cast<std::size_t>(t.wpxPrefixCount) + 1, t.wpxPrefixes.size());
+    return {"prefixes", std::span<const std::string>(t.wpxPrefixes.data(), count), {}};
+  }
+
+  // The serial only; the multiplier is the call's prefix.
+  void crossExchange(const ExchangeText&, CrossExchange&) const override {}
+  void crossReceived(const Qso&, std::string_view, bool, CrossQso& c) const override {
+    c.multiplier = std::string_view(callPrefix(c.call));
   }
 
   int sponsorPoints(const Qso& qso) const override { return qso.points; }

@@ -6,8 +6,8 @@
 #include <limits>
 #include <unordered_map>
 
+#include "log/contests/contest_behaviour.h"
 #include "log/crosscheck/close_calls.h"
-#include "log/rules/reference_tables.h"
 
 namespace korval {
 
@@ -143,6 +143,7 @@ class Engine {
   const std::vector<CrossLog>& logs_;
   const CrossSettings& settings_;
   const ContestRules* contest_ = nullptr;
+  const ContestBehaviour* behaviour_ = nullptr;
   std::size_t exchangeFields_ = 0;  // besides the serial
   int window_ = 0;
   CrossCheckResult result_;
@@ -444,22 +445,13 @@ void Engine::judgeExchange(Entry e) {
   CrossOutcome& o = outcome(e);
   const CrossQso& mine = qso(e);
   const CrossQso& theirs = qso({o.otherLog, o.otherQso});
-  // The QSO party's logs keep a California station as "CA".
-  const bool party = contest_->exchange == ExchangeKind::kPartyMultiplier;
   if (std::abs(mine.rcvdSerial - theirs.sentSerial) > contest_->crossSerialSlack) {
     o.wrongFields |= 1;
   }
   for (std::size_t k = 0; k < exchangeFields_; ++k) {
     const std::string_view sent = theirs.sent[k].view();
     const std::string_view copied = mine.rcvd[k].view();
-    if (sent.empty() || sent == copied) continue;
-    // A California station logged as "CA" in a California log: the county
-    // is not part of what such a log keeps.
-    if (party && copied == "CA" &&
-        std::find(kCaliforniaCounties.begin() + 1, kCaliforniaCounties.end(), sent) !=
-            kCaliforniaCounties.end()) {
-      continue;
-    }
+    if (sent.empty() || sent == copied || behaviour_->crossCopyStands(copied, sent)) continue;
     o.wrongFields = static_cast<std::uint8_t>(o.wrongFields | (2u << k));
   }
 }
@@ -566,7 +558,10 @@ void Engine::score(std::size_t l) {
 }
 
 CrossCheckResult Engine::run() {
-  contest_ = logs_.empty() ? &rulesFor(Contest::kWpx, ContestMode::kCw) : logs_.front().contest;
+  // No logs, no contest: a row of no rules.
+  static constexpr ContestRules kNoContest{};
+  contest_ = logs_.empty() ? &kNoContest : logs_.front().contest;
+  behaviour_ = &contest_->behaviour();
   exchangeFields_ = crossFieldNames(*contest_).size() - 1;
   window_ = settings_.windowMinutes > 0 ? settings_.windowMinutes : contest_->crossWindowMinutes;
   result_.windowMinutes = window_;

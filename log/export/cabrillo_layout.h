@@ -9,7 +9,8 @@
 //
 // Every contest starts alike: frequency (the band edge in kHz, right-aligned
 // in columns 6-10), mode (CW or PH, 12-13), date (yyyy-mm-dd, 15-24) and time
-// (hhmm, 26-29). Then the sent and the received exchange of the contest.
+// (hhmm, 26-29). Then the sent and the received exchange of the contest:
+// the same number of columns each, its call first.
 
 #include <array>
 #include <span>

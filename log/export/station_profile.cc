@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "log/contests/contest_behaviour.h"
 #include "log/export/export_codes.h"
 #include "log/text/plain_text.h"
 #include "log/text/shown_text.h"
@@ -104,14 +105,7 @@ bool isPlainAscii(std::string_view text) {
   });
 }
 
-// Quotes a value for a message, shortened so that one fault stays one line.
-std::string quoted(std::string_view value) {
-  constexpr std::size_t kShown = 40;
-  std::string out = "'";
-  out += shownText(value.substr(0, kShown));
-  if (value.size() > kShown) out += "...";
-  return out + "'";
-}
+std::string quoted(std::string_view value) { return profileQuoted(value); }
 
 std::string joined(const Values& values) {
   std::string out;
@@ -202,76 +196,36 @@ ProfileFault faultAt(const ProfileValue& where, std::string reason) {
 // Splits and checks the sent exchange for the log's contest.
 void checkExchange(StationProfile& profile, const ProfileLogFacts& facts, ProfileFaults& faults) {
   const std::optional<ProfileValue>& given = profile.exchange;
-  const std::string missingWhere = !profile.fileName.empty()          ? profile.fileName
-                                   : !profile.missingFileName.empty() ? profile.missingFileName
-                                                                      : "korval";
-  if (facts.contest == Contest::kWpx) {
-    if (given)
-      faults.push_back(faultAt(*given, "EXCHANGE is not taken: WPX sends the serial only"));
-    return;
-  }
+  const ContestBehaviour& behaviour = behaviourFor(facts.contest);
   if (!given) {
-    if (profile.wasRefused("EXCHANGE")) return;
-    const std::string what =
-        facts.contest == Contest::kSweepstakes
-            ? "the sent Sweepstakes exchange, PREC CHECK SECTION"
-            : (facts.inCalifornia ? "the own county" : "the own state, province or DX");
+    const std::string_view wanted = behaviour.sentExchangeWanted(facts.inCalifornia);
+    if (wanted.empty() || profile.wasRefused("EXCHANGE")) return;
+    const std::string missingWhere = !profile.fileName.empty()          ? profile.fileName
+                                     : !profile.missingFileName.empty() ? profile.missingFileName
+                                                                        : "korval";
     faults.push_back(
         {missingWhere, 0,
-         "no EXCHANGE (" + what + "); " +
+         "no EXCHANGE (" + std::string(wanted) + "); " +
              (profile.fileName.empty() ? std::string("no such file; write it or give --exchange")
                                        : std::string("add an EXCHANGE line or give --exchange")),
          false});
     return;
   }
-  const std::vector<std::string> parts = words(given->value);
-  if (facts.contest == Contest::kSweepstakes) {
-    if (parts.size() != 3) {
-      faults.push_back(faultAt(*given, "exchange " + quoted(given->value) +
-                                           " is not PREC CHECK SECTION (for example A 74 STX)"));
-      return;
-    }
-    constexpr std::string_view kPrecedences = "ABMQSU";
-    if (parts[0].size() != 1 || kPrecedences.find(parts[0][0]) == std::string_view::npos) {
-      faults.push_back(
-          faultAt(*given, "precedence " + quoted(parts[0]) + " is none of A, B, M, Q, S, U"));
-    }
-    if (parts[1].size() != 2 || !std::isdigit(static_cast<unsigned char>(parts[1][0])) ||
-        !std::isdigit(static_cast<unsigned char>(parts[1][1]))) {
-      faults.push_back(faultAt(*given, "check " + quoted(parts[1]) + " is not two digits"));
-    }
-    if (sectionNumberOf(parts[2]) == 0 && !isCurrentSection(parts[2])) {
-      faults.push_back(faultAt(*given, "section " + quoted(parts[2]) + " is no ARRL section"));
-    }
-    profile.sent.precedence = parts[0].empty() ? ' ' : parts[0][0];
-    profile.sent.check = parts[1];
-    profile.sent.section = parts[2];
-    return;
-  }
-  // QSO party: one code.
-  if (parts.size() != 1) {
-    faults.push_back(faultAt(*given, "exchange " + quoted(given->value) + " is not one QTH code"));
-    return;
-  }
-  const std::string& qth = parts[0];
-  if (facts.inCalifornia) {
-    if (countyNumber(qth) == 0) {
-      faults.push_back(faultAt(
-          *given,
-          "exchange " + quoted(qth) +
-              " is no California county (a 1993 abbreviation or today's four-letter code)"));
-    }
-  } else if (qth == "CA") {
-    faults.push_back(
-        faultAt(*given, "a station outside California sends its state, province or DX, not CA"));
-  } else if (qth != "DX" && areaNumber(qth) == 0) {
-    faults.push_back(
-        faultAt(*given, "exchange " + quoted(qth) + " is no state or province code and not DX"));
-  }
-  profile.sent.qth = qth;
+  std::vector<std::string> reasons;
+  behaviour.readSentExchange(given->value, words(given->value), facts.inCalifornia, profile.sent,
+                             reasons);
+  for (std::string& reason : reasons) faults.push_back(faultAt(*given, std::move(reason)));
 }
 
 }  // namespace
+
+std::string profileQuoted(std::string_view value) {
+  constexpr std::size_t kShown = 40;
+  std::string out = "'";
+  out += shownText(value.substr(0, kShown));
+  if (value.size() > kShown) out += "...";
+  return out + "'";
+}
 
 ProfileLogFacts profileFacts(const Context& context) {
   ProfileLogFacts facts;
@@ -555,18 +509,15 @@ void applyOverrides(StationProfile& profile, const ProfileOverrides& overrides,
 
 void checkAgainstLog(StationProfile& profile, const ProfileLogFacts& facts, ProfileFaults& faults) {
   const bool noCall = !profile.callSign && !profile.wasRefused("CALLSIGN");
-  const bool needsExchange = facts.contest != Contest::kWpx;
-  const bool nothingGiven = noCall && !profile.missingFileName.empty() && needsExchange &&
+  const std::string_view wanted =
+      behaviourFor(facts.contest).sentExchangeWanted(facts.inCalifornia);
+  const bool nothingGiven = noCall && !profile.missingFileName.empty() && !wanted.empty() &&
                             !profile.exchange && !profile.wasRefused("EXCHANGE");
   if (nothingGiven) {
     // No file and neither option: one fault, not one per missing value.
-    const std::string what = facts.contest == Contest::kSweepstakes
-                                 ? "the sent Sweepstakes exchange, PREC CHECK SECTION"
-                             : facts.inCalifornia ? "the own county"
-                                                  : "the own state, province or DX";
     faults.push_back({profile.missingFileName, 0,
-                      "no station profile (no such file), so no own call and no exchange (" + what +
-                          "); write one or give --call and --exchange"});
+                      "no station profile (no such file), so no own call and no exchange (" +
+                          std::string(wanted) + "); write one or give --call and --exchange"});
   } else if (noCall) {
     if (!profile.missingFileName.empty()) {
       faults.push_back(

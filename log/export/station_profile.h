@@ -137,6 +137,10 @@ struct ProfileLogFacts {
 /// The facts of a loaded log: its contest, location and first year digit.
 ProfileLogFacts profileFacts(const Context& context);
 
+/// A value quoted for a profile fault, shortened so that one fault stays
+/// one line.
+std::string profileQuoted(std::string_view value);
+
 /// Reads the text of a profile file: every line's syntax, tag and value.
 /// Faults are appended; the lines that are sound are kept.
 StationProfile parseStationProfile(std::string_view fileName, std::string_view text,

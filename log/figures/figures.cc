@@ -2,38 +2,14 @@
 
 #include <algorithm>
 
+#include "log/contests/contest_behaviour.h"
+
 namespace korval {
 namespace {
 
 float pointsPerQso(std::int32_t points, int qsos) {
   if (qsos == 0) return 0.0F;
   return static_cast<float>(points) / static_cast<float>(qsos);
-}
-
-void addMultiplierList(SummaryFigures& f, const Context& context) {
-  const MultiplierTables& tables = context.tables;
-  switch (context.rules().multipliers) {
-    case MultiplierList::kWpxPrefixes: {
-      const LoadTallies& t = context.tallies;
-      f.multiplierList = "prefixes";
-      const auto count = std::min<std::size_t>(static_cast<std::size_t>(t.wpxPrefixCount) + 1,
-                                               t.wpxPrefixes.size());
-      f.multiplierNames = std::span<const std::string>(t.wpxPrefixes.data(), count);
-      break;
-    }
-    case MultiplierList::kSections:
-      f.multiplierList = "sections";
-      f.multiplierNames = tables.sectionNames;
-      f.multiplierWorked = tables.sectionWorked;
-      break;
-    case MultiplierList::kStatesOrCounties:
-      f.multiplierList = context.inCalifornia ? "states_provinces" : "counties";
-      f.multiplierNames = tables.multiplierNames;
-      f.multiplierWorked = tables.multiplierWorked;
-      break;
-    case MultiplierList::kNone:
-      break;
-  }
 }
 
 }  // namespace
@@ -85,18 +61,20 @@ SummaryFigures summaryFigures(const Context& context) {
     f.dupes += t.dupesByBandMode[code];
   }
   f.offGaps = t.offGaps;
-  addMultiplierList(f, context);
+  const MultiplierListView multipliers =
+      context.rules().behaviour().multiplierList(t, context.tables, context.inCalifornia);
+  f.multiplierList = multipliers.list;
+  f.multiplierNames = multipliers.names;
+  f.multiplierWorked = multipliers.worked;
   return f;
 }
 
 HourlyTable hourlyTable(const Context& context) {
   const LoadTallies& t = context.tallies;
   HourlyTable table;
-  table.contest = context.contest;
   table.form = context.rules().summaryForm;
   table.hours = context.rules().breakdownHours;
   table.bands = context.rules().breakdownBands;
-  const bool party = context.isQsoParty();
   std::int64_t cumulative = 0;
   for (int h = 1; h <= table.hours; ++h) {
     HourRow& row = table.rows[h];
@@ -104,11 +82,11 @@ HourlyTable hourlyTable(const Context& context) {
       row.qsos[b] = t.hourBandQsos[h][b];
       row.total += row.qsos[b];
       table.bandTotals[b] += row.qsos[b];
-      if (party) {
-        row.cwQsos[b] = t.partyCwHourBandQsos[h][b];
-        row.total += row.cwQsos[b];
-        table.cwBandTotals[b] += row.cwQsos[b];
-      }
+      // The second table: the QSOs the contest's breakdown counts apart
+      // (the QSO party's CW QSOs); empty for the other contests.
+      row.cwQsos[b] = t.partyCwHourBandQsos[h][b];
+      row.total += row.cwQsos[b];
+      table.cwBandTotals[b] += row.cwQsos[b];
     }
     cumulative += row.total;
     row.cumulative = cumulative;

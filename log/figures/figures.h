@@ -104,7 +104,6 @@ struct HourRow {
 };
 
 struct HourlyTable {
-  Contest contest = Contest::kOldFormat;
   /// The layout the breakdown is printed in.
   SummaryForm form = SummaryForm::kPrefixForm;
   /// Hours 1..hours (element 0 unused), as the contest's breakdown counts them.

@@ -249,25 +249,55 @@ bool isKnownTag(std::string_view tag) {
          tag.starts_with("X-");
 }
 
-// Reads the tokens after "QSO:" by the contest's template.
-void readCabrilloQso(InputQso& qso, const std::vector<std::string_view>& tokens,
-                     const LogContest& contest, FieldReader& reader) {
-  // freq mode date time, then the sent and the received exchange.
-  std::size_t sides = 0;
-  switch (contest.contest) {
-    case Contest::kWpx:
-      sides = 3;  // call rst serial
-      break;
-    case Contest::kSweepstakes:
-      sides = 5;  // call serial precedence check section
-      break;
-    case Contest::kQsoParty:
-      sides = 3;  // call serial qth
-      break;
-    case Contest::kOldFormat:
+// Reads one exchange token of a QSO: line into the field its column names;
+// the frequency, mode, date, time and calls are read before.
+bool readExchangeToken(FieldReader& reader, QsoField field, std::string_view token, InputQso& qso) {
+  switch (field) {
+    case QsoField::kSentRst:
+    case QsoField::kRcvdRst:
+      return reader.rst(token);
+    case QsoField::kSentSerial:
+      return reader.serial(token, "sent serial", qso.sentSerial);
+    case QsoField::kRcvdSerial:
+      return reader.serial(token, "received serial", qso.rcvdSerial);
+    case QsoField::kSentPrecedence:
+      return reader.precedence(token, "sent precedence", qso.sentPrecedence);
+    case QsoField::kRcvdPrecedence:
+      return reader.precedence(token, "precedence", qso.precedence);
+    case QsoField::kSentCheck:
+      return reader.check(token, "sent check", qso.sentCheck);
+    case QsoField::kRcvdCheck:
+      return reader.check(token, "check", qso.check);
+    case QsoField::kSentSection:
+      return reader.section(token, "sent section", qso.sentSection);
+    case QsoField::kRcvdSection:
+      return reader.section(token, "section", qso.section);
+    case QsoField::kSentQth:
+      return reader.qth(token, "sent QTH", qso.sentQth);
+    case QsoField::kRcvdQth:
+      return reader.qth(token, "QTH", qso.qth);
+    case QsoField::kFrequency:
+    case QsoField::kMode:
+    case QsoField::kDate:
+    case QsoField::kTime:
+    case QsoField::kOwnCall:
+    case QsoField::kCall:
       break;
   }
-  const std::size_t fields = 4 + 2 * sides;
+  return true;
+}
+
+// Reads the tokens after "QSO:" by the columns of the contest's QSO line:
+// frequency, mode, date and time, then the sent and the received exchange,
+// each starting with its call.
+void readCabrilloQso(InputQso& qso, const std::vector<std::string_view>& tokens,
+                     const LogContest& contest, FieldReader& reader) {
+  const QsoLineLayout layout = rulesFor(contest.contest, contest.mode).cabrilloQsoLine;
+  const std::size_t fields = layout.size();
+  if (fields < 6) {
+    reader.fail("the contest has no QSO line");
+    return;
+  }
   if (tokens.size() < fields) {
     reader.fail("too few fields: " + std::to_string(tokens.size()) + " of " +
                 std::to_string(fields));
@@ -288,38 +318,13 @@ void readCabrilloQso(InputQso& qso, const std::vector<std::string_view>& tokens,
   if (!reader.time(tokens[3], false, qso.time)) return;
   checkContestFit(reader, contest, qso, tokens[0]);
   if (!reader.reason.empty()) return;
+  // The two sides have the same columns, each its call first.
   const std::size_t sent = 4;
-  const std::size_t rcvd = 4 + sides;
+  const std::size_t rcvd = sent + (fields - sent) / 2;
   if (!reader.call(tokens[sent], "own call", qso.ownCall)) return;
   if (!reader.call(tokens[rcvd], "call", qso.call)) return;
-  switch (contest.contest) {
-    case Contest::kWpx:
-      if (reader.rst(tokens[sent + 1]) &&
-          reader.serial(tokens[sent + 2], "sent serial", qso.sentSerial) &&
-          reader.rst(tokens[rcvd + 1])) {
-        reader.serial(tokens[rcvd + 2], "received serial", qso.rcvdSerial);
-      }
-      break;
-    case Contest::kSweepstakes:
-      if (reader.serial(tokens[sent + 1], "sent serial", qso.sentSerial) &&
-          reader.precedence(tokens[sent + 2], "sent precedence", qso.sentPrecedence) &&
-          reader.check(tokens[sent + 3], "sent check", qso.sentCheck) &&
-          reader.section(tokens[sent + 4], "sent section", qso.sentSection) &&
-          reader.serial(tokens[rcvd + 1], "received serial", qso.rcvdSerial) &&
-          reader.precedence(tokens[rcvd + 2], "precedence", qso.precedence) &&
-          reader.check(tokens[rcvd + 3], "check", qso.check)) {
-        reader.section(tokens[rcvd + 4], "section", qso.section);
-      }
-      break;
-    case Contest::kQsoParty:
-      if (reader.serial(tokens[sent + 1], "sent serial", qso.sentSerial) &&
-          reader.qth(tokens[sent + 2], "sent QTH", qso.sentQth) &&
-          reader.serial(tokens[rcvd + 1], "received serial", qso.rcvdSerial)) {
-        reader.qth(tokens[rcvd + 2], "QTH", qso.qth);
-      }
-      break;
-    case Contest::kOldFormat:
-      break;
+  for (std::size_t i = sent + 1; i < fields; ++i) {
+    if (i != rcvd && !readExchangeToken(reader, layout[i].field, tokens[i], qso)) return;
   }
 }
 
@@ -770,65 +775,64 @@ void readAdifQso(InputQso& qso, const AdifRecord& record, const LogContest& cont
   if (!record.value("STX").empty() || (!sent.empty() && allDigits(sent[0]))) {
     if (!serial("STX", sent, "sent serial", qso.sentSerial, sentNext)) return;
   }
-  switch (contest.contest) {
-    case Contest::kSweepstakes: {
-      const auto field = [&](std::string_view name, std::size_t index) {
-        const std::string_view value = record.value(name);
-        return !value.empty() ? value : token(rcvd, rcvdNext + index);
-      };
-      const std::string_view precedence = field("PRECEDENCE", 0);
-      const std::string_view check = field("CHECK", 1);
-      const std::string_view section = field("ARRL_SECT", 2);
-      if (precedence.empty() || check.empty() || section.empty()) {
-        reader.fail("the received exchange lacks precedence, check or section");
-        return;
-      }
-      if (!reader.precedence(precedence, "precedence", qso.precedence) ||
-          !reader.check(check, "check", qso.check) ||
-          !reader.section(section, "section", qso.section)) {
-        return;
-      }
-      if (sent.size() >= sentNext + 3) {
-        if (!reader.precedence(sent[sentNext], "sent precedence", qso.sentPrecedence) ||
-            !reader.check(sent[sentNext + 1], "sent check", qso.sentCheck) ||
-            !reader.section(sent[sentNext + 2], "sent section", qso.sentSection)) {
-          return;
-        }
-      } else if (const std::string_view mine = record.value("MY_ARRL_SECT"); !mine.empty()) {
-        if (!reader.section(mine, "sent section", qso.sentSection)) return;
-      }
-      break;
+  // The exchange after the serial, by the fields of the contest's QSO line:
+  // precedence, check and section, or a QTH.
+  const QsoLineLayout layout = rulesFor(contest.contest, contest.mode).cabrilloQsoLine;
+  const auto takes = [&](QsoField field) {
+    return std::any_of(layout.begin(), layout.end(),
+                       [field](const QsoColumn& column) { return column.field == field; });
+  };
+  if (takes(QsoField::kRcvdSection)) {
+    const auto field = [&](std::string_view name, std::size_t index) {
+      const std::string_view value = record.value(name);
+      return !value.empty() ? value : token(rcvd, rcvdNext + index);
+    };
+    const std::string_view precedence = field("PRECEDENCE", 0);
+    const std::string_view check = field("CHECK", 1);
+    const std::string_view section = field("ARRL_SECT", 2);
+    if (precedence.empty() || check.empty() || section.empty()) {
+      reader.fail("the received exchange lacks precedence, check or section");
+      return;
     }
-    case Contest::kQsoParty: {
-      std::string qth;
-      if (const std::string_view cnty = record.value("CNTY"); !cnty.empty()) {
-        qth = countyCodeOfAdif(cnty);
-      }
-      if (qth.empty()) {
-        std::string_view state = record.value("STATE");
-        if (state.empty()) state = record.value("VE_PROV");
-        if (!state.empty() && !equalsIgnoringCase(state, "CA")) qth = upper(state);
-      }
-      if (qth.empty() && !token(rcvd, rcvdNext).empty()) qth = std::string(token(rcvd, rcvdNext));
-      if (qth.empty() && !record.value("STATE").empty()) qth = upper(record.value("STATE"));
-      if (qth.empty()) {
-        reader.fail("no received QTH (CNTY, STATE, VE_PROV or SRX_STRING)");
+    if (!reader.precedence(precedence, "precedence", qso.precedence) ||
+        !reader.check(check, "check", qso.check) ||
+        !reader.section(section, "section", qso.section)) {
+      return;
+    }
+    if (sent.size() >= sentNext + 3) {
+      if (!reader.precedence(sent[sentNext], "sent precedence", qso.sentPrecedence) ||
+          !reader.check(sent[sentNext + 1], "sent check", qso.sentCheck) ||
+          !reader.section(sent[sentNext + 2], "sent section", qso.sentSection)) {
         return;
       }
-      if (!reader.qth(qth, "QTH", qso.qth)) return;
-      std::string mine;
-      if (!token(sent, sentNext).empty()) {
-        mine = std::string(token(sent, sentNext));
-      } else if (const std::string_view cnty = record.value("MY_CNTY"); !cnty.empty()) {
-        mine = countyCodeOfAdif(cnty);
-      }
-      if (mine.empty()) mine = upper(record.value("MY_STATE"));
-      if (!mine.empty() && !reader.qth(mine, "sent QTH", qso.sentQth)) return;
-      break;
+    } else if (const std::string_view mine = record.value("MY_ARRL_SECT"); !mine.empty()) {
+      if (!reader.section(mine, "sent section", qso.sentSection)) return;
     }
-    case Contest::kWpx:
-    case Contest::kOldFormat:
-      break;
+  } else if (takes(QsoField::kRcvdQth)) {
+    std::string qth;
+    if (const std::string_view cnty = record.value("CNTY"); !cnty.empty()) {
+      qth = countyCodeOfAdif(cnty);
+    }
+    if (qth.empty()) {
+      std::string_view state = record.value("STATE");
+      if (state.empty()) state = record.value("VE_PROV");
+      if (!state.empty() && !equalsIgnoringCase(state, "CA")) qth = upper(state);
+    }
+    if (qth.empty() && !token(rcvd, rcvdNext).empty()) qth = std::string(token(rcvd, rcvdNext));
+    if (qth.empty() && !record.value("STATE").empty()) qth = upper(record.value("STATE"));
+    if (qth.empty()) {
+      reader.fail("no received QTH (CNTY, STATE, VE_PROV or SRX_STRING)");
+      return;
+    }
+    if (!reader.qth(qth, "QTH", qso.qth)) return;
+    std::string mine;
+    if (!token(sent, sentNext).empty()) {
+      mine = std::string(token(sent, sentNext));
+    } else if (const std::string_view cnty = record.value("MY_CNTY"); !cnty.empty()) {
+      mine = countyCodeOfAdif(cnty);
+    }
+    if (mine.empty()) mine = upper(record.value("MY_STATE"));
+    if (!mine.empty() && !reader.qth(mine, "sent QTH", qso.sentQth)) return;
   }
 }
 

@@ -86,6 +86,8 @@ struct Context {
   LoadTallies tallies;
 
   const ContestRules& rules() const { return rulesFor(contest, mode); }
+  /// Which contest the log is, for the tests and the fuzz harness; the
+  /// program itself reads the row or asks its behaviour.
   bool isQsoParty() const { return contest == Contest::kQsoParty; }
   bool isWpx() const { return contest == Contest::kWpx; }
   bool isSweepstakes() const { return contest == Contest::kSweepstakes; }

@@ -1,69 +1,32 @@
 #include "log/qso/input_loader.h"
 
 #include <algorithm>
-#include <set>
+#include <memory>
 
+#include "log/contests/contest_behaviour.h"
 #include "log/export/export_codes.h"
-#include "log/rules/call_prefix.h"
 #include "log/rules/dupe_rules.h"
 #include "log/rules/sponsor_rules.h"
 #include "log/stations/station_data.h"
-#include "log/stations/wpx_points.h"
 
 namespace korval {
 namespace {
 
-// The header's contest code, as a KMR log of the contest holds it.
-std::string_view contestCode(const LogContest& contest, bool inCalifornia) {
-  switch (contest.contest) {
-    case Contest::kWpx:
-      return contest.mode == ContestMode::kPhone ? "WPXPH" : "WPXCW";
-    case Contest::kSweepstakes:
-      return contest.mode == ContestMode::kPhone ? "SS PH" : "SS CW";
-    default:
-      return inCalifornia ? "KMRIN" : "KMROS";
+// The header's contest code, as a KMR log of the contest holds it: the
+// row's three characters, then where the station was or the mode.
+std::string contestCode(const ContestRules& rules, bool inCalifornia) {
+  std::string code(rules.headerCode);
+  if (rules.hasLocation) {
+    code += inCalifornia ? "IN" : "OS";
+  } else {
+    code += rules.mode == ContestMode::kPhone ? "PH" : "CW";
   }
+  return code;
 }
 
 void putText(std::array<char, 10>& field, std::string_view text) {
   field.fill(' ');
   std::copy_n(text.begin(), std::min(text.size(), field.size()), field.begin());
-}
-
-void putExchange(std::array<char, 5>& field, std::string_view text) {
-  field.fill(' ');
-  std::copy_n(text.begin(), std::min(text.size(), field.size()), field.begin());
-}
-
-std::string twoDigits(int value) {
-  return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
-}
-
-// The received exchange as the log's five characters hold it.
-std::string exchangeText(const InputQso& qso, const LogContest& contest, bool inCalifornia) {
-  switch (contest.contest) {
-    case Contest::kSweepstakes: {
-      const int section = sectionNumberOf(qso.section == "QC" ? "PQ" : qso.section);
-      return std::string(1, qso.precedence) + qso.check + (section > 0 ? twoDigits(section) : "  ");
-    }
-    case Contest::kQsoParty: {
-      if (qso.qth == "DX") return "DX";
-      if (inCalifornia) {
-        // A California station counts states and provinces by number; a
-        // county worked in California is logged by its abbreviation, as
-        // the logger keeps it.
-        if (const int county = countyNumber(qso.qth); county > 0) {
-          return std::string(kCountyCodes[static_cast<std::size_t>(county)].logged);
-        }
-        const int area = areaNumber(qso.qth);
-        return area > 0 ? std::to_string(area) : qso.qth;
-      }
-      const int county = countyNumber(qso.qth);
-      return county > 0 ? std::to_string(county) : qso.qth;
-    }
-    default:
-      return {};
-  }
 }
 
 // Whether the station was in California: LOCATION or the sent QTH of the
@@ -84,13 +47,11 @@ std::optional<bool> locationOf(const InputLog& log) {
   return std::nullopt;
 }
 
-std::string sentExchangeOf(const InputLog& log, const LogContest& contest) {
+std::string sentExchangeOf(const InputLog& log, const ContestBehaviour& behaviour) {
   for (const InputQso& qso : log.qsos) {
-    if (contest.contest == Contest::kSweepstakes && qso.sentPrecedence != ' ' &&
-        !qso.sentCheck.empty() && !qso.sentSection.empty()) {
-      return std::string(1, qso.sentPrecedence) + " " + qso.sentCheck + " " + qso.sentSection;
-    }
-    if (contest.contest == Contest::kQsoParty && !qso.sentQth.empty()) return qso.sentQth;
+    std::string sent = behaviour.profileExchange(
+        {qso.sentPrecedence, qso.sentCheck, qso.sentSection, qso.sentQth});
+    if (!sent.empty()) return sent;
   }
   return {};
 }
@@ -125,6 +86,8 @@ InputBuild buildInputLog(Context& context, std::string_view bytes, LogFormat for
   facts.headers = log.headers;
   if (!log.contest) return {InputOutcome::kNoContest};
   const LogContest contest = *log.contest;
+  const ContestRules& rules = rulesFor(contest.contest, contest.mode);
+  const ContestBehaviour& behaviour = rules.behaviour();
 
   // The X-QSO: lines are read and then left out.
   for (const InputQso& qso : log.qsos) {
@@ -139,12 +102,12 @@ InputBuild buildInputLog(Context& context, std::string_view bytes, LogFormat for
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   if (facts.ownCall.empty() && !log.qsos.empty()) facts.ownCall = log.qsos.front().ownCall;
-  facts.sentExchange = sentExchangeOf(log, contest);
+  facts.sentExchange = sentExchangeOf(log, behaviour);
   facts.year = log.qsos.empty() ? 0 : log.qsos.front().date.year;
 
   context.contest = contest.contest;
-  context.mode = contest.contest == Contest::kQsoParty ? ContestMode::kBoth : contest.mode;
-  if (contest.contest == Contest::kQsoParty) {
+  context.mode = rules.mode;
+  if (rules.hasLocation) {
     std::optional<bool> location = locationOf(log);
     if (!location) location = inCalifornia;
     if (!location) return {InputOutcome::kLocationUnknown};
@@ -154,9 +117,9 @@ InputBuild buildInputLog(Context& context, std::string_view bytes, LogFormat for
   const int count = static_cast<int>(log.qsos.size());
   if (count > kMaxInputQsos) return {InputOutcome::kTooManyQsos, count};
 
-  // WPX points need the country of both stations.
+  // Points by country need the country of both stations.
   const CountryFile* countries = nullptr;
-  if (contest.contest == Contest::kWpx) {
+  if (rules.pointsByCountry) {
     if (context.stationData == nullptr) return {InputOutcome::kNoCountryFile};
     const auto& file = context.stationData->countryFile();
     if (!file.data) {
@@ -169,9 +132,7 @@ InputBuild buildInputLog(Context& context, std::string_view bytes, LogFormat for
   }
 
   // The dupe rule of the sponsor of the log's year.
-  const SponsorRules& sponsor =
-      *sponsorRulesFor(rulesFor(contest.contest, contest.mode), facts.year == 0 ? 1994 : facts.year)
-           .rules;
+  const SponsorRules& sponsor = *sponsorRulesFor(rules, facts.year == 0 ? 1994 : facts.year).rules;
   std::vector<DupeFields> dupeFields;
   dupeFields.reserve(log.qsos.size());
   for (const InputQso& qso : log.qsos) {
@@ -187,11 +148,12 @@ InputBuild buildInputLog(Context& context, std::string_view bytes, LogFormat for
   }
 
   context.headerBuffer = LogHeader{};
-  const std::string_view code = contestCode(contest, context.inCalifornia);
+  const std::string code = contestCode(rules, context.inCalifornia);
   std::copy(code.begin(), code.end(), context.headerBuffer.bytes.begin() + 20);
   if (static_cast<int>(context.logStore.size()) < count + 1) context.logStore.resize(count + 1);
-  std::set<std::string> prefixes;
-  int prefixCount = 0;
+  const std::unique_ptr<RecordWriter> writer =
+      behaviour.recordWriter({context.inCalifornia, countries, ownCountry ? &*ownCountry : nullptr,
+                              sponsor.sameCountryScoresZero, context.keepCallsWithoutCountry});
   int stored = 0;
   for (int i = 0; i < count; ++i) {
     const InputQso& qso = log.qsos[static_cast<std::size_t>(i)];
@@ -205,53 +167,15 @@ InputBuild buildInputLog(Context& context, std::string_view bytes, LogFormat for
     record.sentSerial = static_cast<std::int16_t>(qso.sentSerial > 0 ? qso.sentSerial : i + 1);
     record.rcvdSerial = static_cast<std::int16_t>(qso.rcvdSerial);
     const bool dupe = dupes[static_cast<std::size_t>(i)] >= 0;
-    int points = 0;
-    switch (contest.contest) {
-      case Contest::kWpx: {
-        if (!dupe && ownCountry) {
-          const auto worked = countries->countryOf(qso.call);
-          if (!worked && !context.keepCallsWithoutCountry) {
-            facts.faults.push_back(
-                {qso.line, "call '" + qso.call + "' has no country in the country file"});
-            continue;
-          }
-          if (worked) {
-            points = wpxQsoPoints(*ownCountry, *worked, qso.band, sponsor.sameCountryScoresZero);
-          }
-        }
-        // The new-prefix mark: the first QSO that is not a dupe of each
-        // prefix.
-        if (!dupe) {
-          std::string prefix = callPrefix(qso.call);
-          if (!prefix.empty() && prefix.size() <= 5 && prefixes.insert(prefix).second) {
-            putExchange(record.exchange, prefix);
-            ++prefixCount;
-          }
-        }
-        break;
-      }
-      case Contest::kSweepstakes:
-        points = dupe ? 0 : 2;
-        putExchange(record.exchange, exchangeText(qso, contest, context.inCalifornia));
-        if (sectionNumberOf(qso.section == "QC" ? "PQ" : qso.section) == 0) {
-          facts.todaysSections.resize(static_cast<std::size_t>(stored + 1));
-          facts.todaysSections[static_cast<std::size_t>(stored)] = qso.section;
-        }
-        break;
-      case Contest::kQsoParty:
-        points = dupe ? 0 : qso.isPhone ? 2 : 3;
-        putExchange(record.exchange, exchangeText(qso, contest, context.inCalifornia));
-        break;
-      case Contest::kOldFormat:
-        break;
-    }
-    record.qsoPoints = static_cast<char>('0' + points);
+    if (!writer->fill(qso, dupe, stored, record, facts)) continue;
     context.logStore[static_cast<std::size_t>(++stored)] = record;
     facts.qsoLines.push_back(qso.line);
     noteSentExchange(facts, qso, stored);
   }
   context.recordCount = stored + 1;
-  if (prefixCount > kMaxInputPrefixes) return {InputOutcome::kTooManyPrefixes, prefixCount};
+  if (const int marked = writer->newMultipliers(); marked > kMaxInputPrefixes) {
+    return {InputOutcome::kTooManyPrefixes, marked};
+  }
   std::stable_sort(facts.faults.begin(), facts.faults.end(),
                    [](const LineFault& a, const LineFault& b) { return a.line < b.line; });
   return {};

@@ -43,6 +43,7 @@ HeaderInfo detectContest(const LogHeader& header) {
   HeaderInfo info;
   for (const ContestRules& row : allContestRules()) {
     if (row.headerCode != contest) continue;
+    info.known = true;
     info.contest = row.contest;
     if (row.hasLocation) {
       // The two characters say where the station was; the log holds both
@@ -423,7 +424,7 @@ LoadResult loadLog(Context& context, FileSystem& files, LoadHost& host) {
   context.input = InputLogFacts{};
   const HeaderInfo info = detectContest(context.headerBuffer);
   applyHeader(context, info);
-  if (info.contest == Contest::kOldFormat) {
+  if (!info.known) {
     return loadOtherFormat(context, files, host, file, header, reopen);
   }
   if (std::optional<LoadResult> ended = takeLocation(context, info, host)) return *ended;

@@ -19,6 +19,9 @@ enum class StationLocation { kInCalifornia, kOutsideCalifornia, kNotRecorded };
 
 /// What the header says: contest, mode and (QSO party) the station location.
 struct HeaderInfo {
+  /// Whether the header's code is one of the contest table's; the old log
+  /// format's is not.
+  bool known = false;
   Contest contest = Contest::kOldFormat;
   bool isCw = false;  // WPX and Sweepstakes; the QSO party is both modes
   StationLocation location = StationLocation::kNotRecorded;

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "log/contests/contest_behaviour.h"
 #include "log/qso/tallies.h"
 #include "log/rules/reference_tables.h"
 #include "log/text/number_text.h"
 
 namespace korval {
-namespace {}  // namespace
 
-Qso::Qso(const QsoRecord& record, int recordNumber, ExchangeKind exchange)
+Qso::Qso(const QsoRecord& record, int recordNumber)
     : number(recordNumber),
       rawDate(record.qsoDate),
       hasDate(record.qsoDate >= 1000),
@@ -33,36 +33,15 @@ Qso::Qso(const QsoRecord& record, int recordNumber, ExchangeKind exchange)
     day = rawDate / 10 % 100;
     yearDigit = rawDate % 10;
   }
-
-  const std::string_view text = record.exchangeText();
-  switch (exchange) {
-    case ExchangeKind::kPartyMultiplier: {
-      const std::string_view trimmed = trimRight(text);
-      partyMultiplier = readNumber(trimmed);
-      partyMultiplierValid = partyMultiplier >= 1 && partyMultiplier <= kMultiplierCount;
-      county = californiaCountyIndex(trimmed);
-      break;
-    }
-    case ExchangeKind::kSweepstakes:
-      precedence = text[0];
-      section = readNumber(text.substr(3, 2));
-      sectionValid = section >= 1 && section <= kSectionCount;
-      break;
-    case ExchangeKind::kWpxPrefix:
-      wpxPrefixLength = static_cast<std::uint8_t>(trimRight(text).size());
-      break;
-    case ExchangeKind::kNone:
-      break;
-  }
 }
 
-std::vector<Qso> normaliseLog(const QsoRecord* records, int count, ExchangeKind exchange,
-                              std::int16_t& lastDay) {
+std::vector<Qso> normaliseLog(const QsoRecord* records, int count,
+                              const ContestBehaviour& behaviour, std::int16_t& lastDay) {
   std::vector<Qso> qsos;
   qsos.reserve(static_cast<std::size_t>(std::max(count, 0)));
   int day = 1;
   for (int k = 0; k < count; ++k) {
-    Qso& q = qsos.emplace_back(records[k], k + 1, exchange);
+    Qso& q = qsos.emplace_back(records[k], k + 1);
     int stamp = floorDiv(q.time, 100) * 60 + (q.time - floorDiv(q.time, 100) * 100);
     if (k > 0) {
       if (records[k].qsoDate != records[k - 1].qsoDate && day < kMaxLogDays) ++day;
@@ -71,6 +50,7 @@ std::vector<Qso> normaliseLog(const QsoRecord* records, int count, ExchangeKind 
     q.minuteStamp = static_cast<std::int16_t>(stamp);
   }
   lastDay = static_cast<std::int16_t>(day);
+  behaviour.decodeExchanges(qsos);
   return qsos;
 }
 

@@ -21,10 +21,10 @@ namespace korval {
 
 struct Qso {
   Qso() = default;
-  /// Decodes one record for the contest (the exchange fields of other
-  /// contests stay at their defaults). minuteStamp is left 0; normaliseLog
-  /// sets it.
-  Qso(const QsoRecord& record, int number, ExchangeKind exchange);
+  /// Decodes one record but its exchange, which the contest's behaviour
+  /// reads (the exchange fields stay at their defaults until then).
+  /// minuteStamp is left 0; normaliseLog sets both.
+  Qso(const QsoRecord& record, int number);
 
   /// 1 for the first QSO record of the log.
   int number = 0;
@@ -100,10 +100,11 @@ struct Qso {
   std::int16_t minuteStamp = 0;
 };
 
-/// The QSOs of records 1..count in log order, with their minute stamps: the
-/// log day advances (up to day 18) whenever a record's date differs from the
-/// one before. lastDay receives the final log day.
-std::vector<Qso> normaliseLog(const QsoRecord* records, int count, ExchangeKind exchange,
-                              std::int16_t& lastDay);
+/// The QSOs of records 1..count in log order, with their exchanges read by
+/// the contest's behaviour and their minute stamps: the log day advances (up
+/// to day 18) whenever a record's date differs from the one before. lastDay
+/// receives the final log day.
+std::vector<Qso> normaliseLog(const QsoRecord* records, int count,
+                              const ContestBehaviour& behaviour, std::int16_t& lastDay);
 
 }  // namespace korval

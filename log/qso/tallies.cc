@@ -16,7 +16,7 @@ void tallyPass(Context& context, Progress& progress) {
   t.offGaps.clear();
   const int count = std::min(context.qsoCount(), static_cast<int>(context.logStore.size()) - 1);
   context.qsos = count > 0
-                     ? normaliseLog(context.logStore.data() + 1, count, rules.exchange, t.dayNumber)
+                     ? normaliseLog(context.logStore.data() + 1, count, behaviour, t.dayNumber)
                      : std::vector<Qso>{};
   // A Cabrillo or ADIF log's calls that the record's field cannot hold.
   for (const auto& [number, call] : context.input.longCalls) {

@@ -41,8 +41,6 @@ constexpr std::array<ContestRules, 5> kRules{{
         .hasLocation = true,
         .summaryForm = SummaryForm::kPartyForm,
         .dupeSheets = DupeSheets::kPerBandMode,
-        .exchange = ExchangeKind::kPartyMultiplier,
-        .multipliers = MultiplierList::kStatesOrCounties,
         .offTimeThreshold = 15,
         .hourOneStartMinute = 16 * 60,
         .lastTalliedHour = 30,
@@ -76,8 +74,6 @@ constexpr std::array<ContestRules, 5> kRules{{
         .prefixSheet = true,
         .pointsByCountry = true,
         .usaByZeroPoints = true,
-        .exchange = ExchangeKind::kWpxPrefix,
-        .multipliers = MultiplierList::kWpxPrefixes,
         .offTimeThreshold = 60,
         .hourOneStartMinute = 0,
         .lastTalliedHour = 48,
@@ -109,8 +105,6 @@ constexpr std::array<ContestRules, 5> kRules{{
         .prefixSheet = true,
         .pointsByCountry = true,
         .usaByZeroPoints = true,
-        .exchange = ExchangeKind::kWpxPrefix,
-        .multipliers = MultiplierList::kWpxPrefixes,
         .offTimeThreshold = 60,
         .hourOneStartMinute = 0,
         .lastTalliedHour = 48,
@@ -138,8 +132,6 @@ constexpr std::array<ContestRules, 5> kRules{{
         .multipliersNoun = "sections",
         .summaryForm = SummaryForm::kSectionForm,
         .dupeSheets = DupeSheets::kOneSheet,
-        .exchange = ExchangeKind::kSweepstakes,
-        .multipliers = MultiplierList::kSections,
         .offTimeThreshold = 30,
         .hourOneStartMinute = 21 * 60,
         .lastTalliedHour = 48,
@@ -167,8 +159,6 @@ constexpr std::array<ContestRules, 5> kRules{{
         .multipliersNoun = "sections",
         .summaryForm = SummaryForm::kSectionForm,
         .dupeSheets = DupeSheets::kOneSheet,
-        .exchange = ExchangeKind::kSweepstakes,
-        .multipliers = MultiplierList::kSections,
         .offTimeThreshold = 30,
         .hourOneStartMinute = 21 * 60,
         .lastTalliedHour = 48,
@@ -194,6 +184,13 @@ const ContestRules& rulesFor(Contest contest, ContestMode mode) {
     }
   }
   return kOldFormatRules;
+}
+
+const ContestBehaviour& behaviourFor(Contest contest) {
+  for (const ContestRules& rules : kRules) {
+    if (rules.contest == contest) return rules.behaviour();
+  }
+  return kOldFormatRules.behaviour();
 }
 
 std::span<const ContestRules> allContestRules() { return kRules; }

@@ -31,22 +31,6 @@ enum class SummaryForm { kPartyForm, kPrefixForm, kSectionForm };
 /// for the whole log.
 enum class DupeSheets { kPerBandMode, kOneSheet };
 
-/// How the five exchange characters of a QSO record are read.
-enum class ExchangeKind {
-  kNone,
-  kPartyMultiplier,  // a multiplier number 1..58, or a county name
-  kWpxPrefix,        // the new prefix, or blanks
-  kSweepstakes,      // precedence, check (2), section number (2)
-};
-
-/// Which list the multipliers are counted in.
-enum class MultiplierList {
-  kNone,
-  kStatesOrCounties,  // QSO party: states and provinces in California, counties outside
-  kWpxPrefixes,
-  kSections,
-};
-
 /// How the summary sheet reads the gap in minutes between two QSOs: a gap
 /// shorter than the threshold is operating time, a longer one an off time
 /// (the ASCII log's *ON mark, the data files' off_times). A gap of exactly
@@ -101,8 +85,6 @@ struct ContestRules {
   /// DX-Base's "delete USA" goes by the points digit 0 (the log's own mark
   /// of a same-country QSO) instead of the call.
   bool usaByZeroPoints = false;
-  ExchangeKind exchange = ExchangeKind::kNone;
-  MultiplierList multipliers = MultiplierList::kNone;
   /// A gap between two QSOs of at least this many minutes is off time.
   int offTimeThreshold = 0;
   /// Minutes after 00:00 UTC of the first log day at which contest hour 1
@@ -151,6 +133,9 @@ struct ContestRules {
 /// The row of a contest and mode; the QSO party has one row for both modes.
 /// An unknown contest (the old log format) gets a row of no rules.
 const ContestRules& rulesFor(Contest contest, ContestMode mode);
+/// The behaviour of a contest, the same for each of its modes (none for the
+/// old log format).
+const ContestBehaviour& behaviourFor(Contest contest);
 /// Every row of a known contest.
 std::span<const ContestRules> allContestRules();
 /// The row whose id and mode id are given, or null.

@@ -38,7 +38,7 @@ TEST(ContestRules, OneRowPerContestAndMode) {
   // has no rules.
   EXPECT_EQ(&rulesFor(Contest::kQsoParty, ContestMode::kCw),
             &rulesFor(Contest::kQsoParty, ContestMode::kBoth));
-  EXPECT_EQ(rulesFor(Contest::kOldFormat, ContestMode::kNone).exchange, ExchangeKind::kNone);
+  EXPECT_EQ(&rulesFor(Contest::kOldFormat, ContestMode::kNone).behaviour(), &noContestBehaviour());
   EXPECT_EQ(rulesFor(Contest::kWpx, ContestMode::kNone).contest, Contest::kOldFormat);
 }
 
@@ -78,6 +78,26 @@ TEST(ContestRules, OffGapRuleLeavesAGapOfTheThresholdUncounted) {
     EXPECT_EQ(rule.isOperating(row.gap), row.operating);
     EXPECT_EQ(rule.isOff(row.gap), row.off);
   }
+}
+
+// The Cabrillo reader takes a QSO line by its row's columns: frequency,
+// mode, date and time, then two sides of as many columns, each its call
+// first. A contest's behaviour is the same for each of its modes.
+TEST(ContestRules, EveryQsoLineHasTwoSidesAlikeAndEachContestOneBehaviour) {
+  for (const ContestRules& rules : allContestRules()) {
+    SCOPED_TRACE(std::string(rules.title));
+    const QsoLineLayout line = rules.cabrilloQsoLine;
+    ASSERT_GE(line.size(), 6u);
+    ASSERT_EQ((line.size() - 4) % 2, 0u);
+    EXPECT_EQ(line[0].field, QsoField::kFrequency);
+    EXPECT_EQ(line[1].field, QsoField::kMode);
+    EXPECT_EQ(line[2].field, QsoField::kDate);
+    EXPECT_EQ(line[3].field, QsoField::kTime);
+    EXPECT_EQ(line[4].field, QsoField::kOwnCall);
+    EXPECT_EQ(line[4 + (line.size() - 4) / 2].field, QsoField::kCall);
+    EXPECT_EQ(&behaviourFor(rules.contest), &rules.behaviour());
+  }
+  EXPECT_EQ(&behaviourFor(Contest::kOldFormat), &noContestBehaviour());
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "log/contests/contest_behaviour.h"
+#include "log/format/log_format.h"
+#include "log/input/log_input.h"
 
 namespace korval::testing {
 
@@ -28,5 +30,20 @@ class FieldList final : public FieldSink {
   }
   std::vector<std::pair<std::string, std::string>> fields;
 };
+
+/// What a record writer gave one QSO of a Cabrillo or ADIF log: whether it
+/// is kept, its five exchange characters and its points digit.
+struct WrittenRecord {
+  bool kept = false;
+  std::string exchange;
+  char points = ' ';
+};
+
+inline WrittenRecord writeRecord(RecordWriter& writer, const InputQso& qso, bool dupe, int stored,
+                                 InputLogFacts& facts) {
+  QsoRecord record;
+  const bool kept = writer.fill(qso, dupe, stored, record, facts);
+  return {kept, std::string(record.exchangeText()), record.qsoPoints};
+}
 
 }  // namespace korval::testing

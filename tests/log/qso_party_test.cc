@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "log/export/export_fields.h"
+#include "log/export/station_profile.h"
 #include "tests/log/contest_test_support.h"
 #include "tests/support/fixture.h"
 
@@ -14,6 +15,7 @@ namespace {
 using korval::testing::FieldList;
 using korval::testing::FindingList;
 using korval::testing::loadFixture;
+using korval::testing::writeRecord;
 
 int countyNumber(std::string_view name) {
   const auto found = std::find(kCaliforniaCounties.begin(), kCaliforniaCounties.end(), name);
@@ -106,6 +108,63 @@ TEST(QsoPartyBehaviour, PointsScoreAndAdifFields) {
       {"STATE", "CA"},    {"DXCC", "291"}, {"CNTY", "CA,San Francisco"},
       {"MY_STATE", "NV"}, {"MY_DXCC", ""}, {"MY_CNTY", ""}};
   EXPECT_EQ(fields.fields, expected);
+}
+
+// A Cabrillo or ADIF QSO becomes the record a KMR log of the station's side
+// holds: in California states and provinces by number and counties by their
+// 1993 abbreviation, outside California counties by number.
+TEST(QsoPartyBehaviour, InputQsosBecomeRecordsOfTheStationsList) {
+  struct Row {
+    const char* qth;
+    bool inCalifornia;
+    bool phone;
+    bool dupe;
+    std::string exchange;
+    char points;
+  };
+  const auto area = std::find(kStatesAndProvinces.begin(), kStatesAndProvinces.end(), "NY");
+  const std::string ny = std::to_string(area - kStatesAndProvinces.begin());
+  const std::string sf = std::to_string(countyNumber("SF"));
+  const Row rows[] = {
+      {"SFRA", true, false, false, "SF   ", '3'},  // today's code, logged as in 1993
+      {"NY", true, true, false, ny + std::string(5 - ny.size(), ' '), '2'},
+      {"DX", true, false, false, "DX   ", '3'},
+      {"SFRA", false, false, false, sf + std::string(5 - sf.size(), ' '), '3'},
+      {"NY", false, true, false, "NY   ", '2'},  // no county: as read
+      {"NY", true, true, true, ny + std::string(5 - ny.size(), ' '), '0'},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.qth) + (row.inCalifornia ? " in" : " outside"));
+    const auto writer = qsoPartyBehaviour()->recordWriter({row.inCalifornia});
+    InputQso qso;
+    qso.qth = row.qth;
+    qso.isPhone = row.phone;
+    InputLogFacts facts;
+    const auto written = writeRecord(*writer, qso, row.dupe, 0, facts);
+    EXPECT_TRUE(written.kept);
+    EXPECT_EQ(written.exchange, row.exchange);
+    EXPECT_EQ(written.points, row.points);
+    EXPECT_EQ(writer->newMultipliers(), 0);
+  }
+}
+
+// The sent QTH a QSO line gives is what the station profile's EXCHANGE
+// takes back without a fault.
+TEST(QsoPartyBehaviour, SentQthOfAQsoLineReadsBackAsTheProfilesExchange) {
+  const ContestBehaviour& party = *qsoPartyBehaviour();
+  EXPECT_EQ(party.profileExchange({}), "");
+  for (const auto& [qth, inCalifornia] :
+       {std::pair<const char*, bool>{"SCLA", true}, {"MA", false}, {"DX", false}}) {
+    SCOPED_TRACE(qth);
+    const std::string text = party.profileExchange({' ', "", "", qth});
+    EXPECT_EQ(text, qth);
+    SentExchange sent;
+    std::vector<std::string> faults;
+    party.readSentExchange(text, {text}, inCalifornia, sent, faults);
+    EXPECT_TRUE(faults.empty());
+    EXPECT_EQ(sent.qth, qth);
+    EXPECT_FALSE(party.sentExchangeWanted(inCalifornia).empty());
+  }
 }
 
 }  // namespace

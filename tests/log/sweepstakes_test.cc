@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "log/export/export_fields.h"
+#include "log/export/station_profile.h"
 #include "log/rules/sponsor_rules.h"
 #include "tests/log/contest_test_support.h"
 #include "tests/support/fixture.h"
@@ -13,6 +14,7 @@ namespace {
 using korval::testing::FieldList;
 using korval::testing::FindingList;
 using korval::testing::loadFixture;
+using korval::testing::writeRecord;
 
 TEST(SweepstakesBehaviour, ExchangeCheckReadsPrecedenceCheckAndSection) {
   struct Row {
@@ -88,6 +90,64 @@ TEST(SweepstakesBehaviour, AsciiNumbersSectionsPointsAndAdif) {
       fields.fields,
       (std::vector<std::pair<std::string, std::string>>{
           {"PRECEDENCE", "A"}, {"CHECK", "74"}, {"ARRL_SECT", "SCV"}, {"MY_ARRL_SECT", "EB"}}));
+}
+
+// A Cabrillo or ADIF QSO becomes precedence, check and the section's number
+// in the 1-77 list (Quebec's QC as PQ); a section of today's list has no
+// number and is kept beside the record.
+TEST(SweepstakesBehaviour, InputQsosBecomeRecordsWithSectionNumbers) {
+  const auto number = [](std::string_view section) {
+    const auto found = std::find(kArrlSections.begin(), kArrlSections.end(), section);
+    const auto n = found - kArrlSections.begin();
+    return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
+  };
+  struct Row {
+    char precedence;
+    const char* check;
+    const char* section;
+    bool dupe;
+    std::string exchange;
+    char points;
+    std::string_view kept;  // the section kept beside the record
+  };
+  const Row rows[] = {
+      {'A', "74", "CT", false, "A74" + number("CT"), '2', ""},
+      {'B', "05", "QC", false, "B05" + number("PQ"), '2', ""},
+      {'Q', "99", "ONE", false, "Q99  ", '2', "ONE"},
+      {'U', "01", "CT", true, "U01" + number("CT"), '0', ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.section);
+    const auto writer = sweepstakesBehaviour()->recordWriter({});
+    InputQso qso;
+    qso.precedence = row.precedence;
+    qso.check = row.check;
+    qso.section = row.section;
+    InputLogFacts facts;
+    const auto written = writeRecord(*writer, qso, row.dupe, 2, facts);
+    EXPECT_TRUE(written.kept);
+    EXPECT_EQ(written.exchange, row.exchange);
+    EXPECT_EQ(written.points, row.points);
+    EXPECT_EQ(facts.sectionOf(3), row.kept);
+  }
+}
+
+// The sent exchange a QSO line gives is what the station profile's EXCHANGE
+// takes back without a fault; a line that gives part of it gives none.
+TEST(SweepstakesBehaviour, SentExchangeOfAQsoLineReadsBackAsTheProfilesExchange) {
+  const ContestBehaviour& ss = *sweepstakesBehaviour();
+  EXPECT_EQ(ss.profileExchange({'A', "74", "", ""}), "");
+  EXPECT_EQ(ss.profileExchange({' ', "74", "CT", ""}), "");
+  const std::string text = ss.profileExchange({'A', "74", "ONE", ""});
+  EXPECT_EQ(text, "A 74 ONE");
+  SentExchange sent;
+  std::vector<std::string> faults;
+  ss.readSentExchange(text, {"A", "74", "ONE"}, false, sent, faults);
+  EXPECT_TRUE(faults.empty());
+  EXPECT_EQ(sent.precedence, 'A');
+  EXPECT_EQ(sent.check, "74");
+  EXPECT_EQ(sent.section, "ONE");
+  EXPECT_FALSE(ss.sentExchangeWanted(false).empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "log/export/export_fields.h"
+#include "log/export/station_profile.h"
 #include "log/rules/sponsor_rules.h"
 #include "tests/log/contest_test_support.h"
 #include "tests/support/fixture.h"
@@ -13,6 +14,7 @@ namespace {
 using korval::testing::FieldList;
 using korval::testing::FindingList;
 using korval::testing::loadFixture;
+using korval::testing::writeRecord;
 
 TEST(WpxBehaviour, TheRowsPointAtIt) {
   for (const char* header : {"WPXCW", "WPXSS"}) {
@@ -76,6 +78,48 @@ TEST(WpxBehaviour, AsciiPointsZeroFindingAndAdif) {
   FieldList fields;
   wpx.adifFields(qso, ExportStation{}, fields);
   EXPECT_EQ(fields.fields, (std::vector<std::pair<std::string, std::string>>{{"PFX", "K6"}}));
+}
+
+// A Cabrillo or ADIF QSO's record carries the prefix when it is the first
+// QSO of that prefix that is no dupe; without the own station's country no
+// QSO scores.
+TEST(WpxBehaviour, InputQsosMarkEachNewPrefixOnce) {
+  const auto writer = wpxBehaviour()->recordWriter({});
+  struct Row {
+    const char* call;
+    bool dupe;
+    std::string exchange;
+  };
+  const Row rows[] = {
+      {"K6AAA", false, "K6   "},
+      {"K6BBB", false, "     "},
+      {"W1AW", true, "     "},  // a dupe marks nothing
+      {"W1AW", false, "W1   "},
+  };
+  InputLogFacts facts;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.call);
+    InputQso qso;
+    qso.call = row.call;
+    const auto written = writeRecord(*writer, qso, row.dupe, 0, facts);
+    EXPECT_TRUE(written.kept);
+    EXPECT_EQ(written.exchange, row.exchange);
+    EXPECT_EQ(written.points, '0');
+  }
+  EXPECT_EQ(writer->newMultipliers(), 2);
+  EXPECT_TRUE(facts.faults.empty());
+}
+
+// WPX sends the serial only: a profile needs no EXCHANGE and refuses one.
+TEST(WpxBehaviour, TakesNoSentExchange) {
+  const ContestBehaviour& wpx = *wpxBehaviour();
+  EXPECT_TRUE(wpx.sentExchangeWanted(false).empty());
+  EXPECT_EQ(wpx.profileExchange({'A', "74", "CT", "MA"}), "");
+  SentExchange sent;
+  std::vector<std::string> faults;
+  wpx.readSentExchange("A 74 CT", {"A", "74", "CT"}, false, sent, faults);
+  EXPECT_EQ(faults.size(), 1u);
+  EXPECT_EQ(sent.precedence, ' ');
 }
 
 }  // namespace
