@@ -165,12 +165,11 @@ class Engine {
 // log checkers take them. /MM and a location (K1ABC/3, VE3/K1ABC) stay part
 // of the call.
 std::string_view stationOf(std::string_view call) {
-  for (const std::string_view suffix : {"/P", "/M", "/QRP"}) {
-    if (call.size() > suffix.size() + 2 && call.ends_with(suffix)) {
-      return call.substr(0, call.size() - suffix.size());
-    }
-  }
-  return call;
+  // Most calls have no slash among their last four characters.
+  const std::size_t slash = call.size() > 4 ? call.rfind('/') : std::string_view::npos;
+  if (slash == std::string_view::npos || slash < 3 || call.size() - slash > 4) return call;
+  const std::string_view suffix = call.substr(slash + 1);
+  return suffix == "P" || suffix == "M" || suffix == "QRP" ? call.substr(0, slash) : call;
 }
 
 void Engine::internCalls() {
