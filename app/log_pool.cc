@@ -123,101 +123,141 @@ std::string logCount(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " log" : " logs");
 }
 
+// One call of runLogs: the logs started, what has been printed, and why the
+// run stopped early, if it did.
+class PoolRun {
+ public:
+  PoolRun(std::size_t count, const std::function<LogResult(std::size_t)>& run, std::ostream& out,
+          std::ostream& err)
+      : count_(count), run_(run), out_(out), err_(err) {}
+
+  // Each log in turn on the calling thread; with more than one, a
+  // termination signal stops the run between two logs.
+  void runInTurn() {
+    if (count_ <= 1) {
+      for (; started_ < count_; ++started_) print(runCatching(run_, started_));
+      return;
+    }
+    TerminationSignalsHeld held;
+    for (; started_ < count_ && signal_ == 0 && outputFailed_.empty(); ++started_) {
+      print(runCatching(run_, started_));
+      signal_ = held.take();
+    }
+  }
+
+  void runOnWorkers(unsigned jobs);
+
+  // The run's end: the line saying why it stopped early, and the held
+  // signal taken.
+  int finish(const LogsNotRun& notRun);
+
+ private:
+  // Prints one log's result, unless standard output has failed already (the
+  // lines of standard error are printed all the same).
+  void print(const LogResult& result) {
+    if (outputFailed_.empty() && !result.out.empty()) {
+      errno = 0;
+      out_ << result.out << std::flush;
+      outputFailed_ = outputFailure(out_, errno);
+    }
+    if (!result.err.empty()) err_ << result.err << std::flush;
+    worst_ = std::max(worst_, result.status);
+  }
+
+  const std::size_t count_;
+  const std::function<LogResult(std::size_t)>& run_;
+  std::ostream& out_;
+  std::ostream& err_;
+  int worst_ = 0;
+  int signal_ = 0;
+  std::string outputFailed_;  // why standard output took no more
+  std::size_t started_ = 0;   // the logs begun; those after were never run
+};
+
+// The logs on up to jobs worker threads, each result printed by the
+// calling thread in index order as soon as those before it are.
+void PoolRun::runOnWorkers(unsigned jobs) {
+  TerminationSignalsHeld held;
+  std::mutex mutex;
+  std::condition_variable finished;
+  std::vector<std::optional<LogResult>> results(count_);
+  bool stopping = false;
+
+  auto work = [&] {
+    std::unique_lock lock(mutex);
+    while (!stopping && started_ < count_) {
+      const std::size_t index = started_++;
+      lock.unlock();
+      LogResult result = runCatching(run_, index);
+      lock.lock();
+      results[index] = std::move(result);
+      finished.notify_one();
+    }
+  };
+  std::vector<std::thread> workers;
+  const std::size_t threads = std::min<std::size_t>(jobs, count_);
+  workers.reserve(threads);
+  for (std::size_t i = 0; i < threads; ++i) workers.emplace_back(work);
+
+  // Prints what is ready in order; looks for a signal between waits.
+  std::size_t printed = 0;
+  std::unique_lock lock(mutex);
+  while (printed < started_ || (!stopping && printed < count_)) {
+    if (!results[printed]) {
+      finished.wait_for(lock, std::chrono::milliseconds(5),
+                        [&] { return results[printed].has_value(); });
+    }
+    while (printed < count_ && results[printed]) {
+      const LogResult result = std::move(*results[printed]);
+      results[printed].reset();
+      ++printed;
+      lock.unlock();
+      print(result);
+      lock.lock();
+    }
+    if (!stopping && !outputFailed_.empty()) stopping = true;
+    if (!stopping && (signal_ = held.take()) != 0) stopping = true;
+  }
+  lock.unlock();
+  for (std::thread& worker : workers) worker.join();
+}
+
+int PoolRun::finish(const LogsNotRun& notRun) {
+  const std::size_t left = count_ - started_;
+  if (!outputFailed_.empty()) {
+    err_ << "korval: standard output: " << outputFailed_;
+    if (left > 0) err_ << "; " << logCount(left) << " not processed";
+    err_ << "\n" << std::flush;
+    return std::max(worst_, 1);
+  }
+  if (signal_ != 0) {
+    if (left > 0) {
+      if (notRun) {
+        errno = 0;
+        for (std::size_t i = started_; i < count_ && out_; ++i) out_ << notRun(i);
+        out_ << std::flush;
+      }
+      err_ << "korval: stopped by " << signalName(signal_) << "; " << logCount(left) << " of "
+           << count_ << " not processed\n"
+           << std::flush;
+    }
+    // The held signal is unblocked again; raised now, it has its usual effect.
+    ::raise(signal_);
+  }
+  return worst_;
+}
+
 }  // namespace
 
 int runLogs(std::size_t count, unsigned jobs, const std::function<LogResult(std::size_t)>& run,
             std::ostream& out, std::ostream& err, const LogsNotRun& notRun) {
-  int worst = 0;
-  int signal = 0;
-  std::string outputFailed;  // why standard output took no more
-  std::size_t started = 0;   // the logs begun; those after were never run
-  // Prints one log's result, unless standard output has failed already (the
-  // lines of standard error are printed all the same).
-  auto print = [&](const LogResult& result) {
-    if (outputFailed.empty() && !result.out.empty()) {
-      errno = 0;
-      out << result.out << std::flush;
-      outputFailed = outputFailure(out, errno);
-    }
-    if (!result.err.empty()) err << result.err << std::flush;
-    worst = std::max(worst, result.status);
-  };
-  if (count <= 1) {
-    for (std::size_t i = 0; i < count; ++i, ++started) print(runCatching(run, i));
-  } else if (jobs <= 1) {
-    TerminationSignalsHeld held;
-    for (; started < count && signal == 0 && outputFailed.empty(); ++started) {
-      print(runCatching(run, started));
-      signal = held.take();
-    }
+  PoolRun pool(count, run, out, err);
+  if (count <= 1 || jobs <= 1) {
+    pool.runInTurn();
   } else {
-    TerminationSignalsHeld held;
-    std::mutex mutex;
-    std::condition_variable finished;
-    std::vector<std::optional<LogResult>> results(count);
-    bool stopping = false;
-
-    auto work = [&] {
-      std::unique_lock lock(mutex);
-      while (!stopping && started < count) {
-        const std::size_t index = started++;
-        lock.unlock();
-        LogResult result = runCatching(run, index);
-        lock.lock();
-        results[index] = std::move(result);
-        finished.notify_one();
-      }
-    };
-    std::vector<std::thread> workers;
-    const std::size_t threads = std::min<std::size_t>(jobs, count);
-    workers.reserve(threads);
-    for (std::size_t i = 0; i < threads; ++i) workers.emplace_back(work);
-
-    // Prints what is ready in order; looks for a signal between waits.
-    std::size_t printed = 0;
-    std::unique_lock lock(mutex);
-    while (printed < started || (!stopping && printed < count)) {
-      if (!results[printed]) {
-        finished.wait_for(lock, std::chrono::milliseconds(5),
-                          [&] { return results[printed].has_value(); });
-      }
-      while (printed < count && results[printed]) {
-        const LogResult result = std::move(*results[printed]);
-        results[printed].reset();
-        ++printed;
-        lock.unlock();
-        print(result);
-        lock.lock();
-      }
-      if (!stopping && !outputFailed.empty()) stopping = true;
-      if (!stopping && (signal = held.take()) != 0) stopping = true;
-    }
-    lock.unlock();
-    for (std::thread& worker : workers) worker.join();
+    pool.runOnWorkers(jobs);
   }
-
-  const std::size_t left = count - started;
-  if (!outputFailed.empty()) {
-    err << "korval: standard output: " << outputFailed;
-    if (left > 0) err << "; " << logCount(left) << " not processed";
-    err << "\n" << std::flush;
-    return std::max(worst, 1);
-  }
-  if (signal != 0) {
-    if (left > 0) {
-      if (notRun) {
-        errno = 0;
-        for (std::size_t i = started; i < count && out; ++i) out << notRun(i);
-        out << std::flush;
-      }
-      err << "korval: stopped by " << signalName(signal) << "; " << logCount(left) << " of "
-          << count << " not processed\n"
-          << std::flush;
-    }
-    // The held signal is unblocked again; raised now, it has its usual effect.
-    ::raise(signal);
-  }
-  return worst;
+  return pool.finish(notRun);
 }
 
 }  // namespace korval

@@ -45,6 +45,39 @@ int median(std::vector<int>& values) {
   return *middle;
 }
 
+// A QSO not yet paired, as the search for busted calls orders a log's:
+// by band, mode and corrected time.
+struct WaitingQso {
+  std::int64_t minute;
+  std::int32_t qso;
+  std::int8_t band;
+  bool phone;
+};
+
+// A function object rather than a function, so that the sort and the
+// search take the comparison inline.
+constexpr auto waitingOrder = [](const WaitingQso& x, const WaitingQso& y) {
+  return std::tie(x.band, x.phone, x.minute, x.qso) < std::tie(y.band, y.phone, y.minute, y.qso);
+};
+
+// The credit of a QSO in half credits (two for a QSO in full, one for one
+// with a single fault), by what the check found.
+int halfCredit(const CrossQso& q, const CrossOutcome& o) {
+  switch (o.status) {
+    case CrossStatus::kConfirmed:
+    case CrossStatus::kUnverified:
+      return 2;
+    case CrossStatus::kUnique:
+      return q.rcvdSerial >= 10 ? 0 : 2;
+    case CrossStatus::kBustedExchange:
+      return std::popcount(o.wrongFields) == 1 ? 1 : 0;
+    case CrossStatus::kBustedCall:
+      return o.wrongFields == 0 ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
 class Engine {
  public:
   Engine(const std::vector<CrossLog>& logs, const CrossSettings& settings)
@@ -95,9 +128,17 @@ class Engine {
   void measureClocks();
   void pairGroups();
   void findBustedCalls();
+  std::vector<std::vector<WaitingQso>> waitingQsos();
+  void addBustCandidates(std::size_t a, std::string_view callA, const WaitingQso& w,
+                         const std::vector<CloseCallIndex::Match>& logsNear,
+                         const std::vector<std::vector<WaitingQso>>& waiting,
+                         std::vector<Candidate>& candidates) const;
+  void pairBustedCalls(std::vector<Candidate>& candidates);
   void judge();
   void judgeExchange(Entry e);
   void score(std::size_t log);
+  void scoreHalfCredits(std::size_t log, std::vector<std::string_view>& multipliers);
+  void scoreFullCredits(std::size_t log, std::vector<std::string_view>& multipliers);
 
   const std::vector<CrossLog>& logs_;
   const CrossSettings& settings_;
@@ -124,12 +165,11 @@ class Engine {
 // log checkers take them. /MM and a location (K1ABC/3, VE3/K1ABC) stay part
 // of the call.
 std::string_view stationOf(std::string_view call) {
-  for (const std::string_view suffix : {"/P", "/M", "/QRP"}) {
-    if (call.size() > suffix.size() + 2 && call.ends_with(suffix)) {
-      return call.substr(0, call.size() - suffix.size());
-    }
-  }
-  return call;
+  // Most calls have no slash among their last four characters.
+  const std::size_t slash = call.size() > 4 ? call.rfind('/') : std::string_view::npos;
+  if (slash == std::string_view::npos || slash < 3 || call.size() - slash > 4) return call;
+  const std::string_view suffix = call.substr(slash + 1);
+  return suffix == "P" || suffix == "M" || suffix == "QRP" ? call.substr(0, slash) : call;
 }
 
 void Engine::internCalls() {
@@ -301,22 +341,10 @@ void Engine::pairGroups() {
   }
 }
 
-// An unpaired QSO of A with X against the unpaired QSOs of the logs whose
-// call Y is X or close to X: one on the band and mode within the window
-// that logged A or a call close to A is the QSO A made, with one side or
-// both having copied the call wrong.
-void Engine::findBustedCalls() {
-  // Each log's unpaired QSOs by band, mode and corrected time.
-  struct Waiting {
-    std::int64_t minute;
-    std::int32_t qso;
-    std::int8_t band;
-    bool phone;
-  };
-  const auto order = [](const Waiting& x, const Waiting& y) {
-    return std::tie(x.band, x.phone, x.minute, x.qso) < std::tie(y.band, y.phone, y.minute, y.qso);
-  };
-  std::vector<std::vector<Waiting>> waiting(logs_.size());
+// Each log's unpaired QSOs, dated, not dupes and not with its own call,
+// by band, mode and corrected time.
+std::vector<std::vector<WaitingQso>> Engine::waitingQsos() {
+  std::vector<std::vector<WaitingQso>> waiting(logs_.size());
   for (std::size_t l = 0; l < logs_.size(); ++l) {
     const auto& qsos = logs_[l].qsos;
     for (std::size_t k = 0; k < qsos.size(); ++k) {
@@ -325,54 +353,46 @@ void Engine::findBustedCalls() {
       if (!q.dated || q.dupe || paired(e) || callOf_[l][k] == ownCall_[l]) continue;
       waiting[l].push_back({corrected(e), e.qso, q.band, q.phone});
     }
-    std::sort(waiting[l].begin(), waiting[l].end(), order);
+    std::sort(waiting[l].begin(), waiting[l].end(), waitingOrder);
   }
+  return waiting;
+}
 
-  std::vector<std::string> ownCalls;
-  ownCalls.reserve(logs_.size());
-  for (const CrossLog& log : logs_) ownCalls.emplace_back(stationOf(log.call));
-  const CloseCallIndex index(ownCalls);
-  std::unordered_map<std::int32_t, std::vector<CloseCallIndex::Match>> closeLogs;
-  std::vector<CloseCallIndex::Match> found;
-
-  std::vector<Candidate> candidates;
-  for (std::size_t a = 0; a < logs_.size(); ++a) {
-    const std::string_view callA = stationOf(logs_[a].call);
-    for (const Waiting& w : waiting[a]) {
-      const Entry q{static_cast<std::int32_t>(a), w.qso};
-      const std::int32_t x = callId(q);
-      auto it = closeLogs.find(x);
-      if (it == closeLogs.end()) {
-        index.find(callNames_[static_cast<std::size_t>(x)], found);
-        std::vector<CloseCallIndex::Match> logsNear = found;
-        if (const std::int32_t own = logOfCall_[static_cast<std::size_t>(x)]; own >= 0) {
-          logsNear.insert(logsNear.begin(), {own, 0});
-        }
-        it = closeLogs.emplace(x, std::move(logsNear)).first;
-      }
-      for (const CloseCallIndex::Match& y : it->second) {
-        if (static_cast<std::size_t>(y.index) == a) continue;
-        const auto& list = waiting[static_cast<std::size_t>(y.index)];
-        const Waiting from{w.minute - window_, std::numeric_limits<std::int32_t>::min(), w.band,
-                           w.phone};
-        for (auto r = std::lower_bound(list.begin(), list.end(), from, order);
-             r != list.end() && r->band == w.band && r->phone == w.phone &&
-             r->minute <= w.minute + window_;
-             ++r) {
-          const Entry b{y.index, r->qso};
-          const std::int32_t z = callId(b);
-          const int dz =
-              z == ownCall_[a] ? 0 : callDistance(callNames_[static_cast<std::size_t>(z)], callA);
-          if (dz > 2 || (dz == 0 && y.distance == 0)) continue;
-          // Both copies wrong is the weakest evidence: not when either
-          // call logged is a station that other logs worked too.
-          if (dz > 0 && y.distance > 0 && (!mayBeBusted(x) || !mayBeBusted(z))) continue;
-          candidates.push_back({(y.distance > 0 ? 1 : 0) + (dz > 0 ? 1 : 0), y.distance + dz,
-                                std::abs(r->minute - w.minute), q, b});
-        }
-      }
+// The candidates for the waiting QSO w of log a (the station callA): the
+// waiting QSOs of the logs near its call (logsNear) on its band and mode
+// within the window that logged callA or a call close to it.
+void Engine::addBustCandidates(std::size_t a, std::string_view callA, const WaitingQso& w,
+                               const std::vector<CloseCallIndex::Match>& logsNear,
+                               const std::vector<std::vector<WaitingQso>>& waiting,
+                               std::vector<Candidate>& candidates) const {
+  const Entry q{static_cast<std::int32_t>(a), w.qso};
+  const std::int32_t x = callId(q);
+  for (const CloseCallIndex::Match& y : logsNear) {
+    if (static_cast<std::size_t>(y.index) == a) continue;
+    const auto& list = waiting[static_cast<std::size_t>(y.index)];
+    const WaitingQso from{w.minute - window_, std::numeric_limits<std::int32_t>::min(), w.band,
+                          w.phone};
+    for (auto r = std::lower_bound(list.begin(), list.end(), from, waitingOrder);
+         r != list.end() && r->band == w.band && r->phone == w.phone &&
+         r->minute <= w.minute + window_;
+         ++r) {
+      const Entry b{y.index, r->qso};
+      const std::int32_t z = callId(b);
+      const int dz =
+          z == ownCall_[a] ? 0 : callDistance(callNames_[static_cast<std::size_t>(z)], callA);
+      if (dz > 2 || (dz == 0 && y.distance == 0)) continue;
+      // Both copies wrong is the weakest evidence: not when either
+      // call logged is a station that other logs worked too.
+      if (dz > 0 && y.distance > 0 && (!mayBeBusted(x) || !mayBeBusted(z))) continue;
+      candidates.push_back({(y.distance > 0 ? 1 : 0) + (dz > 0 ? 1 : 0), y.distance + dz,
+                            std::abs(r->minute - w.minute), q, b});
     }
   }
+}
+
+// The candidates paired, the fewest and smallest busts and the closest in
+// time first, each QSO once.
+void Engine::pairBustedCalls(std::vector<Candidate>& candidates) {
   std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
     return std::tie(x.busts, x.distance, x.gap, x.a.log, x.a.qso, x.b.log, x.b.qso) <
            std::tie(y.busts, y.distance, y.gap, y.a.log, y.a.qso, y.b.log, y.b.qso);
@@ -383,6 +403,40 @@ void Engine::findBustedCalls() {
     outcome(c.a).bustedCall = callId(c.a) != ownCall_[static_cast<std::size_t>(c.b.log)];
     outcome(c.b).bustedCall = callId(c.b) != ownCall_[static_cast<std::size_t>(c.a.log)];
   }
+}
+
+// An unpaired QSO of A with X against the unpaired QSOs of the logs whose
+// call Y is X or close to X: one on the band and mode within the window
+// that logged A or a call close to A is the QSO A made, with one side or
+// both having copied the call wrong.
+void Engine::findBustedCalls() {
+  const std::vector<std::vector<WaitingQso>> waiting = waitingQsos();
+  std::vector<std::string> ownCalls;
+  ownCalls.reserve(logs_.size());
+  for (const CrossLog& log : logs_) ownCalls.emplace_back(stationOf(log.call));
+  const CloseCallIndex index(ownCalls);
+  // The logs near each call worked, found once a call.
+  std::unordered_map<std::int32_t, std::vector<CloseCallIndex::Match>> closeLogs;
+  std::vector<CloseCallIndex::Match> found;
+
+  std::vector<Candidate> candidates;
+  for (std::size_t a = 0; a < logs_.size(); ++a) {
+    const std::string_view callA = stationOf(logs_[a].call);
+    for (const WaitingQso& w : waiting[a]) {
+      const std::int32_t x = callId({static_cast<std::int32_t>(a), w.qso});
+      auto it = closeLogs.find(x);
+      if (it == closeLogs.end()) {
+        index.find(callNames_[static_cast<std::size_t>(x)], found);
+        std::vector<CloseCallIndex::Match> logsNear = found;
+        if (const std::int32_t own = logOfCall_[static_cast<std::size_t>(x)]; own >= 0) {
+          logsNear.insert(logsNear.begin(), {own, 0});
+        }
+        it = closeLogs.emplace(x, std::move(logsNear)).first;
+      }
+      addBustCandidates(a, callA, w, it->second, waiting, candidates);
+    }
+  }
+  pairBustedCalls(candidates);
 }
 
 // The fields this side copied against what the other side sent.
@@ -433,57 +487,49 @@ void Engine::judge() {
   }
 }
 
-void Engine::score(std::size_t l) {
+// The QSO party's half credits: two units a QSO, counted per mode, each
+// mode's QSOs and points from its units.
+void Engine::scoreHalfCredits(std::size_t l, std::vector<std::string_view>& multipliers) {
   const CrossLog& log = logs_[l];
-  CrossLogResult& r = result_.logs[l];
-  CrossScore& s = r.score;
-  s.claimed = log.claimedScore;
-  std::vector<std::string_view> multipliers;
-  // The QSO party counts half credits: two units a QSO, per mode.
-  const bool halfCredits = contest_->crossPenalty == CrossPenalty::kHalfCredit;
+  const CrossLogResult& r = result_.logs[l];
   std::array<std::int64_t, 2> units{};
   std::array<std::int64_t, 2> unitPoints{};
   for (std::size_t k = 0; k < log.qsos.size(); ++k) {
     const CrossQso& q = log.qsos[k];
     const CrossOutcome& o = r.outcomes[k];
+    const int credit = halfCredit(q, o);
+    if (credit == 0) continue;
+    units[q.phone ? 1 : 0] += credit;
+    unitPoints[q.phone ? 1 : 0] = q.points;
     std::string_view multiplier = q.multiplier.view();
-    if (halfCredits) {
-      int credit = 0;
-      switch (o.status) {
-        case CrossStatus::kConfirmed:
-        case CrossStatus::kUnverified:
-          credit = 2;
-          break;
-        case CrossStatus::kUnique:
-          credit = q.rcvdSerial >= 10 ? 0 : 2;
-          break;
-        case CrossStatus::kBustedExchange:
-          credit = std::popcount(o.wrongFields) == 1 ? 1 : 0;
-          break;
-        case CrossStatus::kBustedCall:
-          credit = o.wrongFields == 0 ? 1 : 0;
-          break;
-        default:
-          break;
-      }
-      if (credit == 0) continue;
-      units[q.phone ? 1 : 0] += credit;
-      unitPoints[q.phone ? 1 : 0] = q.points;
-      // The multiplier is the QTH the other station sent, when known.
-      if (o.otherLog >= 0 && !qso({o.otherLog, o.otherQso}).sent[0].empty() &&
-          !multiplier.empty()) {
-        multiplier = qso({o.otherLog, o.otherQso}).sent[0].view();
-      }
-      if (!multiplier.empty()) multipliers.push_back(multiplier);
-      continue;
+    // The multiplier is the QTH the other station sent, when known.
+    if (o.otherLog >= 0 && !qso({o.otherLog, o.otherQso}).sent[0].empty() && !multiplier.empty()) {
+      multiplier = qso({o.otherLog, o.otherQso}).sent[0].view();
     }
-    switch (o.status) {
+    if (!multiplier.empty()) multipliers.push_back(multiplier);
+  }
+  CrossScore& s = result_.logs[l].score;
+  for (std::size_t m = 0; m < 2; ++m) {
+    s.qsos += units[m] / 2;
+    s.points += units[m] / 2 * unitPoints[m];
+  }
+}
+
+// A QSO credited whole or not at all; a busted call or a QSO not in the
+// other log costs a penalty.
+void Engine::scoreFullCredits(std::size_t l, std::vector<std::string_view>& multipliers) {
+  const CrossLog& log = logs_[l];
+  CrossLogResult& r = result_.logs[l];
+  CrossScore& s = r.score;
+  for (std::size_t k = 0; k < log.qsos.size(); ++k) {
+    const CrossQso& q = log.qsos[k];
+    switch (r.outcomes[k].status) {
       case CrossStatus::kConfirmed:
       case CrossStatus::kUnverified:
       case CrossStatus::kUnique:
         ++s.qsos;
         s.points += q.points;
-        if (!multiplier.empty()) multipliers.push_back(multiplier);
+        if (!q.multiplier.empty()) multipliers.push_back(q.multiplier.view());
         break;
       case CrossStatus::kBustedCall:
       case CrossStatus::kNotInLog:
@@ -494,11 +540,16 @@ void Engine::score(std::size_t l) {
         break;
     }
   }
-  if (halfCredits) {
-    for (std::size_t m = 0; m < 2; ++m) {
-      s.qsos += units[m] / 2;
-      s.points += units[m] / 2 * unitPoints[m];
-    }
+}
+
+void Engine::score(std::size_t l) {
+  CrossScore& s = result_.logs[l].score;
+  s.claimed = logs_[l].claimedScore;
+  std::vector<std::string_view> multipliers;
+  if (contest_->crossPenalty == CrossPenalty::kHalfCredit) {
+    scoreHalfCredits(l, multipliers);
+  } else {
+    scoreFullCredits(l, multipliers);
   }
   std::sort(multipliers.begin(), multipliers.end());
   s.multipliers = std::unique(multipliers.begin(), multipliers.end()) - multipliers.begin();

@@ -83,6 +83,55 @@ CrossQso extraQso(const InputQso& x, const ContestBehaviour& behaviour,
   return c;
 }
 
+// Fills c, as yet default, from the QSO numbered k of a loaded log; what
+// its own line does not say it sent is what the profile says. The exchange
+// is read the way the log's contest (behaviour) reads it.
+void readQso(CrossQso& c, const Context& context, int k, const ContestBehaviour& behaviour,
+             const SponsorRules& rules, int decade, const CrossExchange& profileSent) {
+  const Qso& q = context.qso(k);
+  const InputLogFacts& input = context.input;
+  const bool fromFile = context.isInputLog();
+  c.qso = k;
+  c.line = fromFile && static_cast<std::size_t>(k) <= input.qsoLines.size()
+               ? input.qsoLines[static_cast<std::size_t>(k - 1)]
+               : k + 1;
+  c.call = upperCase(q.call());
+  if (const auto minute = qsoMinute(q, decade)) {
+    c.minute = *minute;
+    c.dated = true;
+  }
+  c.band = static_cast<std::int8_t>(q.band);
+  c.phone = q.isPhone;
+  c.xQso = !q.codeValid || !rules.bands[static_cast<std::size_t>(q.band)];
+  c.sentSerial = q.sentSerial;
+  c.rcvdSerial = q.rcvdSerial;
+  c.sent = profileSent;
+  if (const InputLogFacts::SentExchange* line = fromFile ? input.sentOf(k) : nullptr) {
+    c.sent = withFallback(
+        crossExchangeOf(behaviour, line->precedence, line->check, line->section, line->qth),
+        profileSent);
+  }
+  behaviour.crossReceived(q, fromFile ? input.sectionOf(k) : std::string_view(),
+                          context.inCalifornia, c);
+  c.points = behaviour.sponsorPoints(q);
+}
+
+// A Cabrillo log's X-QSO: lines, in their places by line among the QSOs.
+void addExtraQsos(CrossLog& log, const InputLogFacts& input, const ContestBehaviour& behaviour,
+                  const CrossExchange& profileSent) {
+  const auto claimed = static_cast<std::ptrdiff_t>(log.qsos.size());
+  for (const InputQso& x : input.extraQsos) {
+    // What the QSO line before it sent, when the X-QSO: line says nothing.
+    const auto after = std::upper_bound(log.qsos.begin(), log.qsos.begin() + claimed, x.line,
+                                        [](int line, const CrossQso& c) { return line < c.line; });
+    const CrossExchange sentBefore =
+        after != log.qsos.begin() ? std::prev(after)->sent : profileSent;
+    log.qsos.push_back(extraQso(x, behaviour, sentBefore));
+  }
+  std::stable_sort(log.qsos.begin(), log.qsos.end(),
+                   [](const CrossQso& a, const CrossQso& b) { return a.line < b.line; });
+}
+
 }  // namespace
 
 int crossLogYear(const Context& context, const StationProfile& profile) {
@@ -111,57 +160,21 @@ CrossLog crossLogFromContext(const Context& context, const StationProfile& profi
   const CrossExchange profileSent =
       crossExchangeOf(behaviour, profile.sent.precedence, profile.sent.check, profile.sent.section,
                       profile.sent.qth);
-  const InputLogFacts& input = context.input;
-  const bool fromFile = context.isInputLog();
 
   const int n = context.qsoCount();
   log.qsos.resize(static_cast<std::size_t>(n));
   std::vector<DupeFields> dupeFields(static_cast<std::size_t>(n));
   for (int k = 1; k <= n; ++k) {
-    const Qso& q = context.qso(k);
     CrossQso& c = log.qsos[static_cast<std::size_t>(k - 1)];
-    c.qso = k;
-    c.line = fromFile && static_cast<std::size_t>(k) <= input.qsoLines.size()
-                 ? input.qsoLines[static_cast<std::size_t>(k - 1)]
-                 : k + 1;
-    c.call = upperCase(q.call());
-    if (const auto minute = qsoMinute(q, decade)) {
-      c.minute = *minute;
-      c.dated = true;
-    }
-    c.band = static_cast<std::int8_t>(q.band);
-    c.phone = q.isPhone;
-    c.xQso = !q.codeValid || !rules.bands[static_cast<std::size_t>(q.band)];
-    c.sentSerial = q.sentSerial;
-    c.rcvdSerial = q.rcvdSerial;
-    c.sent = profileSent;
-    if (const InputLogFacts::SentExchange* line = fromFile ? input.sentOf(k) : nullptr) {
-      c.sent = withFallback(
-          crossExchangeOf(behaviour, line->precedence, line->check, line->section, line->qth),
-          profileSent);
-    }
-    behaviour.crossReceived(q, fromFile ? input.sectionOf(k) : std::string_view(),
-                            context.inCalifornia, c);
-    c.points = behaviour.sponsorPoints(q);
-    dupeFields[static_cast<std::size_t>(k - 1)] = {c.call, c.band, c.phone, q.exchange()};
+    readQso(c, context, k, behaviour, rules, decade, profileSent);
+    dupeFields[static_cast<std::size_t>(k - 1)] = {c.call, c.band, c.phone,
+                                                   context.qso(k).exchange()};
   }
   const std::vector<int> earlier = findDupes(dupeFields, rules.dupeRule);
   for (std::size_t i = 0; i < earlier.size(); ++i) log.qsos[i].dupe = earlier[i] >= 0;
 
-  // A Cabrillo log's X-QSO: lines, in their places by line.
-  if (fromFile && !input.extraQsos.empty()) {
-    const auto claimed = static_cast<std::ptrdiff_t>(log.qsos.size());
-    for (const InputQso& x : input.extraQsos) {
-      // What the QSO line before it sent, when the X-QSO: line says nothing.
-      const auto after =
-          std::upper_bound(log.qsos.begin(), log.qsos.begin() + claimed, x.line,
-                           [](int line, const CrossQso& c) { return line < c.line; });
-      const CrossExchange sentBefore =
-          after != log.qsos.begin() ? std::prev(after)->sent : profileSent;
-      log.qsos.push_back(extraQso(x, behaviour, sentBefore));
-    }
-    std::stable_sort(log.qsos.begin(), log.qsos.end(),
-                     [](const CrossQso& a, const CrossQso& b) { return a.line < b.line; });
+  if (context.isInputLog() && !context.input.extraQsos.empty()) {
+    addExtraQsos(log, context.input, behaviour, profileSent);
   }
   return log;
 }

@@ -387,6 +387,72 @@ ValueFault takeTagValue(const TagRule& rule, const std::string& tag, std::string
   return {};
 }
 
+// The faults of one profile file: the first kListedFaults kept one by one,
+// the rest only counted.
+class ListedFaults {
+ public:
+  ListedFaults(const std::string& fileName, ProfileFaults& faults)
+      : fileName_(fileName), faults_(faults), before_(faults.size()) {}
+
+  // The reason becomes a string only for a fault that is kept.
+  template <typename Reason>
+  void add(int lineNumber, Reason&& reason) {
+    if (faults_.size() - before_ < kListedFaults) {
+      faults_.push_back({fileName_, lineNumber, std::string(std::forward<Reason>(reason))});
+    } else {
+      ++omitted_;
+    }
+  }
+
+  // The stand-in for the faults only counted, if any.
+  void close() {
+    if (omitted_ > 0) faults_.push_back({fileName_, 0, {}, false, omitted_});
+  }
+
+ private:
+  const std::string& fileName_;
+  ProfileFaults& faults_;
+  const std::size_t before_;
+  std::size_t omitted_ = 0;
+};
+
+// One line of a profile file read into the profile: a comment, a blank
+// line, or TAG: value. seen holds each tag's count and first line so far.
+void readProfileLine(std::string_view line, int lineNumber, StationProfile& profile,
+                     std::unordered_map<std::string, TagSeen>& seen, ListedFaults& faults) {
+  const auto fault = [&](auto&& reason) {
+    faults.add(lineNumber, std::forward<decltype(reason)>(reason));
+  };
+  const std::string_view content = trimBlanksAndTabs(line);
+  if (content.empty() || content.front() == '#') return;
+  // The tag a refused line was meant for, so that its absence is not a
+  // second fault: the word before the colon, or before the first blank.
+  const std::size_t colon = content.find(':');
+  const std::string_view head =
+      content.substr(0, colon != std::string_view::npos ? colon : content.find_first_of(" \t"));
+  const auto refused = [&](auto&& reason) {
+    noteRefusedTag(profile, head);
+    fault(std::forward<decltype(reason)>(reason));
+  };
+  if (!isPlainAscii(content))
+    return refused("not plain ASCII text (the Cabrillo file takes ASCII only)");
+  if (colon == std::string_view::npos) return refused("not a TAG: value line (no colon)");
+  const std::string tag = upperCase(trimBlanksAndTabs(content.substr(0, colon)));
+  const std::string_view value = trimBlanksAndTabs(content.substr(colon + 1));
+  if (tag.empty()) return fault("no tag before the colon");
+  std::string why;
+  const TagRule* rule = tagRuleFor(tag, seen, why);
+  if (rule == nullptr) return fault(std::move(why));
+  TagSeen& before = seen[tag];
+  if (value.empty() && !rule->mayBeEmpty) return refused(tag + " has no value");
+  if (ValueFault valueFault = takeTagValue(*rule, tag, value, lineNumber, profile);
+      !valueFault.reason.empty()) {
+    if (valueFault.refused) return refused(std::move(valueFault.reason));
+    return fault(std::move(valueFault.reason));
+  }
+  if (before.count++ == 0) before.firstLine = lineNumber;
+}
+
 }  // namespace
 
 StationProfile parseStationProfile(std::string_view fileName, std::string_view text,
@@ -396,70 +462,11 @@ StationProfile parseStationProfile(std::string_view fileName, std::string_view t
   // Each tag's count and first line: one look-up a line, so that a file of
   // many repeatable lines (SOAPBOX) is read in linear time.
   std::unordered_map<std::string, TagSeen> seen;
+  ListedFaults listed(profile.fileName, faults);
   TextLines lines(withoutByteOrderMark(text));
   std::string_view line;
-  // Past the faults a message lists, the rest are only counted.
-  const std::size_t faultsBefore = faults.size();
-  std::size_t omitted = 0;
-  while (lines.next(line)) {
-    const int lineNumber = lines.number();
-    // The reason becomes a string only for a fault that is kept.
-    const auto fault = [&](auto&& reason) {
-      if (faults.size() - faultsBefore < kListedFaults) {
-        faults.push_back(
-            {profile.fileName, lineNumber, std::string(std::forward<decltype(reason)>(reason))});
-      } else {
-        ++omitted;
-      }
-    };
-    const std::string_view content = trimBlanksAndTabs(line);
-    if (content.empty() || content.front() == '#') continue;
-    // The tag a refused line was meant for, so that its absence is not a
-    // second fault: the word before the colon, or before the first blank.
-    const std::size_t colon = content.find(':');
-    const std::string_view head =
-        content.substr(0, colon != std::string_view::npos ? colon : content.find_first_of(" \t"));
-    const auto refused = [&](auto&& reason) {
-      noteRefusedTag(profile, head);
-      fault(std::forward<decltype(reason)>(reason));
-    };
-    if (!isPlainAscii(content)) {
-      refused("not plain ASCII text (the Cabrillo file takes ASCII only)");
-      continue;
-    }
-    if (colon == std::string_view::npos) {
-      refused("not a TAG: value line (no colon)");
-      continue;
-    }
-    const std::string tag = upperCase(trimBlanksAndTabs(content.substr(0, colon)));
-    const std::string_view value = trimBlanksAndTabs(content.substr(colon + 1));
-    if (tag.empty()) {
-      fault("no tag before the colon");
-      continue;
-    }
-    std::string why;
-    const TagRule* rule = tagRuleFor(tag, seen, why);
-    if (rule == nullptr) {
-      fault(std::move(why));
-      continue;
-    }
-    TagSeen& before = seen[tag];
-    if (value.empty() && !rule->mayBeEmpty) {
-      refused(tag + " has no value");
-      continue;
-    }
-    if (ValueFault valueFault = takeTagValue(*rule, tag, value, lineNumber, profile);
-        !valueFault.reason.empty()) {
-      if (valueFault.refused) {
-        refused(std::move(valueFault.reason));
-      } else {
-        fault(std::move(valueFault.reason));
-      }
-      continue;
-    }
-    if (before.count++ == 0) before.firstLine = lineNumber;
-  }
-  if (omitted > 0) faults.push_back({profile.fileName, 0, {}, false, omitted});
+  while (lines.next(line)) readProfileLine(line, lines.number(), profile, seen, listed);
+  listed.close();
   return profile;
 }
 

@@ -369,11 +369,8 @@ FileError HostFileSystem::resolve(const std::string& name, bool mustExist,
   return failure ? failure->error : FileError::kNone;
 }
 
-std::optional<FileFailure> HostFileSystem::resolvePath(const std::string& name, bool mustExist,
-                                                       std::string& hostPath) const {
-  std::string_view rest = name;
-  std::string base;
-  hostPath.clear();
+std::optional<FileFailure> HostFileSystem::startOfPath(std::string_view& rest,
+                                                       std::string& base) const {
   if (startsWithDrive(rest)) {
     const char drive = upper(rest[0]);
     rest.remove_prefix(2);
@@ -396,56 +393,85 @@ std::optional<FileFailure> HostFileSystem::resolvePath(const std::string& name, 
     base = *home;
     rest.remove_prefix(2);
   }
+  return std::nullopt;
+}
 
-  const std::vector<std::string> parts = splitComponents(rest);
-  std::string path = base;
-  auto notFound = [&](FileError error, std::string reason, std::size_t from) {
-    return FileFailure{error, std::move(reason), joinPath(path, remainder(parts, from))};
-  };
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const std::string& part = parts[i];
-    const bool last = i + 1 == parts.size();
-    if (last) {
-      if (part.empty()) {
-        // A name ending in a separator names a directory, not a file.
-        hostPath = path;
-        if (mustExist) return FileFailure{FileError::kFileNotFound, "no file name given", path};
-        return std::nullopt;
-      }
-      std::string found;
-      if (auto failure = findEntry(path, part, found)) {
-        if (failure->hostPath.empty() || failure->error == FileError::kPathNotFound) {
-          failure->hostPath = joinPath(path, part);
-        }
-        return failure;
-      }
-      if (found.empty()) {
-        hostPath = joinPath(path, part);
-        if (mustExist) return notFound(FileError::kFileNotFound, reasonForErrno(ENOENT), i);
-        return std::nullopt;
-      }
-      hostPath = joinPath(path, found);
-      return std::nullopt;
-    }
-    // A leading "./" is kept, so that the paths in messages read as typed.
-    if (part == "." && path.empty() && i == 0) path = ".";
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      path = joinPath(path, "..");
-      if (!isDirectory(path)) return notFound(FileError::kPathNotFound, "no such directory", i + 1);
-      continue;
-    }
-    std::string found;
-    if (auto failure = findEntry(path, part, found)) {
-      failure->hostPath = joinPath(path, remainder(parts, i));
-      return failure;
-    }
-    if (found.empty()) return notFound(FileError::kPathNotFound, "no such directory", i);
-    path = joinPath(path, found);
+namespace {
+
+// A failure at path, where the components of parts from `from` on were not
+// reached.
+FileFailure failureAt(FileError error, std::string reason, const std::string& path,
+                      const std::vector<std::string>& parts, std::size_t from) {
+  return FileFailure{error, std::move(reason), joinPath(path, remainder(parts, from))};
+}
+
+// Goes down from path into parts[i], a directory of the name: "." and an
+// empty part stay, ".." goes up, any other is found as the file layer finds
+// a name.
+std::optional<FileFailure> enterDirectory(std::string& path, const std::vector<std::string>& parts,
+                                          std::size_t i) {
+  const std::string& part = parts[i];
+  // A leading "./" is kept, so that the paths in messages read as typed.
+  if (part == "." && path.empty() && i == 0) path = ".";
+  if (part.empty() || part == ".") return std::nullopt;
+  if (part == "..") {
+    path = joinPath(path, "..");
     if (!isDirectory(path)) {
-      return notFound(FileError::kPathNotFound, reasonForErrno(ENOTDIR), i + 1);
+      return failureAt(FileError::kPathNotFound, "no such directory", path, parts, i + 1);
     }
+    return std::nullopt;
   }
+  std::string found;
+  if (auto failure = findEntry(path, part, found)) {
+    failure->hostPath = joinPath(path, remainder(parts, i));
+    return failure;
+  }
+  if (found.empty())
+    return failureAt(FileError::kPathNotFound, "no such directory", path, parts, i);
+  path = joinPath(path, found);
+  if (!isDirectory(path)) {
+    return failureAt(FileError::kPathNotFound, reasonForErrno(ENOTDIR), path, parts, i + 1);
+  }
+  return std::nullopt;
+}
+
+// The host path of the file named part in the directory path: the entry
+// found, else the name as given (a failure when it must exist).
+std::optional<FileFailure> findFile(const std::string& path, const std::string& part,
+                                    bool mustExist, std::string& hostPath) {
+  if (part.empty()) {
+    // A name ending in a separator names a directory, not a file.
+    hostPath = path;
+    if (mustExist) return FileFailure{FileError::kFileNotFound, "no file name given", path};
+    return std::nullopt;
+  }
+  std::string found;
+  if (auto failure = findEntry(path, part, found)) {
+    if (failure->hostPath.empty() || failure->error == FileError::kPathNotFound) {
+      failure->hostPath = joinPath(path, part);
+    }
+    return failure;
+  }
+  hostPath = joinPath(path, found.empty() ? part : found);
+  if (found.empty() && mustExist) {
+    return FileFailure{FileError::kFileNotFound, reasonForErrno(ENOENT), hostPath};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<FileFailure> HostFileSystem::resolvePath(const std::string& name, bool mustExist,
+                                                       std::string& hostPath) const {
+  std::string_view rest = name;
+  std::string path;
+  hostPath.clear();
+  if (auto failure = startOfPath(rest, path)) return failure;
+  const std::vector<std::string> parts = splitComponents(rest);
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    if (auto failure = enterDirectory(path, parts, i)) return failure;
+  }
+  if (!parts.empty()) return findFile(path, parts.back(), mustExist, hostPath);
   hostPath = path;
   return std::nullopt;
 }

@@ -182,6 +182,10 @@ class HostFileSystem final : public FileSystem {
   /// The directory a drive letter (upper case) leads to: KORVAL_DRIVE_X,
   /// for C: else HOME; none when unset or empty.
   std::optional<std::string> mappedDrive(char drive) const;
+  /// Where a name's path starts (its drive's directory for "D:", the root
+  /// for "\" or "/", HOME for "~/"; empty for a relative name), taken off
+  /// rest; or why the start cannot be reached.
+  std::optional<FileFailure> startOfPath(std::string_view& rest, std::string& base) const;
 
   Environment environment_;
   SystemCalls calls_;

@@ -141,13 +141,10 @@ std::string evidence(const Reader& r, const CrossQso& q, const CrossOutcome& o) 
 
 std::string statusText(CrossStatus status) { return std::string(crossStatusName(status)); }
 
-}  // namespace
-
-std::string crossReportText(const CrossReportSubject& subject) {
-  const Reader r{subject};
+// Whose log, which contest, the window and the clock.
+void appendHeading(std::string& t, const CrossReportSubject& subject, const Reader& r) {
   const CrossLog& log = r.log();
   const CrossLogResult& res = r.result();
-  std::string t;
   t += "Log-checking report of " + log.call + " (" + log.logId + ")\n";
   t += std::string(log.contest->title) + " " + std::to_string(log.year) +
        ", cross-checked against " + std::to_string(subject.logs.size() - 1) + " other log" +
@@ -163,20 +160,26 @@ std::string crossReportText(const CrossReportSubject& subject) {
          " minutes added to this log's times before matching (measured on " +
          std::to_string(res.offsetPairs) + " QSOs)\n";
   }
+}
 
+void appendTotals(std::string& t, const Reader& r) {
   t += "\nTotals\n";
-  t += "  " + padded("QSOs", 18) + padded(std::to_string(log.qsos.size()), 7, true) + "\n";
+  t += "  " + padded("QSOs", 18) + padded(std::to_string(r.log().qsos.size()), 7, true) + "\n";
   for (std::size_t k = 0; k < kCrossStatusCount; ++k) {
     const auto status = static_cast<CrossStatus>(k);
     t += "  " + padded(statusText(status), 18) +
-         padded(std::to_string(res.total(status)), 7, true) + "\n";
+         padded(std::to_string(r.result().total(status)), 7, true) + "\n";
   }
+}
 
+// A line for each QSO not confirmed, under a heading; "none" for none.
+void appendFindings(std::string& t, const Reader& r) {
+  const CrossLog& log = r.log();
   t += "\nFindings\n";
   bool any = false;
   for (std::size_t k = 0; k < log.qsos.size(); ++k) {
     const CrossQso& q = log.qsos[k];
-    const CrossOutcome& o = res.outcomes[k];
+    const CrossOutcome& o = r.result().outcomes[k];
     if (o.status == CrossStatus::kConfirmed) continue;
     if (!any) {
       t += "  " + padded("QSO", 5, true) + " " + padded("Line", 6, true) + "  " +
@@ -191,8 +194,10 @@ std::string crossReportText(const CrossReportSubject& subject) {
          padded(statusText(o.status), 16) + " " + evidence(r, q, o) + "\n";
   }
   if (!any) t += "  none\n";
+}
 
-  const CrossScore& s = res.score;
+void appendScore(std::string& t, const Reader& r) {
+  const CrossScore& s = r.result().score;
   t += "\nScore by the sponsor's rules after the cross-check\n";
   const auto line = [&](const std::string& name, std::int64_t value) {
     t += "  " + padded(name, 18) + padded(std::to_string(value), 9, true) + "\n";
@@ -203,7 +208,18 @@ std::string crossReportText(const CrossReportSubject& subject) {
   line("multipliers", s.multipliers);
   line("checked score", s.checked);
   line("claimed score", s.claimed);
-  t += "  Rules: " + std::string(log.contest->crossScoringText) + "\n";
+  t += "  Rules: " + std::string(r.log().contest->crossScoringText) + "\n";
+}
+
+}  // namespace
+
+std::string crossReportText(const CrossReportSubject& subject) {
+  const Reader r{subject};
+  std::string t;
+  appendHeading(t, subject, r);
+  appendTotals(t, r);
+  appendFindings(t, r);
+  appendScore(t, r);
   return t;
 }
 
@@ -239,11 +255,12 @@ class JsonObject {
     out_ += '{';
   }
   std::string& key(std::string_view name) {
-    out_ += first_ ? "" : ",";
+    if (!first_) out_ += ',';
     first_ = false;
     out_ += indent_;
     appendJsonString(out_, name);
-    out_ += indent_.empty() ? ":" : ": ";
+    out_ += ':';
+    if (!indent_.empty()) out_ += ' ';
     return out_;
   }
   void text(std::string_view name, std::string_view value) { appendJsonString(key(name), value); }
@@ -258,6 +275,73 @@ class JsonObject {
   std::string_view indent_;
   bool first_ = true;
 };
+
+void appendTotals(JsonObject& j, const Reader& r, std::string_view indent,
+                  std::string_view closingIndent) {
+  JsonObject totals(j.key("totals"), indent);
+  totals.number("qsos", static_cast<std::int64_t>(r.log().qsos.size()));
+  for (std::size_t k = 0; k < kCrossStatusCount; ++k) {
+    const auto status = static_cast<CrossStatus>(k);
+    totals.number(crossStatusName(status), r.result().total(status));
+  }
+  totals.close(closingIndent);
+}
+
+void appendScore(JsonObject& j, const Reader& r, std::string_view indent,
+                 std::string_view closingIndent) {
+  const CrossScore& s = r.result().score;
+  JsonObject score(j.key("score"), indent);
+  score.number("claimed", s.claimed);
+  score.number("checked", s.checked);
+  score.number("qsos", s.qsos);
+  score.number("points", s.points);
+  score.number("penalty", s.penalty);
+  score.number("multipliers", s.multipliers);
+  score.text("rules", r.log().contest->crossScoringText);
+  score.close(closingIndent);
+}
+
+void appendWrongFields(JsonObject& e, const std::vector<WrongField>& wrong) {
+  std::string& fields = e.key("fields");
+  fields += '[';
+  for (std::size_t f = 0; f < wrong.size(); ++f) {
+    fields += f == 0 ? "" : ",";
+    JsonObject field(fields, "");
+    field.text("name", wrong[f].name);
+    field.text("logged", wrong[f].logged);
+    field.text("sent", wrong[f].sent);
+    field.close("");
+  }
+  fields += ']';
+}
+
+// One QSO's object, on one line.
+void appendQso(std::string& list, const Reader& r, const CrossQso& q, const CrossOutcome& o) {
+  JsonObject e(list, "");
+  e.number("qso", q.qso);
+  e.number("line", q.line);
+  e.text("call", q.call);
+  e.text("band", bandText(q));
+  e.text("mode", modeText(q));
+  if (q.dated) {
+    const MinuteParts p = partsOf(q.minute);
+    e.text("time", dateText(p.date) + "T" + twoDigits(p.hour) + ":" + twoDigits(p.minute) + ":00Z");
+  } else {
+    e.key("time") += "null";
+  }
+  e.text("status", crossStatusName(o.status));
+  if (o.status == CrossStatus::kBustedCall) e.text("worked", r.other(o).call);
+  if (const std::vector<WrongField> wrong = wrongFields(r, q, o); !wrong.empty()) {
+    appendWrongFields(e, wrong);
+  }
+  if (o.otherLog >= 0) {
+    JsonObject other(e.key("other"), "");
+    other.text("log", r.other(o).logId);
+    other.number("qso", r.otherQso(o).qso);
+    other.close("");
+  }
+  e.close("");
+}
 
 }  // namespace
 
@@ -282,69 +366,14 @@ std::string crossReportJson(const CrossReportSubject& subject, bool oneLine) {
   j.number("window_minutes", subject.result.windowMinutes);
   j.number("clock_offset_minutes", res.clockOffset);
   j.number("clock_pairs", res.offsetPairs);
-  {
-    JsonObject totals(j.key("totals"), inner);
-    totals.number("qsos", static_cast<std::int64_t>(log.qsos.size()));
-    for (std::size_t k = 0; k < kCrossStatusCount; ++k) {
-      const auto status = static_cast<CrossStatus>(k);
-      totals.number(crossStatusName(status), res.total(status));
-    }
-    totals.close(top);
-  }
-  {
-    const CrossScore& s = res.score;
-    JsonObject score(j.key("score"), inner);
-    score.number("claimed", s.claimed);
-    score.number("checked", s.checked);
-    score.number("qsos", s.qsos);
-    score.number("points", s.points);
-    score.number("penalty", s.penalty);
-    score.number("multipliers", s.multipliers);
-    score.text("rules", log.contest->crossScoringText);
-    score.close(top);
-  }
+  appendTotals(j, r, inner, top);
+  appendScore(j, r, inner, top);
   std::string& list = j.key("qsos");
   list += '[';
   for (std::size_t k = 0; k < log.qsos.size(); ++k) {
-    const CrossQso& q = log.qsos[k];
-    const CrossOutcome& o = res.outcomes[k];
     list += k == 0 ? "" : ",";
     list += inner;
-    JsonObject e(list, "");
-    e.number("qso", q.qso);
-    e.number("line", q.line);
-    e.text("call", q.call);
-    e.text("band", bandText(q));
-    e.text("mode", modeText(q));
-    if (q.dated) {
-      const MinuteParts p = partsOf(q.minute);
-      e.text("time",
-             dateText(p.date) + "T" + twoDigits(p.hour) + ":" + twoDigits(p.minute) + ":00Z");
-    } else {
-      e.key("time") += "null";
-    }
-    e.text("status", crossStatusName(o.status));
-    if (o.status == CrossStatus::kBustedCall) e.text("worked", r.other(o).call);
-    if (const std::vector<WrongField> wrong = wrongFields(r, q, o); !wrong.empty()) {
-      std::string& fields = e.key("fields");
-      fields += '[';
-      for (std::size_t f = 0; f < wrong.size(); ++f) {
-        fields += f == 0 ? "" : ",";
-        JsonObject field(fields, "");
-        field.text("name", wrong[f].name);
-        field.text("logged", wrong[f].logged);
-        field.text("sent", wrong[f].sent);
-        field.close("");
-      }
-      fields += ']';
-    }
-    if (o.otherLog >= 0) {
-      JsonObject other(e.key("other"), "");
-      other.text("log", r.other(o).logId);
-      other.number("qso", r.otherQso(o).qso);
-      other.close("");
-    }
-    e.close("");
+    appendQso(list, r, log.qsos[k], res.outcomes[k]);
   }
   list += log.qsos.empty() ? "]" : std::string(top) + "]";
   j.close(oneLine ? "" : "\n");

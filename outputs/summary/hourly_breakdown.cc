@@ -106,44 +106,39 @@ void writeHeading(ColumnWriter& out, bool party, const BreakdownLayout& layout) 
   out.endLine();
 }
 
-}  // namespace
-
-void writeHourlyBreakdown(ColumnWriter& out, const HourlyTable& table) {
-  // The layout goes with the contest's summary form.
-  const bool party = table.form == SummaryForm::kPartyForm;
-  const bool withPoints = table.form == SummaryForm::kPrefixForm;
-  const BreakdownLayout& layout =
-      party ? kPartyLayout : (withPoints ? kWpxLayout : kSweepstakesLayout);
-
-  writeHeading(out, party, layout);
-
-  for (int h = 1; h <= table.hours; ++h) {
-    const HourRow& row = table.rows[h];
-    out.moveToColumn(1);
-    out.writePrinted(h);
-    for (int b = 1; b <= table.bands; ++b) {
-      out.moveToColumn(layout.hourCellColumns[b]);
-      out.write(plainFigure(row.qsos[b]));
-      if (party) {
-        out.write("/");
-        out.write(plainFigure(row.cwQsos[b]));
-      }
+// One contest hour's row: the QSOs per band, the hour's and the running
+// total, and for WPX the hour's points, points per QSO and new prefixes.
+void writeHourRow(ColumnWriter& out, const HourlyTable& table, int h, bool party, bool withPoints,
+                  const BreakdownLayout& layout) {
+  const HourRow& row = table.rows[h];
+  out.moveToColumn(1);
+  out.writePrinted(h);
+  for (int b = 1; b <= table.bands; ++b) {
+    out.moveToColumn(layout.hourCellColumns[b]);
+    out.write(plainFigure(row.qsos[b]));
+    if (party) {
+      out.write("/");
+      out.write(plainFigure(row.cwQsos[b]));
     }
-    out.moveToColumn(layout.hourTotalColumn);
-    out.writePrinted(row.total);
-    out.moveToColumn(layout.cumulativeColumn);
-    out.writePrinted(row.cumulative);
-    if (withPoints) {
-      out.moveToColumn(61);
-      out.write(plainFigure(row.points));
-      out.moveToColumn(66);
-      out.writeUsing("#.##", row.pointsPerQso);
-      out.moveToColumn(74);
-      out.write(plainFigure(row.prefixes));
-    }
-    out.endLine();
   }
+  out.moveToColumn(layout.hourTotalColumn);
+  out.writePrinted(row.total);
+  out.moveToColumn(layout.cumulativeColumn);
+  out.writePrinted(row.cumulative);
+  if (withPoints) {
+    out.moveToColumn(61);
+    out.write(plainFigure(row.points));
+    out.moveToColumn(66);
+    out.writeUsing("#.##", row.pointsPerQso);
+    out.moveToColumn(74);
+    out.write(plainFigure(row.prefixes));
+  }
+  out.endLine();
+}
 
+// The rule and the band totals under the hours.
+void writeBandTotals(ColumnWriter& out, const HourlyTable& table, bool party, bool withPoints,
+                     const BreakdownLayout& layout) {
   out.writeRepeated('-', layout.dashes);
   out.endLine();
   out.write("All");
@@ -170,6 +165,20 @@ void writeHourlyBreakdown(ColumnWriter& out, const HourlyTable& table) {
     out.write(rightAligned(table.multiplierCount, 4));
     out.endLine();
   }
+}
+
+}  // namespace
+
+void writeHourlyBreakdown(ColumnWriter& out, const HourlyTable& table) {
+  // The layout goes with the contest's summary form.
+  const bool party = table.form == SummaryForm::kPartyForm;
+  const bool withPoints = table.form == SummaryForm::kPrefixForm;
+  const BreakdownLayout& layout =
+      party ? kPartyLayout : (withPoints ? kWpxLayout : kSweepstakesLayout);
+
+  writeHeading(out, party, layout);
+  for (int h = 1; h <= table.hours; ++h) writeHourRow(out, table, h, party, withPoints, layout);
+  writeBandTotals(out, table, party, withPoints, layout);
 }
 
 }  // namespace korval

@@ -116,6 +116,57 @@ TEST_F(HostFileSystemTest, TellsTheFailureClassesApart) {
   EXPECT_EQ(host.openForReading("B:\\LOG93.KMR", file), FileError::kNone);
 }
 
+// Each way a name can fail to lead to a file says why and how far it got;
+// a name that leads to no file yet, where that is allowed, gives the path
+// an output would take.
+TEST_F(HostFileSystemTest, ResolvingANameSaysWhyAndWhere) {
+  make(root_ / "d" / "Logs" / "FILE.TXT", "x");
+  const std::string r = root_.string();
+  struct Case {
+    std::string name;
+    bool mustExist;
+    FileError error;
+    std::string reason;    // empty: no failure
+    std::string hostPath;  // the failure's, or the path resolved
+  };
+  const Case cases[] = {
+      {"D:\\LOGS\\NEW.KMR", false, FileError::kNone, "", r + "/d/Logs/NEW.KMR"},
+      {"D:\\LOGS\\NEW.KMR", true, FileError::kFileNotFound, "no such file or directory",
+       r + "/d/Logs/NEW.KMR"},
+      {"D:\\LOGS\\", false, FileError::kNone, "", r + "/d/Logs"},
+      {"D:\\LOGS\\", true, FileError::kFileNotFound, "no file name given", r + "/d/Logs"},
+      {"D:\\NOPE\\SUB\\X.KMR", true, FileError::kPathNotFound, "no such directory",
+       r + "/d/NOPE/SUB/X.KMR"},
+      {"D:\\LOGS\\FILE.TXT\\X.KMR", true, FileError::kPathNotFound, "not a directory",
+       r + "/d/Logs/FILE.TXT/X.KMR"},
+      {"D:\\LOGS\\..\\LOGS\\.\\A.KMR", false, FileError::kNone, "", r + "/d/Logs/../Logs/A.KMR"},
+      {"~/KMR/X.KMR", false, FileError::kNone, "", r + "/home/kmr/X.KMR"},
+      {r + "/d/logs/file.txt", true, FileError::kNone, "", r + "/d/Logs/FILE.TXT"},
+      {"E:\\X.KMR", true, FileError::kPathNotFound, "drive not mapped", ""},
+      {"B:\\X.KMR", true, FileError::kDiskNotReady, "disk not ready", r + "/no-diskette"},
+  };
+  HostFileSystem host = files();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + (c.mustExist ? " (must exist)" : ""));
+    std::string path = "stale";
+    const std::optional<FileFailure> failure = host.resolvePath(c.name, c.mustExist, path);
+    if (c.reason.empty()) {
+      ASSERT_FALSE(failure) << failure->reason;
+      EXPECT_EQ(path, c.hostPath);
+    } else {
+      ASSERT_TRUE(failure);
+      EXPECT_EQ(failure->error, c.error);
+      EXPECT_EQ(failure->reason, c.reason);
+      EXPECT_EQ(failure->hostPath, c.hostPath);
+    }
+  }
+  env_.erase("HOME");
+  std::string path;
+  const std::optional<FileFailure> failure = files().resolvePath("~/X.KMR", false, path);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->reason, "HOME is not set");
+}
+
 TEST_F(HostFileSystemTest, ReadsWithShortReadAtTheEnd) {
   make(root_ / "d" / "X.KMR", std::string(40, 'a'));
   HostFileSystem host = files();
