@@ -121,17 +121,6 @@ std::optional<InputBuild> takeCountryFile(Context& context, const ContestRules& 
   return std::nullopt;
 }
 
-// For each QSO the earlier one it is a dupe of (-1 for none), by the
-// sponsor's dupe rule.
-std::vector<int> dupesOf(const InputLog& log, const SponsorRules& sponsor) {
-  std::vector<DupeFields> dupeFields;
-  dupeFields.reserve(log.qsos.size());
-  for (const InputQso& qso : log.qsos) {
-    dupeFields.push_back({qso.call, qso.band, qso.isPhone, qso.qth});
-  }
-  return findDupes(dupeFields, sponsor.dupeRule);
-}
-
 // Date, time, band and mode, call and serials of QSO i's record (its place
 // in the log for want of a sent serial); the contest's writer adds the
 // points and the exchange.
@@ -147,19 +136,23 @@ QsoRecord commonFields(const InputQso& qso, int i) {
   return record;
 }
 
-// Writes the records 1.. of the QSOs read into the log store; a QSO the
-// contest's writer leaves out (a WPX call with no country) is listed by it
-// and stored not at all. The outcome of too many multipliers marked.
-InputBuild writeRecords(Context& context, const InputLog& log, const std::vector<int>& dupes,
+// Writes the records 1.. of the QSOs read into the log store, each marked a
+// dupe or not by the sponsor's dupe rule as it is written (so the list is
+// gone through once); a QSO the contest's writer leaves out (a WPX call with
+// no country) is listed by it and stored not at all, but still counts for
+// the dupes of the QSOs after it. The outcome of too many multipliers
+// marked.
+InputBuild writeRecords(Context& context, const InputLog& log, DupeRule dupeRule,
                         RecordWriter& writer) {
   InputLogFacts& facts = context.input;
   const int count = static_cast<int>(log.qsos.size());
   if (static_cast<int>(context.logStore.size()) < count + 1) context.logStore.resize(count + 1);
+  DupeFinder dupes(dupeRule, log.qsos.size());
   int stored = 0;
   for (int i = 0; i < count; ++i) {
     const InputQso& qso = log.qsos[static_cast<std::size_t>(i)];
     QsoRecord record = commonFields(qso, i);
-    const bool dupe = dupes[static_cast<std::size_t>(i)] >= 0;
+    const bool dupe = dupes.add({qso.call, qso.band, qso.isPhone, qso.qth}) >= 0;
     if (!writer.fill(qso, dupe, stored, record, facts)) continue;
     context.logStore[static_cast<std::size_t>(++stored)] = record;
     // Only a QSO kept has its long call listed, under its own number.
@@ -210,7 +203,6 @@ InputBuild buildInputLog(Context& context, std::string_view bytes, LogFormat for
 
   // The dupe rule of the sponsor of the log's year.
   const SponsorRules& sponsor = *sponsorRulesFor(rules, facts.year == 0 ? 1994 : facts.year).rules;
-  const std::vector<int> dupes = dupesOf(log, sponsor);
 
   std::optional<CallCountry> ownCountry;
   if (countries != nullptr) ownCountry = countries->countryOf(facts.ownCall);
@@ -225,7 +217,7 @@ InputBuild buildInputLog(Context& context, std::string_view bytes, LogFormat for
   const std::unique_ptr<RecordWriter> writer =
       behaviour.recordWriter({context.inCalifornia, countries, ownCountry ? &*ownCountry : nullptr,
                               sponsor.sameCountryScoresZero, context.keepCallsWithoutCountry});
-  if (const InputBuild written = writeRecords(context, log, dupes, *writer);
+  if (const InputBuild written = writeRecords(context, log, sponsor.dupeRule, *writer);
       written.outcome != InputOutcome::kBuilt) {
     return written;
   }

@@ -1,9 +1,8 @@
 #include "log/rules/dupe_rules.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <cstring>
 #include <string>
 
 namespace korval {
@@ -50,32 +49,25 @@ void forDupeKey(const DupeFields& q, DupeRule rule, Add add) {
   }
 }
 
-// Keys of up to 31 bytes (every key a 26-byte record gives) are built
-// straight into four words, the last byte holding the length, and hashed
-// and compared as such; one longer key turns the search to keys as text.
+// Keys of up to 31 bytes are built straight into four words, the last byte
+// holding the length, and hashed and compared as such; a longer key is kept
+// as text, apart, since no key of another length equals it.
 constexpr std::size_t kPackedBytes = 32;
-using PackedKey = std::array<std::uint64_t, kPackedBytes / 8>;
+using PackedKey = DupeFinder::PackedKey;
+static_assert(sizeof(PackedKey) == kPackedBytes);
 
 // Builds the key of q into words; returns its length (0: no key). A key of
-// kPackedBytes or more does not fit.
+// kPackedBytes or more does not fit. The bytes are put in place one by one
+// and the length into the last one, then taken as words.
 std::size_t packKey(const DupeFields& q, DupeRule rule, PackedKey& words) {
-  // Bytes gather in one word, stored when it is full.
+  std::array<unsigned char, kPackedBytes> bytes{};
   std::size_t length = 0;
-  std::uint64_t word = 0;
   forDupeKey(q, rule, [&](char c) {
-    if (length < kPackedBytes - 1) {
-      word |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * (length % 8));
-      if (length % 8 == 7) {
-        words[length / 8] = word;
-        word = 0;
-      }
-    }
+    if (length < kPackedBytes - 1) bytes[length] = static_cast<unsigned char>(c);
     ++length;
   });
-  if (length > 0 && length < kPackedBytes) {
-    words[length / 8] |= word;
-    words[3] |= std::uint64_t{length} << 56;
-  }
+  if (length < kPackedBytes) bytes[kPackedBytes - 1] = static_cast<unsigned char>(length);
+  std::memcpy(words.data(), bytes.data(), kPackedBytes);
   return length;
 }
 
@@ -91,74 +83,55 @@ std::size_t hashPacked(const PackedKey& words) {
   return static_cast<std::size_t>(hash);
 }
 
-// An open-addressing table of the first QSO of each key, and for each QSO
-// the earlier one it repeats (-1 for none).
-class FirstOfKey {
- public:
-  explicit FirstOfKey(std::size_t count) : earlier(count, -1) {
-    while (size_ < count * 2) size_ *= 2;
-    table_.assign(size_, -1);
-  }
-
-  template <typename Same>
-  void place(std::size_t i, std::size_t hash, Same same) {
-    for (std::size_t slot = hash & (size_ - 1);; slot = (slot + 1) & (size_ - 1)) {
-      const int first = table_[slot];
-      if (first < 0) {
-        table_[slot] = static_cast<int>(i);
-        return;
-      }
-      if (same(static_cast<std::size_t>(first))) {
-        earlier[i] = first;
-        return;
-      }
-    }
-  }
-
-  void clear() {
-    std::fill(table_.begin(), table_.end(), -1);
-    std::fill(earlier.begin(), earlier.end(), -1);
-  }
-
-  std::vector<int> earlier;
-
- private:
-  std::size_t size_ = 16;
-  std::vector<int> table_;
-};
-
 }  // namespace
 
-std::vector<int> findDupes(std::span<const DupeFields> qsos, DupeRule rule) {
-  FirstOfKey firsts(qsos.size());
-  std::vector<PackedKey> packed(qsos.size());
-  std::vector<std::string> text;  // the keys as text, once one does not fit
-  const auto placeText = [&](std::size_t i) {
-    std::string& key = text[i];
-    key.clear();
-    forDupeKey(qsos[i], rule, [&key](char c) { key += c; });
-    if (!key.empty()) {
-      firsts.place(i, std::hash<std::string>{}(key), [&](std::size_t m) { return text[m] == key; });
-    }
-  };
-  for (std::size_t i = 0; i < qsos.size(); ++i) {
-    if (!text.empty()) {
-      placeText(i);
-      continue;
-    }
-    PackedKey& words = packed[i];
-    const std::size_t length = packKey(qsos[i], rule, words);
-    if (length == 0) continue;
-    if (length < kPackedBytes) {
-      firsts.place(i, hashPacked(words), [&](std::size_t j) { return packed[j] == words; });
-      continue;
-    }
-    // A key too long for four words: start again with every key as text.
-    text.resize(qsos.size());
-    firsts.clear();
-    for (std::size_t j = 0; j <= i; ++j) placeText(j);
+DupeFinder::DupeFinder(DupeRule rule, std::size_t expected) : rule_(rule) {
+  // At most half the slots taken.
+  while (mask_ + 1 < expected * 2) mask_ = mask_ * 2 + 1;
+  table_.assign(mask_ + 1, -1);
+  firsts_.reserve(expected);
+}
+
+void DupeFinder::grow() {
+  mask_ = mask_ * 2 + 1;
+  table_.assign(mask_ + 1, -1);
+  for (std::size_t f = 0; f < firsts_.size(); ++f) {
+    std::size_t slot = hashPacked(firsts_[f].key) & mask_;
+    while (table_[slot] >= 0) slot = (slot + 1) & mask_;
+    table_[slot] = static_cast<int>(f);
   }
-  return std::move(firsts.earlier);
+}
+
+int DupeFinder::add(const DupeFields& qso) {
+  const int i = added_++;
+  PackedKey words;
+  const std::size_t length = packKey(qso, rule_, words);
+  if (length == 0) return -1;
+  if (length >= kPackedBytes) {
+    std::string key;
+    forDupeKey(qso, rule_, [&key](char c) { key += c; });
+    const auto [at, first] = longKeys_.try_emplace(std::move(key), i);
+    return first ? -1 : at->second;
+  }
+  for (std::size_t slot = hashPacked(words) & mask_;; slot = (slot + 1) & mask_) {
+    const int f = table_[slot];
+    if (f < 0) {
+      table_[slot] = static_cast<int>(firsts_.size());
+      firsts_.push_back({words, i});
+      if (firsts_.size() * 2 > mask_ + 1) grow();
+      return -1;
+    }
+    const First& first = firsts_[static_cast<std::size_t>(f)];
+    if (first.key == words) return first.qso;
+  }
+}
+
+std::vector<int> findDupes(std::span<const DupeFields> qsos, DupeRule rule) {
+  DupeFinder finder(rule, qsos.size());
+  std::vector<int> earlier;
+  earlier.reserve(qsos.size());
+  for (const DupeFields& q : qsos) earlier.push_back(finder.add(q));
+  return earlier;
 }
 
 }  // namespace korval
