@@ -374,11 +374,68 @@ bool readExchangeToken(FieldReader& reader, QsoField field, std::string_view tok
   return true;
 }
 
+// The fields that a log repeats line after line (the frequency, the date,
+// the own call, the sent section) as the QSO line before held them, with
+// what reading them gave: the same text is not read again. Only a text read
+// without a fault is kept, so a repeated one gives what reading it would.
+struct LastRead {
+  std::string_view frequency;
+  int band = 0;
+  std::string_view date;
+  CivilDate dateValue;
+  std::string_view ownCall;
+  std::string ownCallValue;
+  std::string_view sentSection;
+  std::string sentSectionValue;
+};
+
+// The band of a frequency, taken from the line before when it is the same.
+int bandOf(std::string_view frequency, LastRead& last) {
+  if (frequency != last.frequency) {
+    last.band = bandOfKilohertz(frequency);
+    last.frequency = frequency;
+  }
+  return last.band;
+}
+
+bool readDate(FieldReader& reader, std::string_view text, CivilDate& out, LastRead& last) {
+  if (!last.date.empty() && text == last.date) {
+    out = last.dateValue;
+    return true;
+  }
+  if (!reader.date(text, true, out)) return false;
+  last.date = text;
+  last.dateValue = out;
+  return true;
+}
+
+bool readOwnCall(FieldReader& reader, std::string_view text, std::string& out, LastRead& last) {
+  if (!last.ownCall.empty() && text == last.ownCall) {
+    setText(out, last.ownCallValue);
+    return true;
+  }
+  if (!reader.call(text, "own call", out)) return false;
+  last.ownCall = text;
+  setText(last.ownCallValue, out);
+  return true;
+}
+
+bool readSentSection(FieldReader& reader, std::string_view text, std::string& out, LastRead& last) {
+  if (!last.sentSection.empty() && text == last.sentSection) {
+    setText(out, last.sentSectionValue);
+    return true;
+  }
+  if (!reader.section(text, "sent section", out)) return false;
+  last.sentSection = text;
+  setText(last.sentSectionValue, out);
+  return true;
+}
+
 // Reads the tokens after "QSO:" by the columns of the contest's QSO line:
 // frequency, mode, date and time, then the sent and the received exchange,
 // each starting with its call.
 void readCabrilloQso(InputQso& qso, const std::vector<std::string_view>& tokens,
-                     const LogContest& contest, FieldReader& reader) {
+                     const LogContest& contest, FieldReader& reader, LastRead& last) {
   const QsoLineLayout layout = rulesFor(contest.contest, contest.mode).cabrilloQsoLine;
   const std::size_t fields = layout.size();
   if (fields < 6) {
@@ -399,19 +456,24 @@ void readCabrilloQso(InputQso& qso, const std::vector<std::string_view>& tokens,
     reader.fail("transmitter id " + quoted(tokens[fields]) + " is not a number");
     return;
   }
-  qso.band = bandOfKilohertz(tokens[0]);
+  qso.band = bandOf(tokens[0], last);
   if (!reader.mode(tokens[1], qso.isPhone)) return;
-  if (!reader.date(tokens[2], true, qso.date)) return;
+  if (!readDate(reader, tokens[2], qso.date, last)) return;
   if (!reader.time(tokens[3], false, qso.time)) return;
   checkContestFit(reader, contest, qso, tokens[0]);
   if (!reader.reason.empty()) return;
   // The two sides have the same columns, each its call first.
   const std::size_t sent = 4;
   const std::size_t rcvd = sent + (fields - sent) / 2;
-  if (!reader.call(tokens[sent], "own call", qso.ownCall)) return;
+  if (!readOwnCall(reader, tokens[sent], qso.ownCall, last)) return;
   if (!reader.call(tokens[rcvd], "call", qso.call)) return;
   for (std::size_t i = sent + 1; i < fields; ++i) {
-    if (i != rcvd && !readExchangeToken(reader, layout[i].field, tokens[i], qso)) return;
+    if (i == rcvd) continue;
+    if (layout[i].field == QsoField::kSentSection) {
+      if (!readSentSection(reader, tokens[i], qso.sentSection, last)) return;
+    } else if (!readExchangeToken(reader, layout[i].field, tokens[i], qso)) {
+      return;
+    }
   }
 }
 
@@ -573,13 +635,13 @@ int bandOfMegahertz(std::string_view frequency) {
 namespace {
 
 void readQsoLine(InputLog& log, int line, bool isExtra, const std::vector<std::string_view>& tokens,
-                 const LogContest& contest) {
+                 const LogContest& contest, LastRead& last) {
   // Read in its place in the list, and taken out again when it fails.
   InputQso& qso = log.qsos.emplace_back();
   qso.line = line;
   qso.isExtra = isExtra;
   FieldReader reader;
-  readCabrilloQso(qso, tokens, contest, reader);
+  readCabrilloQso(qso, tokens, contest, reader, last);
   if (!reader.reason.empty()) {
     log.qsos.pop_back();
     log.faults.push_back({line, std::move(reader.reason)});
@@ -636,7 +698,7 @@ class CabrilloLogReader {
                       : (log_.contestName.empty() ? std::nullopt : contestOfId(log_.contestName));
     }
     if (known_ && pending_.empty()) {
-      readQsoLine(log_, number, !qsoLine, tokens_, *known_);
+      readQsoLine(log_, number, !qsoLine, tokens_, *known_, last_);
     } else {
       pending_.push_back({number, !qsoLine, tokens_});
     }
@@ -696,7 +758,7 @@ class CabrilloLogReader {
       return;
     }
     for (const PendingQso& p : pending_) {
-      readQsoLine(log_, p.line, p.isExtra, p.tokens, *log_.contest);
+      readQsoLine(log_, p.line, p.isExtra, p.tokens, *log_.contest, last_);
     }
     std::stable_sort(log_.faults.begin(), log_.faults.end(),
                      [](const LineFault& a, const LineFault& b) { return a.line < b.line; });
@@ -710,6 +772,7 @@ class CabrilloLogReader {
   std::vector<PendingQso> pending_;
   std::optional<LogContest> known_;
   std::vector<std::string_view> tokens_;
+  LastRead last_;
 };
 
 }  // namespace

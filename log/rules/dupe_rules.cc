@@ -126,11 +126,11 @@ int DupeFinder::add(const DupeFields& qso) {
   }
 }
 
-std::vector<int> findDupes(std::span<const DupeFields> qsos, DupeRule rule) {
+// The search of a whole log, with each QSO's search inlined.
+[[gnu::flatten]] std::vector<int> findDupes(std::span<const DupeFields> qsos, DupeRule rule) {
   DupeFinder finder(rule, qsos.size());
-  std::vector<int> earlier;
-  earlier.reserve(qsos.size());
-  for (const DupeFields& q : qsos) earlier.push_back(finder.add(q));
+  std::vector<int> earlier(qsos.size());
+  for (std::size_t i = 0; i < qsos.size(); ++i) earlier[i] = finder.add(qsos[i]);
   return earlier;
 }
 
