@@ -374,8 +374,9 @@ bool readExchangeToken(FieldReader& reader, QsoField field, std::string_view tok
   return true;
 }
 
-// The fields that a log repeats line after line (the frequency, the date,
-// the own call, the sent section) as the QSO line before held them, with
+// The fields that a log repeats line after line (the frequency, the date
+// and often the time, the own call, the sent section) as the QSO line
+// before held them, with
 // what reading them gave: the same text is not read again. Only a text read
 // without a fault is kept, so a repeated one gives what reading it would.
 struct LastRead {
@@ -387,6 +388,8 @@ struct LastRead {
   std::string ownCallValue;
   std::string_view sentSection;
   std::string sentSectionValue;
+  std::string_view time;
+  int timeValue = 0;
 };
 
 // The band of a frequency, taken from the line before when it is the same.
@@ -406,6 +409,17 @@ bool readDate(FieldReader& reader, std::string_view text, CivilDate& out, LastRe
   if (!reader.date(text, true, out)) return false;
   last.date = text;
   last.dateValue = out;
+  return true;
+}
+
+bool readTime(FieldReader& reader, std::string_view text, int& out, LastRead& last) {
+  if (!last.time.empty() && text == last.time) {
+    out = last.timeValue;
+    return true;
+  }
+  if (!reader.time(text, false, out)) return false;
+  last.time = text;
+  last.timeValue = out;
   return true;
 }
 
@@ -459,7 +473,7 @@ void readCabrilloQso(InputQso& qso, const std::vector<std::string_view>& tokens,
   qso.band = bandOf(tokens[0], last);
   if (!reader.mode(tokens[1], qso.isPhone)) return;
   if (!readDate(reader, tokens[2], qso.date, last)) return;
-  if (!reader.time(tokens[3], false, qso.time)) return;
+  if (!readTime(reader, tokens[3], qso.time, last)) return;
   checkContestFit(reader, contest, qso, tokens[0]);
   if (!reader.reason.empty()) return;
   // The two sides have the same columns, each its call first.
@@ -645,6 +659,8 @@ void readQsoLine(InputLog& log, int line, bool isExtra, const std::vector<std::s
   if (!reader.reason.empty()) {
     log.qsos.pop_back();
     log.faults.push_back({line, std::move(reader.reason)});
+  } else if (isExtra) {
+    ++log.extraQsoCount;
   }
 }
 
@@ -755,6 +771,7 @@ class CabrilloLogReader {
     if (!log_.contest) {
       // QSO lines read before a contest turned out unknown are not kept.
       log_.qsos.clear();
+      log_.extraQsoCount = 0;
       return;
     }
     for (const PendingQso& p : pending_) {

@@ -97,6 +97,9 @@ struct InputLog {
   /// MY_NAME, ...).
   std::vector<InputHeader> headers;
   std::vector<InputQso> qsos;
+  /// How many of qsos are X-QSO: lines (the readers count them, so that a
+  /// log without one is not gone through to find none).
+  std::size_t extraQsoCount = 0;
   /// Every line that could not be read.
   LineFaults faults;
 

@@ -56,6 +56,16 @@ std::string sentExchangeOf(const InputLog& log, const ContestBehaviour& behaviou
   return {};
 }
 
+// Two short texts alike, compared in place: nearly every QSO's sent
+// exchange is the one before's.
+bool sameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // Keeps what QSO number stored sent, when its line gives it and it is not
 // what the QSO before sent.
 void noteSentExchange(InputLogFacts& facts, const InputQso& qso, int stored) {
@@ -65,8 +75,8 @@ void noteSentExchange(InputLogFacts& facts, const InputQso& qso, int stored) {
   }
   if (!facts.sentExchanges.empty()) {
     const InputLogFacts::SentExchange& last = facts.sentExchanges.back();
-    if (last.precedence == qso.sentPrecedence && last.check == qso.sentCheck &&
-        last.section == qso.sentSection && last.qth == qso.sentQth) {
+    if (last.precedence == qso.sentPrecedence && sameText(last.check, qso.sentCheck) &&
+        sameText(last.section, qso.sentSection) && sameText(last.qth, qso.sentQth)) {
       return;
     }
   }
@@ -77,6 +87,7 @@ void noteSentExchange(InputLogFacts& facts, const InputQso& qso, int stored) {
 // The X-QSO: lines are read and then left out: moved to the facts, the
 // other QSOs closing up behind them, in one pass over the list.
 void setExtraQsosAside(InputLog& log, InputLogFacts& facts) {
+  if (log.extraQsoCount == 0) return;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < log.qsos.size(); ++i) {
     InputQso& qso = log.qsos[i];

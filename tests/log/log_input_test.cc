@@ -193,14 +193,14 @@ TEST(LogInput, EveryBadLineReason) {
   EXPECT_EQ(version.faults[0].line, 1);
 }
 
-// Fields a log repeats line after line (frequency, date, own call, sent
-// section) read the same on every line, and a bad one after good ones, or
+// Fields a log repeats line after line (frequency, date, time, own call,
+// sent section) read the same on every line, and a bad one after good ones, or
 // repeated, is a fault each time.
 TEST(LogInput, RepeatedFieldsReadLikeNew) {
   const InputLog log = readCabrilloLog(
       cabrillo("ARRL-SS-CW",
                "QSO: 14000 CW 1994-11-05 2100 k1abc 1 A 74 ct W6XYZ 1 A 80 SCV\r\n"
-               "QSO: 14000 CW 1994-11-05 2101 k1abc 2 A 74 ct W6XYA 2 A 80 SCV\r\n"
+               "QSO: 14000 CW 1994-11-05 2100 k1abc 2 A 74 ct W6XYA 2 A 80 SCV\r\n"
                "QSO: 7000 CW 1994-11-05 2102 k1abc 3 A 74 ct W6XYB 3 A 80 SCV\r\n"
                "QSO: 14000 CW 1994-11-31 2103 k1abc 4 A 74 ct W6XYC 4 A 80 SCV\r\n"
                "QSO: 14000 CW 1994-11-31 2104 k1abc 5 A 74 ct W6XYD 5 A 80 SCV\r\n"
@@ -208,7 +208,9 @@ TEST(LogInput, RepeatedFieldsReadLikeNew) {
                "QSO: 14000 CW 1994-11-05 2106 k1a#c 7 A 74 ct W6XYF 7 A 80 SCV\r\n"
                "QSO: 14000 CW 1994-11-05 2107 k1abc 8 A 74 zz W6XYG 8 A 80 SCV\r\n"
                "QSO: 14000 CW 1994-11-05 2108 k1abc 9 A 74 zz W6XYH 9 A 80 SCV\r\n"
-               "QSO: 14000 CW 1994-11-05 2109 k1abc 10 A 74 ct W6XYI 10 A 80 SCV\r\n"),
+               "QSO: 14000 CW 1994-11-05 2109 k1abc 10 A 74 ct W6XYI 10 A 80 SCV\r\n"
+               "QSO: 14000 CW 1994-11-05 2460 k1abc 11 A 74 ct W6XYJ 11 A 80 SCV\r\n"
+               "QSO: 14000 CW 1994-11-05 2460 k1abc 12 A 74 ct W6XYK 12 A 80 SCV\r\n"),
       std::nullopt);
   ASSERT_EQ(log.qsos.size(), 4u);
   for (const InputQso& q : log.qsos) {
@@ -217,13 +219,16 @@ TEST(LogInput, RepeatedFieldsReadLikeNew) {
     EXPECT_EQ(q.sentSection, "CT");
     EXPECT_EQ(q.date, (CivilDate{1994, 11, 5}));
     EXPECT_EQ(q.band, q.line == 6 ? 4 : 3);
+    EXPECT_EQ(q.time, q.line == 13 ? 2109 : 2100 + (q.line == 6 ? 2 : 0));
   }
   const std::pair<int, std::string_view> faults[] = {{7, "date '1994-11-31' does not exist"},
                                                      {8, "date '1994-11-31' does not exist"},
                                                      {9, "own call 'k1a#c' holds '#'"},
                                                      {10, "own call 'k1a#c' holds '#'"},
                                                      {11, "sent section 'zz'"},
-                                                     {12, "sent section 'zz'"}};
+                                                     {12, "sent section 'zz'"},
+                                                     {14, "time '2460' does not exist"},
+                                                     {15, "time '2460' does not exist"}};
   ASSERT_EQ(log.faults.size(), std::size(faults));
   for (std::size_t i = 0; i < std::size(faults); ++i) {
     EXPECT_EQ(log.faults[i].line, faults[i].first);
