@@ -174,7 +174,17 @@ ExportQso ExportLog::qso(std::size_t i) const {
   out.isPhone = qso.isPhone;
   setDateText(out.date, profile.qsoYear(qso.yearDigit), qso.month, qso.day, '-');
   setZeroPadded(out.time, qso.time, 4);
-  out.frequency = kBandCodes[qso.band].frequency;
+  if (const int khz = context.input.kilohertzOf(qso.number); khz > 0) {
+    // A Cabrillo or ADIF log's own frequency goes out as it came in.
+    setZeroPadded(out.frequency, khz, 1);
+    setZeroPadded(out.adifFrequency, khz / 1000, 1);
+    out.adifFrequency += '.';
+    std::string fraction;
+    setZeroPadded(fraction, khz % 1000, 3);
+    out.adifFrequency += fraction;
+  } else {
+    out.frequency = kBandCodes[qso.band].frequency;
+  }
   out.band = kBandCodes[qso.band].adif;
   out.call = qso.call();
   // A call of other characters (<EOR>, K:1C) is written as logged, since

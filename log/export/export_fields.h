@@ -55,8 +55,11 @@ struct ExportQso {
   bool isDupe = false;
   std::string date;  // yyyy-mm-dd; the ADIF date is it without the dashes
   std::string time;  // hhmm
-  std::string_view frequency;
+  /// Cabrillo: the kHz logged, else the band's own frequency ("7000").
+  std::string frequency;
   std::string_view band;  // ADIF BAND
+  /// ADIF FREQ, MHz ("7.025"): only for a QSO whose file gave its kHz.
+  std::string adifFrequency;
   bool isPhone = false;
   /// The log's own text: valid as long as the log's QSOs.
   std::string_view call;

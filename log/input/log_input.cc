@@ -382,6 +382,7 @@ bool readExchangeToken(FieldReader& reader, QsoField field, std::string_view tok
 struct LastRead {
   std::string_view frequency;
   int band = 0;
+  int kilohertz = 0;
   std::string_view date;
   CivilDate dateValue;
   std::string_view ownCall;
@@ -392,13 +393,16 @@ struct LastRead {
   int timeValue = 0;
 };
 
-// The band of a frequency, taken from the line before when it is the same.
-int bandOf(std::string_view frequency, LastRead& last) {
+// The band and the kHz of a frequency, taken from the line before when it
+// is the same.
+void readFrequency(std::string_view frequency, InputQso& qso, LastRead& last) {
   if (frequency != last.frequency) {
     last.band = bandOfKilohertz(frequency);
+    last.kilohertz = loggedKilohertz(frequency);
     last.frequency = frequency;
   }
-  return last.band;
+  qso.band = last.band;
+  qso.kilohertz = last.kilohertz;
 }
 
 bool readDate(FieldReader& reader, std::string_view text, CivilDate& out, LastRead& last) {
@@ -470,7 +474,7 @@ void readCabrilloQso(InputQso& qso, const std::vector<std::string_view>& tokens,
     reader.fail("transmitter id " + quoted(tokens[fields]) + " is not a number");
     return;
   }
-  qso.band = bandOf(tokens[0], last);
+  readFrequency(tokens[0], qso, last);
   if (!reader.mode(tokens[1], qso.isPhone)) return;
   if (!readDate(reader, tokens[2], qso.date, last)) return;
   if (!readTime(reader, tokens[3], qso.time, last)) return;
@@ -583,22 +587,33 @@ const InputHeader* InputLog::find(std::string_view tag) const {
   return nullptr;
 }
 
-int bandOfKilohertz(std::string_view text) {
-  // Whole kHz, or kHz with a fraction: up to seven digits, then a point and
-  // digits.
+namespace {
+
+// A frequency in kHz: whole kHz, or kHz with a fraction (up to seven digits,
+// then a point and digits); kilohertz < 0 for a text that is none.
+struct KilohertzText {
+  long kilohertz = -1;
+  bool whole = false;
+};
+
+KilohertzText readKilohertz(std::string_view text) {
   long khz = 0;
   std::size_t point = 0;
   for (; point < text.size() && text[point] != '.'; ++point) {
     const unsigned digit = static_cast<unsigned>(text[point] - '0');
-    if (digit > 9 || point >= 7) return 0;
+    if (digit > 9 || point >= 7) return {};
     khz = khz * 10 + digit;
   }
-  if (point == 0) return 0;
+  if (point == 0) return {};
   const bool whole = point == text.size();
   if (!whole) {
     const std::string_view fraction = text.substr(point + 1);
-    if (!fraction.empty() && !allDigits(fraction)) return 0;
+    if (!fraction.empty() && !allDigits(fraction)) return {};
   }
+  return {khz, whole};
+}
+
+int bandOf(const KilohertzText& frequency) {
   struct Range {
     long low;
     long high;
@@ -612,14 +627,44 @@ int bandOfKilohertz(std::string_view text) {
                                                  {28000, 29700, 1},
                                                  {50000, 54000, 7},
                                                  {144000, 148000, 8}}};
-  if (whole) {
-    if (khz == 50) return 7;
-    if (khz == 144) return 8;
+  if (frequency.whole) {
+    if (frequency.kilohertz == 50) return 7;
+    if (frequency.kilohertz == 144) return 8;
   }
   for (const Range& range : kRanges) {
-    if (khz >= range.low && khz <= range.high) return range.band;
+    if (frequency.kilohertz >= range.low && frequency.kilohertz <= range.high) return range.band;
   }
   return 0;
+}
+
+// kHz text of a frequency in MHz: the whole MHz and the first three digits
+// of the fraction; empty for a text that is none.
+std::string kilohertzTextOfMegahertz(std::string_view frequency) {
+  frequency = trimBlanks(frequency);
+  const std::size_t point = frequency.find('.');
+  std::string_view whole = frequency.substr(0, point);
+  std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : frequency.substr(point + 1);
+  if (!allDigits(whole) || whole.size() > 4 || (!fraction.empty() && !allDigits(fraction)))
+    return {};
+  std::string khz(whole);
+  for (std::size_t i = 0; i < 3; ++i) khz += i < fraction.size() ? fraction[i] : '0';
+  return khz;
+}
+
+}  // namespace
+
+int bandOfKilohertz(std::string_view text) {
+  const KilohertzText frequency = readKilohertz(text);
+  return frequency.kilohertz < 0 ? 0 : bandOf(frequency);
+}
+
+int loggedKilohertz(std::string_view text) {
+  const KilohertzText frequency = readKilohertz(text);
+  if (frequency.kilohertz < 0 || bandOf(frequency) == 0) return 0;
+  // 50 and 144 name a band, not a frequency.
+  if (frequency.whole && (frequency.kilohertz == 50 || frequency.kilohertz == 144)) return 0;
+  return static_cast<int>(frequency.kilohertz);
 }
 
 int bandOfAdifBand(std::string_view band) {
@@ -633,17 +678,11 @@ int bandOfAdifBand(std::string_view band) {
 }
 
 int bandOfMegahertz(std::string_view frequency) {
-  frequency = trimBlanks(frequency);
-  const std::size_t point = frequency.find('.');
-  std::string_view whole = frequency.substr(0, point);
-  std::string_view fraction =
-      point == std::string_view::npos ? std::string_view() : frequency.substr(point + 1);
-  if (!allDigits(whole) || whole.size() > 4 || (!fraction.empty() && !allDigits(fraction)))
-    return 0;
-  // To kHz: the whole MHz and the first three digits of the fraction.
-  std::string khz(whole);
-  for (std::size_t i = 0; i < 3; ++i) khz += i < fraction.size() ? fraction[i] : '0';
-  return bandOfKilohertz(khz);
+  return bandOfKilohertz(kilohertzTextOfMegahertz(frequency));
+}
+
+int loggedKilohertzOfMegahertz(std::string_view frequency) {
+  return loggedKilohertz(kilohertzTextOfMegahertz(frequency));
 }
 
 namespace {
@@ -977,6 +1016,10 @@ bool readAdifBasics(InputQso& qso, const AdifRecord& record, const LogContest& c
   const std::string_view frequency = record.value("FREQ");
   if (band.empty() && frequency.empty()) return reader.fail("neither BAND nor FREQ");
   qso.band = !band.empty() ? bandOfAdifBand(band) : bandOfMegahertz(frequency);
+  // FREQ is kept where it lies in the band the record names.
+  if (!frequency.empty() && bandOfMegahertz(frequency) == qso.band) {
+    qso.kilohertz = loggedKilohertzOfMegahertz(frequency);
+  }
   std::string_view mode = record.value("MODE");
   if (mode.empty()) return reader.fail("no MODE");
   if (!reader.mode(mode, qso.isPhone)) return false;

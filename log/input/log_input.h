@@ -7,6 +7,7 @@
 // line and the reason, and is left out; nothing is guessed. What is read
 // holds copies, not views into the bytes.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,9 @@ struct InputQso {
   CivilDate date;
   int time = 0;  // HHMM
   int band = 0;  // 1..8: 10, 15, 20, 40, 80, 160, 6, 2 m
+  /// The frequency logged, whole kHz, kept for the exports; 0 when the
+  /// file gives only the band (a BAND field, 50 or 144 for 6 and 2 m).
+  int kilohertz = 0;
   bool isPhone = false;
   std::string call;     // upper case
   std::string ownCall;  // upper case; empty when the file gives none
@@ -149,6 +153,13 @@ struct InputLogFacts {
   }
   /// The QSO number k (1-based) of the log stood on this line of the file.
   std::vector<int> qsoLines;
+  /// The frequency QSO k was logged on, whole kHz, at k - 1; 0 for a QSO
+  /// with the band alone, and empty when no QSO gives one.
+  std::vector<std::int32_t> kilohertz;
+  int kilohertzOf(int qso) const {
+    const auto i = static_cast<std::size_t>(qso - 1);
+    return qso >= 1 && i < kilohertz.size() ? kilohertz[i] : 0;
+  }
   /// The calls longer than a record's ten characters, by QSO number
   /// (1-based), in QSO order; the tally pass puts them into the QSOs.
   std::vector<std::pair<int, std::string>> longCalls;
@@ -185,5 +196,9 @@ int bandOfKilohertz(std::string_view text);
 /// none.
 int bandOfAdifBand(std::string_view band);
 int bandOfMegahertz(std::string_view frequency);
+/// The frequency of a Cabrillo frequency text, whole kHz, or of an ADIF
+/// FREQ in MHz; 0 for a band designator (50, 144) or a text in no band.
+int loggedKilohertz(std::string_view text);
+int loggedKilohertzOfMegahertz(std::string_view frequency);
 
 }  // namespace korval

@@ -169,6 +169,10 @@ InputBuild writeRecords(Context& context, const InputLog& log, DupeRule dupeRule
     // Only a QSO kept has its long call listed, under its own number.
     if (qso.call.size() > kCallFieldWidth) facts.longCalls.emplace_back(stored, qso.call);
     facts.qsoLines.push_back(qso.line);
+    if (qso.kilohertz > 0) {
+      facts.kilohertz.resize(static_cast<std::size_t>(stored - 1), 0);
+      facts.kilohertz.push_back(qso.kilohertz);
+    }
     noteSentExchange(facts, qso, stored);
   }
   context.recordCount = stored + 1;

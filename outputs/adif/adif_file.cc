@@ -109,6 +109,7 @@ std::string writeAdif(const ExportLog& log, const Context& context, std::string_
     field(b, "QSO_DATE", std::string_view(adifDate, sizeof adifDate));
     field(b, "TIME_ON", q.time);
     field(b, "BAND", q.band);
+    if (!q.adifFrequency.empty()) field(b, "FREQ", q.adifFrequency);
     field(b, "MODE", q.isPhone ? "SSB" : "CW");
     field(b, "CONTEST_ID", rules.adifContestId);
     field(b, "STATION_CALLSIGN", me.call);
@@ -171,6 +172,7 @@ class ExpectedRecord {
     want("QSO_DATE", date_);
     want("TIME_ON", time_);
     want("BAND", kBandCodes[qso.band].adif);
+    want("FREQ", x.adifFrequency);
     want("MODE", qso.isPhone ? "SSB" : "CW");
     want("CONTEST_ID", rules_.adifContestId);
     want("STATION_CALLSIGN", profile_.call());

@@ -204,7 +204,7 @@ class QsoLineCheck {
     compare_.expect(n, "call", token(QsoField::kCall), qso.call());
     compare_.expect(n, "own call", token(QsoField::kOwnCall), profile_.call());
     checkDateAndTime(n, qso);
-    checkBandAndMode(n, qso);
+    checkBandAndMode(n, qso, want);
     compare_.expectNumber(n, "sent serial", token(QsoField::kSentSerial), qso.sentSerial);
     compare_.expectNumber(n, "received serial", token(QsoField::kRcvdSerial), qso.rcvdSerial);
     checkExchange(n, qso, want);
@@ -236,16 +236,15 @@ class QsoLineCheck {
     }
   }
 
-  void checkBandAndMode(int n, const Qso& qso) {
+  void checkBandAndMode(int n, const Qso& qso, const ExportQso& want) {
     const std::string_view frequency = token(QsoField::kFrequency);
-    int band = 0;
-    for (int b = 1; b <= 8; ++b) {
-      if (kBandCodes[b].frequency == frequency) band = b;
-    }
-    if (band != qso.band) {
+    if (frequency != want.frequency) {
+      // The band's own frequency, or the kHz a Cabrillo or ADIF log gave.
+      const std::string has = want.frequency == kBandCodes[qso.band].frequency
+                                  ? "the " + std::string(kBandCodes[qso.band].adif) + " band"
+                                  : want.frequency + " kHz";
       compare_.fault(n, "frequency",
-                     "read back '" + std::string(frequency) + "', the log has the " +
-                         std::string(kBandCodes[qso.band].adif) + " band");
+                     "read back '" + std::string(frequency) + "', the log has " + has);
     }
     compare_.expect(n, "mode", token(QsoField::kMode), qso.isPhone ? "PH" : "CW");
   }

@@ -704,6 +704,39 @@ TEST_F(InputLogsDir, TodaysSectionsSurviveTheExportsAndTheCheck) {
   EXPECT_NE(out.str().find("2 sections"), std::string::npos) << out.str();
 }
 
+// The frequency a Cabrillo or ADIF log gives goes out again in both exports
+// (Cabrillo kHz, ADIF FREQ in MHz); a QSO with the band alone keeps the
+// band's own frequency and no FREQ, as a KMR log's QSOs do.
+TEST_F(InputLogsDir, TheLoggedFrequencyGoesOutAsItCameIn) {
+  std::string cabrillo(kSweepstakesLog);
+  cabrillo.replace(cabrillo.find("QSO:  7000"), 10, "QSO:  7025");
+  write("F.CBR", cabrillo);
+  std::string err;
+  ASSERT_EQ(batch({"--outputs=cabrillo,adif", path("F.CBR")}, err), kExitOk) << err;
+  EXPECT_NE(read("F.LOG").find("QSO:  7025 CW 1994-11-05 2100"), std::string::npos)
+      << read("F.LOG");
+  EXPECT_NE(read("F.LOG").find("QSO: 14000 CW 1994-11-05 2105"), std::string::npos);
+  EXPECT_NE(read("F.ADI").find("<BAND:3>40m <FREQ:5>7.025 "), std::string::npos) << read("F.ADI");
+  // 14000 is a frequency too: the file cannot tell it from the band edge.
+  EXPECT_NE(read("F.ADI").find("<BAND:3>20m <FREQ:6>14.000 "), std::string::npos);
+
+  write("G.ADIF",
+        "<EOH>\n"
+        "<CALL:5>W6XYZ <QSO_DATE:8>19941105 <TIME_ON:4>2100 <BAND:3>20M <FREQ:7>14.0255 "
+        "<MODE:2>CW <CONTEST_ID:10>ARRL-SS-CW <STATION_CALLSIGN:5>K1ABC <STX:1>1 <SRX:2>12 "
+        "<PRECEDENCE:1>B <CHECK:2>80 <ARRL_SECT:3>SCV <EOR>\n"
+        "<CALL:5>W7XYZ <QSO_DATE:8>19941105 <TIME_ON:4>2105 <BAND:3>40M <FREQ:4>14.1 "
+        "<MODE:2>CW <CONTEST_ID:10>ARRL-SS-CW <STATION_CALLSIGN:5>K1ABC <STX:1>2 <SRX:2>13 "
+        "<PRECEDENCE:1>Q <CHECK:2>99 <ARRL_SECT:2>OR <EOR>\n");
+  ASSERT_EQ(batch({"--outputs=cabrillo,adif", "--exchange=A 74 CT", path("G.ADIF")}, err), kExitOk)
+      << err;
+  EXPECT_NE(read("G.LOG").find("QSO: 14025 CW"), std::string::npos) << read("G.LOG");
+  EXPECT_NE(read("G.ADI").find("<BAND:3>20m <FREQ:6>14.025 "), std::string::npos);
+  // A FREQ outside the record's BAND is not taken for its frequency.
+  EXPECT_NE(read("G.LOG").find("QSO:  7000 CW"), std::string::npos) << read("G.LOG");
+  EXPECT_NE(read("G.ADI").find("<BAND:3>40m <MODE:"), std::string::npos) << read("G.ADI");
+}
+
 TEST_F(InputLogsDir, CheckComparesKmrWpxPointsWithTheCountryFile) {
   if (!haveCountryFile()) GTEST_SKIP() << "hamradio-files is not installed";
   write("93WPXCW.KMR", testing::readSourceFile("samples/93WPXCW.KMR"));
