@@ -379,6 +379,16 @@ bool readExchangeToken(FieldReader& reader, QsoField field, std::string_view tok
 // before held them, with
 // what reading them gave: the same text is not read again. Only a text read
 // without a fault is kept, so a repeated one gives what reading it would.
+// Two short texts alike, compared in place rather than by a call of memcmp
+// for a handful of bytes.
+bool sameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 struct LastRead {
   std::string_view frequency;
   int band = 0;
@@ -396,7 +406,7 @@ struct LastRead {
 // The band and the kHz of a frequency, taken from the line before when it
 // is the same.
 void readFrequency(std::string_view frequency, InputQso& qso, LastRead& last) {
-  if (frequency != last.frequency) {
+  if (!sameText(frequency, last.frequency)) {
     last.band = bandOfKilohertz(frequency);
     last.kilohertz = loggedKilohertz(frequency);
     last.frequency = frequency;
@@ -406,7 +416,7 @@ void readFrequency(std::string_view frequency, InputQso& qso, LastRead& last) {
 }
 
 bool readDate(FieldReader& reader, std::string_view text, CivilDate& out, LastRead& last) {
-  if (!last.date.empty() && text == last.date) {
+  if (!last.date.empty() && sameText(text, last.date)) {
     out = last.dateValue;
     return true;
   }
@@ -417,7 +427,7 @@ bool readDate(FieldReader& reader, std::string_view text, CivilDate& out, LastRe
 }
 
 bool readTime(FieldReader& reader, std::string_view text, int& out, LastRead& last) {
-  if (!last.time.empty() && text == last.time) {
+  if (!last.time.empty() && sameText(text, last.time)) {
     out = last.timeValue;
     return true;
   }
@@ -428,7 +438,7 @@ bool readTime(FieldReader& reader, std::string_view text, int& out, LastRead& la
 }
 
 bool readOwnCall(FieldReader& reader, std::string_view text, std::string& out, LastRead& last) {
-  if (!last.ownCall.empty() && text == last.ownCall) {
+  if (!last.ownCall.empty() && sameText(text, last.ownCall)) {
     setText(out, last.ownCallValue);
     return true;
   }
@@ -439,7 +449,7 @@ bool readOwnCall(FieldReader& reader, std::string_view text, std::string& out, L
 }
 
 bool readSentSection(FieldReader& reader, std::string_view text, std::string& out, LastRead& last) {
-  if (!last.sentSection.empty() && text == last.sentSection) {
+  if (!last.sentSection.empty() && sameText(text, last.sentSection)) {
     setText(out, last.sentSectionValue);
     return true;
   }
