@@ -20,8 +20,8 @@ constexpr std::size_t kPrefixWidth = 5;
 constexpr std::string_view kLineEnd = "\r\n";
 
 // Strictly greater as 13 unsigned bytes, first character first; no branch
-// between the two halves, as the sort of a full sheet compares some 160000
-// times.
+// between the two halves, as the sort of a sheet compares slots many times
+// a call.
 bool slotGreater(const CallSlot& a, const CallSlot& b) {
   return (a.leading > b.leading) | ((a.leading == b.leading) & (a.trailing > b.trailing));
 }
@@ -109,7 +109,11 @@ std::array<char, kLongestCall> CallSlot::text() const {
   return call;
 }
 
-void shellSortCalls(std::vector<CallSlot>& callWork, int n) { shellSort(callWork, n, slotGreater); }
+void sortCalls(std::vector<CallSlot>& callWork, int n) {
+  if (n < 2) return;
+  std::sort(callWork.begin() + 1, callWork.begin() + 1 + n,
+            [](const CallSlot& a, const CallSlot& b) { return slotGreater(b, a); });
+}
 
 std::string dupeSheetExtension(BandModeCode code) {
   const BandModeCode clamped = clampedCode(code);
@@ -139,7 +143,7 @@ OutputFiles buildDupeSheets(const Context& context, Progress& progress) {
       for (const Qso& qso : context.qsos) {
         if (qso.code == code) callWork[++slot] = CallSlot::fromCall(qso.rawCall);
       }
-      shellSortCalls(callWork, n);
+      sortCalls(callWork, n);
       files.push_back({dupeSheetExtension(code), callSheetBytes(callWork, n)});
     }
     if (context.rules().prefixSheet) files.push_back({".PFX", prefixSheetBytes(context.tallies)});
@@ -149,7 +153,7 @@ OutputFiles buildDupeSheets(const Context& context, Progress& progress) {
   progress.step("Processing SS Dupe file . . .");
   callWork.assign(static_cast<std::size_t>(qsoCount) + 1, CallSlot{});
   for (int q = 1; q <= qsoCount; ++q) callWork[q] = CallSlot::fromCall(context.qso(q).rawCall);
-  shellSortCalls(callWork, qsoCount);
+  sortCalls(callWork, qsoCount);
   files.push_back({".DUP", callSheetBytes(callWork, qsoCount)});
   return files;
 }

@@ -33,7 +33,8 @@ struct CallSlot {
 };
 
 /// Sorts slots 1..n of callWork (element 0 unused) ascending by unsigned
-/// byte, first character first; equal calls are never exchanged.
-void shellSortCalls(std::vector<CallSlot>& callWork, int n);
+/// byte, first character first. A slot is the whole call, so equal slots are
+/// the same bytes and their order cannot show in a sheet.
+void sortCalls(std::vector<CallSlot>& callWork, int n);
 
 }  // namespace korval

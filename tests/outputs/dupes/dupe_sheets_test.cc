@@ -188,11 +188,11 @@ CallSlot slot(std::string_view call) {
   return CallSlot::fromCall(text);
 }
 
-TEST(ShellSortCallsTest, OrdersByUnsignedByteWithBlanksFirst) {
+TEST(SortCallsTest, OrdersByUnsignedByteWithBlanksFirst) {
   std::vector<CallSlot> callWork{slot(""),      slot("\xC8XX"), slot("KA1"),
                                  slot("K6AAA"), slot("K6AA"),   slot("K10"),
                                  slot("K6AA"),  slot("9A1A"),   slot("K2")};
-  shellSortCalls(callWork, 8);
+  sortCalls(callWork, 8);
   const std::vector<CallSlot> expected{slot(""),      slot("9A1A"), slot("K10"),
                                        slot("K2"),    slot("K6AA"), slot("K6AA"),
                                        slot("K6AAA"), slot("KA1"),  slot("\xC8XX")};
@@ -205,16 +205,16 @@ TEST(CallSlotTest, KeepsEveryByteOfTheCall) {
   EXPECT_EQ(CallSlot::fromCall(call).text(), call);
 }
 
-TEST(ShellSortCallsTest, LeavesSlotsOutsideOneToNAlone) {
+TEST(SortCallsTest, LeavesSlotsOutsideOneToNAlone) {
   std::vector<CallSlot> callWork{slot("ZZ"), slot("W1"), slot("K1"), slot("A1")};
-  shellSortCalls(callWork, 2);
+  sortCalls(callWork, 2);
   EXPECT_EQ(callWork, (std::vector<CallSlot>{slot("ZZ"), slot("K1"), slot("W1"), slot("A1")}));
-  shellSortCalls(callWork, 1);
-  shellSortCalls(callWork, 0);
+  sortCalls(callWork, 1);
+  sortCalls(callWork, 0);
   EXPECT_EQ(callWork, (std::vector<CallSlot>{slot("ZZ"), slot("K1"), slot("W1"), slot("A1")}));
 }
 
-TEST(ShellSortCallsTest, SortsLargeSheetsWithManyDuplicates) {
+TEST(SortCallsTest, SortsLargeSheetsWithManyDuplicates) {
   std::mt19937 random(1993);
   std::uniform_int_distribution<int> letter('A', 'D');
   std::vector<CallSlot> callWork(2401);
@@ -229,7 +229,7 @@ TEST(ShellSortCallsTest, SortsLargeSheetsWithManyDuplicates) {
     const std::array<char, kLongestCall> textB = b.text();
     return std::memcmp(textA.data(), textB.data(), textA.size()) < 0;
   });
-  shellSortCalls(callWork, 2400);
+  sortCalls(callWork, 2400);
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), callWork.begin() + 1));
 }
 
