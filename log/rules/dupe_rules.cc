@@ -57,17 +57,27 @@ using PackedKey = DupeFinder::PackedKey;
 static_assert(sizeof(PackedKey) == kPackedBytes);
 
 // Builds the key of q into words; returns its length (0: no key). A key of
-// kPackedBytes or more does not fit. The bytes are put in place one by one
-// and the length into the last one, then taken as words.
+// kPackedBytes or more does not fit. The bytes gather in one word in a
+// register, stored when it is full: bytes stored one by one and then read
+// as words would make every read wait for the stores.
 std::size_t packKey(const DupeFields& q, DupeRule rule, PackedKey& words) {
-  std::array<unsigned char, kPackedBytes> bytes{};
+  words = {};
   std::size_t length = 0;
+  std::uint64_t word = 0;
   forDupeKey(q, rule, [&](char c) {
-    if (length < kPackedBytes - 1) bytes[length] = static_cast<unsigned char>(c);
+    if (length < kPackedBytes - 1) {
+      word |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * (length % 8));
+      if (length % 8 == 7) {
+        words[length / 8] = word;
+        word = 0;
+      }
+    }
     ++length;
   });
-  if (length < kPackedBytes) bytes[kPackedBytes - 1] = static_cast<unsigned char>(length);
-  std::memcpy(words.data(), bytes.data(), kPackedBytes);
+  if (length < kPackedBytes) {
+    words[length / 8] |= word;
+    words[kPackedBytes / 8 - 1] |= std::uint64_t{length} << 56;
+  }
   return length;
 }
 

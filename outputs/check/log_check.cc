@@ -306,8 +306,13 @@ void Checker::checkDupes() {
   for (int k = 1; k <= n; ++k) {
     const QsoFacts& f = facts_[static_cast<std::size_t>(k)];
     if (f.hasError) continue;
-    fields[static_cast<std::size_t>(k - 1)] = {calls_[static_cast<std::size_t>(k)], f.band,
-                                               f.isPhone, context_.qso(k).exchange()};
+    // Field by field into the element: a whole DupeFields put together on
+    // the stack and copied in is read back before its stores have landed.
+    DupeFields& d = fields[static_cast<std::size_t>(k - 1)];
+    d.call = calls_[static_cast<std::size_t>(k)];
+    d.band = f.band;
+    d.isPhone = f.isPhone;
+    d.qth = context_.qso(k).exchange();
   }
   const std::vector<int> earlier = findDupes(fields, report_.rules->dupeRule);
   std::vector<int> sameContact;
