@@ -691,10 +691,6 @@ int bandOfMegahertz(std::string_view frequency) {
   return bandOfKilohertz(kilohertzTextOfMegahertz(frequency));
 }
 
-int loggedKilohertzOfMegahertz(std::string_view frequency) {
-  return loggedKilohertz(kilohertzTextOfMegahertz(frequency));
-}
-
 namespace {
 
 void readQsoLine(InputLog& log, int line, bool isExtra, const std::vector<std::string_view>& tokens,
@@ -1025,11 +1021,14 @@ bool readAdifBasics(InputQso& qso, const AdifRecord& record, const LogContest& c
   const std::string_view band = record.value("BAND");
   const std::string_view frequency = record.value("FREQ");
   if (band.empty() && frequency.empty()) return reader.fail("neither BAND nor FREQ");
-  qso.band = !band.empty() ? bandOfAdifBand(band) : bandOfMegahertz(frequency);
-  // FREQ is kept where it lies in the band the record names.
-  if (!frequency.empty() && bandOfMegahertz(frequency) == qso.band) {
-    qso.kilohertz = loggedKilohertzOfMegahertz(frequency);
-  }
+  // FREQ, as kHz text once, gives the band when BAND does not, and is kept
+  // where it lies in the band the record names.
+  const std::string kilohertz =
+      frequency.empty() ? std::string() : kilohertzTextOfMegahertz(frequency);
+  const int bandOfFrequency = bandOfKilohertz(kilohertz);
+  qso.band = !band.empty() ? bandOfAdifBand(band) : bandOfFrequency;
+  if (bandOfFrequency != 0 && bandOfFrequency == qso.band)
+    qso.kilohertz = loggedKilohertz(kilohertz);
   std::string_view mode = record.value("MODE");
   if (mode.empty()) return reader.fail("no MODE");
   if (!reader.mode(mode, qso.isPhone)) return false;

@@ -196,9 +196,8 @@ int bandOfKilohertz(std::string_view text);
 /// none.
 int bandOfAdifBand(std::string_view band);
 int bandOfMegahertz(std::string_view frequency);
-/// The frequency of a Cabrillo frequency text, whole kHz, or of an ADIF
-/// FREQ in MHz; 0 for a band designator (50, 144) or a text in no band.
+/// The frequency of a frequency text in kHz, whole kHz; 0 for a band
+/// designator (50, 144) or a text in no band.
 int loggedKilohertz(std::string_view text);
-int loggedKilohertzOfMegahertz(std::string_view frequency);
 
 }  // namespace korval
