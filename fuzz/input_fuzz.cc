@@ -44,7 +44,7 @@ void checkLog(const korval::InputLog& log, int lines) {
     require(q.band >= 1 && q.band <= 8, "band out of range");
     require(q.time >= 0 && q.time <= 2359 && q.time % 100 < 60, "time out of range");
     require(korval::isValidDate(q.date), "date that does not exist");
-    require(!q.call.empty() && q.call.size() <= 10, "call empty or too long");
+    require(!q.call.empty() && q.call.size() <= korval::kLongestCall, "call empty or too long");
     require(q.sentSerial >= 0 && q.rcvdSerial >= 0, "negative serial");
   }
 }
