@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "log/format/log_format.h"
 #include "log/input/log_input.h"
 #include "log/stations/check_partial.h"
 #include "log/stations/country_file.h"
